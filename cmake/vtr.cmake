@@ -1,0 +1,53 @@
+# Shared compile settings and the helpers every folder uses.
+
+add_library(vtr_options INTERFACE)
+target_compile_features(vtr_options INTERFACE cxx_std_20)
+if(MSVC)
+  target_compile_options(vtr_options INTERFACE /W4 /utf-8 /permissive-)
+  if(VTR_WARNINGS_AS_ERRORS)
+    target_compile_options(vtr_options INTERFACE /WX)
+  endif()
+else()
+  target_compile_options(vtr_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+  if(VTR_WARNINGS_AS_ERRORS)
+    target_compile_options(vtr_options INTERFACE -Werror)
+  endif()
+endif()
+if(VTR_SANITIZE)
+  target_compile_options(vtr_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                               -fno-sanitize-recover=undefined)
+  target_link_options(vtr_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(MINGW)
+  target_link_options(vtr_options INTERFACE -static-libgcc -static-libstdc++ -static)
+  target_compile_definitions(vtr_options INTERFACE _WIN32_WINNT=0x0601 WIN32_LEAN_AND_MEAN NOMINMAX
+                                                   UNICODE _UNICODE)
+endif()
+
+# vtr_library(NAME DIR [DEPS ...]): a static library of every .cpp in DIR (not recursive), with
+# the source root on its include path. New files are picked up at the next configure.
+function(vtr_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(APPEND srcs ${ARG_SOURCES})
+  if(NOT srcs)
+    set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tools)
+  target_link_libraries(${name} PUBLIC vtr_options ${ARG_DEPS})
+endfunction()
+
+# vtr_test(NAME [DEPS ...]): one GoogleTest program of every .cpp in the current folder, one ctest.
+function(vtr_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE vtr_options ${ARG_DEPS} GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+endfunction()
