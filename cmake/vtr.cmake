@@ -51,3 +51,5 @@ function(vtr_test name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()
+
+target_compile_definitions(vtr_options INTERFACE VTR_ARCHIVE_KEY_HINT=${VTR_ARCHIVE_KEY_HINT})
