@@ -1,0 +1,132 @@
+// Joystick and game pad: probing, polling, their buttons as commands, and the per-step control
+// sample merged with the keyboard.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+#include "sim/control_sample.h"
+
+namespace vtr {
+
+// What a controller button can do; the flight implements it.
+class ControllerCommands {
+public:
+    virtual ~ControllerCommands() = default;
+    virtual void cycleWeapon() = 0;
+    virtual void nextTarget() = 0;
+    virtual void previousTarget() = 0;
+    virtual void nearestNoseTarget() = 0;
+    virtual void countermeasures() = 0;
+    virtual void gear() = 0;
+    virtual void flaps() = 0;
+    virtual void toggleRadar() = 0;
+    // View 2 when the current view is 1, else view 1, with the view's name shown.
+    virtual void toggleView12() = 0;
+    virtual void toggleAutoLevel() = 0;
+    virtual void togglePause() = 0;
+    virtual void requestEndMission() = 0;
+    virtual void setThrottle(int setting) = 0;
+    // One entry up (+1) or down (-1) of 0, 60, 70, 80, 90, 100, 110 (see throttleStepTarget).
+    virtual void throttleStep(int direction) = 0;
+    virtual bool paused() const = 0;
+    virtual bool playerCrashed() const = 0;
+};
+
+struct JoystickState {
+    bool present = false;
+    bool hasZ = false, hasR = false, hasPov = false;
+    uint32_t deviceId = 0;
+    uint32_t buttonCount = 0;
+    std::string name;  // at most 63 characters
+    float x = 0.0f, y = 0.0f;  // -1..1 after the dead zone
+    float z = 0.5f;            // 0..1, linear
+    float r = 0.0f;            // -1..1 after the dead zone
+    uint32_t buttons = 0, previousButtons = 0;  // bit n = button n + 1
+    int lastThrottleSent = -1;
+    uint32_t xMin = 0, yMin = 0, zMin = 0, rMin = 0, xMax = 0, yMax = 0, zMax = 0, rMax = 0;
+};
+
+struct PadInfo {
+    bool libraryLoaded = false;
+    bool connected = false;
+    int lastUserIndex = 0;
+    float leftX = 0.0f, leftY = 0.0f, rightX = 0.0f, rightY = 0.0f;
+    float leftTrigger = 0.0f, rightTrigger = 0.0f;
+    uint16_t buttons = 0, previousButtons = 0;
+    int throttleRepeat = 0;  // frames DPAD up or down has been held since the last step
+};
+
+namespace pad {
+constexpr uint16_t DpadUp = 0x0001, DpadDown = 0x0002, DpadLeft = 0x0004, DpadRight = 0x0008,
+                   Start = 0x0010, Back = 0x0020, LeftThumb = 0x0040, RightThumb = 0x0080,
+                   LeftShoulder = 0x0100, RightShoulder = 0x0200, A = 0x1000, B = 0x2000,
+                   X = 0x4000, Y = 0x8000;
+}
+
+// t = (v - lo) / (hi - lo) (0.5 for an empty range); a stick axis then gets the dead zone.
+float axisPosition(uint32_t value, uint32_t lo, uint32_t hi);
+float axisFromJoystick(uint32_t value, uint32_t lo, uint32_t hi);
+float axisFromThumb(int16_t value);
+float triggerValue(uint8_t value);
+// The throttle lever position m = 1 - z as a setting: 0, 63..99, 100 or 110.
+int throttleFromLever(float m);
+// The throttle command one entry up or down the list 0, 60, 70, 80, 90, 100, 110.
+int throttleStepTarget(int currentCommand, int direction);
+// Rounding half away from zero, as the stick values need.
+int32_t roundToInt(float v);
+
+class Controllers {
+public:
+    explicit Controllers(platform::Platform& platform) : platform_(platform) {}
+
+    // Finds the first joystick whose capabilities and position read, loads the pad library and
+    // polls the pad once.
+    void probe();
+    // Flight frames: joystick and pad polls, with their buttons (and the joystick's lever)
+    // acting only while the window is in the foreground and the player has not crashed.
+    void joystickFrame(bool foreground, ControllerCommands& commands);
+    void padFrame(bool foreground, ControllerCommands& commands);
+
+    bool pollJoystick();
+    bool pollPad();
+
+    const JoystickState& joystick() const { return joy_; }
+    const PadInfo& padInfo() const { return pad_; }
+    // Whether a pad answered the poll made by probe().
+    bool padAtProbe() const { return padAtProbe_; }
+
+    // For tests and the test script.
+    JoystickState& joystickState() { return joy_; }
+    PadInfo& padState() { return pad_; }
+
+private:
+    platform::Platform& platform_;
+    JoystickState joy_;
+    PadInfo pad_;
+    bool padAtProbe_ = false;
+};
+
+// The keys read when a sample is made (held = down at the time of the sample).
+struct HeldKeys {
+    bool up = false, down = false, left = false, right = false;
+    bool pageDown = false, del = false;
+    bool space = false, b = false;
+    bool ctrl = false, alt = false;
+};
+
+struct SampleInputs {
+    HeldKeys keys;
+    bool inverted = false;
+    bool playerOnGround = false;   // the player's aircraft exists and is on the ground
+    const JoystickState* joystick = nullptr;
+    const PadInfo* pad = nullptr;
+    int controllerOption = 1;      // non-zero: joystick and pad axes and triggers are used
+    bool testRun = false;          // keys come from the test script; devices are ignored
+    bool foreground = true;
+};
+
+sim::ControlSample sampleControls(const SampleInputs& in);
+
+}  // namespace vtr

@@ -1,0 +1,46 @@
+// What the shell asks of the front end each frame. The menus implement it; until then this base
+// stays on an empty screen and keeps only the options the shell itself toggles.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sim {
+struct MissionOptions;
+}
+
+namespace vtr {
+
+class Frame640;
+
+class FrontEndPort {
+public:
+    virtual ~FrontEndPort() = default;
+
+    // Mouse in frame coordinates (-1, -1 outside the frame) and the left button.
+    virtual void setMouse(int fx, int fy, bool button) {}
+    // 0 stay, 1 start the selected mission, 2 quit.
+    virtual int step() { return 0; }
+    virtual void draw(Frame640& frame) {}
+    virtual void drawLoading(Frame640& frame) {}
+    virtual int key(int virtualKey) { return 0; }
+    virtual void character(uint32_t code) {}
+    virtual int currentItem() const { return 0; }
+    virtual std::vector<std::string> takeVideoQueue() { return {}; }
+    virtual std::string selectedMissionId() const { return {}; }
+    virtual const sim::MissionOptions* selectedMissionOptions() const { return nullptr; }
+
+    // Pilot options the shell reads or sets.
+    virtual bool fullscreenOption() const { return fullscreen_; }
+    virtual void setFullscreenOption(bool on) { fullscreen_ = on; }
+    virtual bool hdModelsOption() const { return hdModels_; }
+    virtual void setHdModelsOption(bool on) { hdModels_ = on; }
+    virtual int controllerOption() const { return 1; }
+
+private:
+    bool fullscreen_ = false;
+    bool hdModels_ = false;
+};
+
+}  // namespace vtr

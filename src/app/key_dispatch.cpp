@@ -1,0 +1,78 @@
+#include "app/key_dispatch.h"
+
+namespace vtr {
+
+namespace vk = platform::vk;
+
+namespace {
+
+bool isAltEnter(const platform::KeyEvent& key) {
+    return key.alt && key.virtualKey == vk::Return;
+}
+bool isAltF4(const platform::KeyEvent& key) { return key.alt && key.virtualKey == vk::F4; }
+
+}  // namespace
+
+bool dispatchKeyDown(const platform::KeyEvent& key, KeyTargets& targets) {
+    if (targets.videoPlaying() && !isAltF4(key)) {
+        if (isAltEnter(key)) {
+            if (!key.repeat) {
+                targets.toggleFullscreenByKey();
+            }
+        } else {
+            targets.skipVideo();
+        }
+        return true;
+    }
+    if (isAltEnter(key) && !key.repeat) {
+        targets.toggleFullscreenByKey();
+        return true;
+    }
+    if (targets.mode() == AppMode::Flight) {
+        if (isAltF4(key)) {
+            return false;
+        }
+        if (!key.repeat) {
+            dispatchFlightKey(key, targets);
+        }
+        // Not passed on, so F10 does not open the window menu.
+        return true;
+    }
+    if (key.system) {
+        return false;
+    }
+    int answer = targets.frontEndKey(key.virtualKey);
+    if (answer == 2) {
+        targets.stopRunning();
+    } else if (answer == 1) {
+        targets.requestStart();
+    }
+    return true;
+}
+
+void dispatchFlightKey(const platform::KeyEvent& key, KeyTargets& targets) {
+    if (key.virtualKey == vk::Escape || (key.scanCode == kScanEnd && key.extended)) {
+        if (targets.directStart()) {
+            targets.stopRunning();
+        } else {
+            targets.requestEndMission();
+        }
+        return;
+    }
+    if (FlightKeyHandler* handler = targets.flightKeys()) {
+        handler->onFlightKey(key);
+    }
+}
+
+bool dispatchChar(uint32_t code, KeyTargets& targets) {
+    if (targets.videoPlaying()) {
+        return true;
+    }
+    if (targets.mode() == AppMode::FrontEnd) {
+        targets.frontEndChar(code);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace vtr

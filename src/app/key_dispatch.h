@@ -1,0 +1,48 @@
+// Key messages to their receivers by shell mode: a playing video, the front end or the flight.
+#pragma once
+
+#include <cstdint>
+
+#include "app/app_mode.h"
+#include "platform/platform.h"
+
+namespace vtr {
+
+// The flight keys after Escape and End (weapons, views, throttle, ...); the flight implements it.
+class FlightKeyHandler {
+public:
+    virtual ~FlightKeyHandler() = default;
+    virtual void onFlightKey(const platform::KeyEvent& key) = 0;
+};
+
+// What the dispatcher reads and acts on; the shell implements it.
+class KeyTargets {
+public:
+    virtual ~KeyTargets() = default;
+    virtual AppMode mode() const = 0;
+    virtual bool videoPlaying() const = 0;
+    virtual void skipVideo() = 0;
+    // Toggles fullscreen and stores the new state in the front end's fullscreen option.
+    virtual void toggleFullscreenByKey() = 0;
+    virtual bool directStart() const = 0;
+    virtual void stopRunning() = 0;
+    virtual void requestEndMission() = 0;
+    virtual FlightKeyHandler* flightKeys() = 0;  // may be null
+    // The front end's answer: 0 stay, 1 start the selected mission, 2 quit.
+    virtual int frontEndKey(int virtualKey) = 0;
+    virtual void frontEndChar(uint32_t code) = 0;
+    virtual void requestStart() = 0;
+};
+
+inline constexpr uint32_t kScanEnd = 79;  // with the extended flag: the End key
+
+// A key-down or system-key-down message. True when handled; false asks for the system's default
+// handling (Alt+F4 in flight, system keys in the front end).
+bool dispatchKeyDown(const platform::KeyEvent& key, KeyTargets& targets);
+// The flight table: Escape and End leave the mission (or the program after a direct start);
+// every other key goes to the flight's handler.
+void dispatchFlightKey(const platform::KeyEvent& key, KeyTargets& targets);
+// A character message. True when handled (front end text entry, or ignored under a video).
+bool dispatchChar(uint32_t code, KeyTargets& targets);
+
+}  // namespace vtr

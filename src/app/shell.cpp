@@ -1,0 +1,339 @@
+#include "app/shell.h"
+
+#include <cstdlib>
+
+namespace vtr {
+
+namespace {
+
+// Scan codes (set 1) of the keys read when a control sample is made.
+constexpr uint32_t kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
+constexpr uint32_t kScanPageDown = 0x51, kScanDelete = 0x53;
+constexpr uint32_t kScanSpace = 0x39, kScanB = 0x30, kScanCtrl = 0x1D, kScanAlt = 0x38;
+
+size_t heldIndex(uint32_t scanCode, bool extended) {
+    return (scanCode & 0xFFu) + (extended ? 256u : 0u);
+}
+
+}  // namespace
+
+Shell::Shell(platform::Platform& platform, LaunchOptions options)
+    : platform_(platform),
+      options_(std::move(options)),
+      controllers_(platform),
+      timer_([&platform] { return platform.nowNanoseconds(); }) {}
+
+Shell::~Shell() = default;
+
+bool Shell::keyHeld(uint32_t scanCode, bool extended) const {
+    return held_.test(heldIndex(scanCode, extended));
+}
+
+HeldKeys Shell::heldKeys() const {
+    HeldKeys k;
+    // The dedicated arrow and navigation keys carry the extended flag.
+    k.up = keyHeld(kScanUp, true);
+    k.down = keyHeld(kScanDown, true);
+    k.left = keyHeld(kScanLeft, true);
+    k.right = keyHeld(kScanRight, true);
+    k.pageDown = keyHeld(kScanPageDown, true);
+    k.del = keyHeld(kScanDelete, true);
+    k.space = keyHeld(kScanSpace, false);
+    k.b = keyHeld(kScanB, false);
+    k.ctrl = keyHeld(kScanCtrl, false) || keyHeld(kScanCtrl, true);
+    k.alt = keyHeld(kScanAlt, false) || keyHeld(kScanAlt, true);
+    return k;
+}
+
+int Shell::run() {
+    startup_ = runStartup(platform_, options_, controllers_, archive_, image_);
+    if (!startup_.proceed) {
+        return startup_.exitCode;
+    }
+    if (!session_) {
+        session_ = std::make_unique<ArchiveOnlyFlightSession>(archive_);
+    }
+    if (int code = createWindowAndContext(); code != 0) {
+        return code;
+    }
+    if (int code = setUp(); code != 0) {
+        return code;
+    }
+    if (options_.dumpTextures) {
+        return runDumptex(platform_, archive_, startup_.programFolder, dumptexHooks_);
+    }
+    // The scripted self-test runs are not built: their options fall through to a normal run.
+    return normalRun();
+}
+
+int Shell::createWindowAndContext() {
+    window_ = platform_.createWindow();
+    std::string error;
+    if (!window_ ||
+        !window_->create(kWindowTitle, kInitialClientWidth, kInitialClientHeight, this, error)) {
+        platform_.showError(nullptr, kMessageTitle, error.empty() ? kNoGl33Text : error);
+        window_.reset();
+        return 1;
+    }
+    clientWidth_ = window_->clientWidth();
+    clientHeight_ = window_->clientHeight();
+    platform::Window* window = window_.get();
+    if (!gl_.load([window](const char* name) { return window->glProcAddress(name); })) {
+        platform_.showError(window, kMessageTitle, kMissingGlText);
+        return 1;
+    }
+    // A program that does not build is a broken installation: show the driver's words and end.
+    platform::Platform& platform = platform_;
+    gl_.shaderFailure = [&platform](const std::string& caption, const std::string& log) {
+        platform.showError(nullptr, caption, log);
+        std::exit(1);
+    };
+    window_->setSwapInterval(1);
+    buildStartupPrograms(gl_, programs_);
+    return 0;
+}
+
+int Shell::setUp() {
+    // Renderer set-up with the sun and moon textures, and the HUD canvas, go here.
+    // Audio: the mixer opens here (not in self-test runs other than the sound, menu and flow
+    // tests and the top-down run); audioActive_ records whether it opened.
+    audioActive_ = false;
+    // The model cache over the archive (with the textures folder) and the screen canvas go here.
+
+    std::string error;
+    if (!frontEndSetUp(frontEnd_, archive_, image_, startup_.programFolder, error)) {
+        platform_.showError(window_.get(), kMessageTitle, error);
+        return 1;
+    }
+    if (!small640_.loadFromArchive(archive_, "SMALL640.BMP", image_) ||
+        !small320_.loadFromArchive(archive_, "SMALL320.BMP", image_)) {
+        platform_.showError(window_.get(), kMessageTitle, kMissingSmallFontsText);
+        return 1;
+    }
+    appliedHdModels_ = port_->hdModelsOption();
+    return 0;
+}
+
+int Shell::normalRun() {
+    const bool intro = !options_.directStart && !options_.skipIntro && !options_.flowTest &&
+                       !options_.soundTest && !options_.testRun;
+    if (intro) {
+        // The intro videos "VIVAVI.VIV", "ZEPH_640.KDV", "HVTRINTR.KDV" play here; a key or
+        // click skips the rest of them.
+    }
+    if (options_.directStart) {
+        if (!startMission(options_.missionId, nullptr)) {
+            return 1;
+        }
+    } else {
+        // The menu music starts here.
+    }
+    timer_.restart();
+    loop();
+    // The mixer shuts down here when audio is active.
+    return 0;
+}
+
+void Shell::loop() {
+    while (running_) {
+        window_->pumpMessages();
+        if (!running_) {
+            break;
+        }
+        const int64_t elapsed = timer_.beginIteration(clientWidth_, clientHeight_);
+        if (elapsed < 0) {
+            platform_.sleepMilliseconds(10);
+            continue;
+        }
+        // The pilot options (volumes, detail, view distance) are pushed to their users here.
+        if (mode_ == AppMode::Flight) {
+            flightFrame(elapsed);
+        } else {
+            frontEndFrame();
+        }
+        if (!running_) {
+            break;
+        }
+        timer_.endIteration();
+    }
+}
+
+void Shell::postEndNoticeIfDue() {
+    if (endNoticeShown_) {
+        return;
+    }
+    const GoalsState goals = session_->goals();
+    const bool done = goals.required > 0 && goals.done >= goals.required && !goals.failed;
+    if (done || goals.failed) {
+        endNoticeShown_ = true;
+        session_->postNotice(image_.textAt(done ? kGoalsDoneTextOffset : kMissionFailedTextOffset),
+                             10.0);
+    }
+}
+
+void Shell::runStep() {
+    session_->savePreviousPoses();
+    SampleInputs in;
+    in.keys = heldKeys();
+    // The inverted elevator flag belongs to the flight keys; it is not wired yet.
+    in.playerOnGround = session_->playerOnGround();
+    in.joystick = &controllers_.joystick();
+    in.pad = &controllers_.padInfo();
+    in.controllerOption = port_->controllerOption();
+    in.testRun = options_.testRun;
+    in.foreground = window_->isForeground();
+    session_->step(sampleControls(in));
+}
+
+void Shell::flightFrame(int64_t elapsedNs) {
+    if (!options_.testRun) {
+        const bool foreground = window_->isForeground();
+        if (controllers_.joystick().present) {
+            controllers_.joystickFrame(foreground, *this);
+        }
+        if (controllers_.padInfo().libraryLoaded) {
+            controllers_.padFrame(foreground, *this);
+        }
+    }
+    if (endMissionRequest_) {
+        endMissionRequest_ = false;
+        session_->endMission();
+        // The menu music starts here.
+        mode_ = AppMode::FrontEnd;
+        return;
+    }
+    const double dt = FrameTimer::frameSeconds(elapsedNs);
+    postEndNoticeIfDue();
+    timer_.runSteps(
+        dt, paused_, options_.testRun, [this] { return compression_; }, [this] { runStep(); });
+    session_->frameUpdate(dt);
+    if (session_->cameraModeIsFullscreenDisplay() && !session_->crashed()) {
+        session_->drawDisplayPanel(frame_);
+        frame_.present(clientWidth_, clientHeight_, gl_);
+        session_->drawDisplaySymbology(clientWidth_, clientHeight_);
+    } else {
+        session_->drawScene(clientWidth_, clientHeight_, timer_.alpha(), dt);
+    }
+    window_->swapBuffers();
+}
+
+void Shell::frontEndFrame() {
+    int fx = -1;
+    int fy = -1;
+    if (!Frame640::windowToFrame(mouseX_, mouseY_, clientWidth_, clientHeight_, fx, fy)) {
+        fx = fy = -1;
+    }
+    port_->setMouse(fx, fy, mouseButton_);
+    if (port_->fullscreenOption() != fullscreen_) {
+        toggleFullscreen();
+    }
+    if (port_->hdModelsOption() != appliedHdModels_) {
+        appliedHdModels_ = port_->hdModelsOption();
+        // The model cache and the terrain reload their textures here.
+    }
+    const int result = port_->step();
+    if (port_->currentItem() != lastSelection_) {
+        lastSelection_ = port_->currentItem();
+        // With audio active, "CLICK.WAV" plays once here at volume 200/255.
+    }
+    if (result == 2) {
+        running_ = false;
+        return;
+    }
+    std::vector<std::string> videos = port_->takeVideoQueue();
+    if (!videos.empty()) {
+        // The queued videos play here (a key or click skips the rest), then the menu music.
+        timer_.restart();
+        return;
+    }
+    if (result == 1 || startRequest_) {
+        startRequest_ = false;
+        if (!startMission(port_->selectedMissionId(), port_->selectedMissionOptions())) {
+            running_ = false;
+            return;
+        }
+        return;
+    }
+    port_->draw(frame_);
+    frame_.present(clientWidth_, clientHeight_, gl_);
+    window_->swapBuffers();
+}
+
+bool Shell::startMission(const std::string& missionId, const sim::MissionOptions* missionOptions) {
+    options_.missionId = missionId;
+    if (!options_.directStart && window_) {
+        port_->drawLoading(frame_);
+        frame_.present(clientWidth_, clientHeight_, gl_);
+        window_->swapBuffers();
+    }
+    if (options_.forceHdModels) {
+        port_->setHdModelsOption(true);
+    }
+    appliedHdModels_ = port_->hdModelsOption();
+    std::string error;
+    if (!session_->startMission(missionId, missionOptions, error)) {
+        platform_.showError(window_.get(), kMessageTitle, error);
+        return false;
+    }
+    paused_ = false;
+    endNoticeShown_ = false;
+    endMissionRequest_ = false;
+    compression_ = 1;
+    mode_ = AppMode::Flight;
+    // The flight audio starts here.
+    timer_.restart();
+    timer_.clearAccumulator();
+    return true;
+}
+
+void Shell::toggleFullscreen() {
+    if (window_ && window_->setFullscreen(!fullscreen_)) {
+        fullscreen_ = !fullscreen_;
+    }
+}
+
+void Shell::toggleFullscreenByKey() {
+    toggleFullscreen();
+    port_->setFullscreenOption(fullscreen_);
+}
+
+void Shell::throttleStep(int direction) {
+    session_->setThrottle(throttleStepTarget(session_->throttleCommand(), direction));
+}
+
+void Shell::onSize(int clientWidth, int clientHeight) {
+    clientWidth_ = clientWidth;
+    clientHeight_ = clientHeight;
+}
+
+bool Shell::onKeyDown(const platform::KeyEvent& key) {
+    held_.set(heldIndex(key.scanCode, key.extended));
+    return dispatchKeyDown(key, *this);
+}
+
+void Shell::onKeyUp(const platform::KeyEvent& key) {
+    held_.reset(heldIndex(key.scanCode, key.extended));
+}
+
+void Shell::onMouseMove(int x, int y) {
+    if (videoPlaying_) {
+        return;
+    }
+    mouseX_ = x;
+    mouseY_ = y;
+}
+
+void Shell::onMouseButton(bool down) {
+    if (videoPlaying_) {
+        if (down) {
+            videoSkip_ = true;
+        }
+        return;
+    }
+    mouseButton_ = down;
+    if (window_) {
+        window_->setMouseCapture(down);
+    }
+}
+
+}  // namespace vtr

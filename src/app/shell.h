@@ -1,0 +1,170 @@
+// The application shell: start-up, the window and GL context, set-up of the subsystems, the
+// loop in its two modes, mission start and end, and shutdown.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <memory>
+#include <string>
+
+#include "app/app_mode.h"
+#include "app/controllers.h"
+#include "app/dumptex.h"
+#include "app/flight_session.h"
+#include "app/frame_timer.h"
+#include "app/front_end_port.h"
+#include "app/key_dispatch.h"
+#include "app/launch_options.h"
+#include "app/startup.h"
+#include "cockpit/bitmap_font.h"
+#include "cockpit/frame640.h"
+#include "data/legacy_image.h"
+#include "data/resource_archive.h"
+#include "frontend/front_end.h"
+#include "platform/platform.h"
+#include "render/gl_functions.h"
+#include "render/programs.h"
+
+namespace vtr {
+
+inline constexpr const char* kWindowTitle = "VTR \u2013 native rebuild";
+inline constexpr int kInitialClientWidth = 1280;
+inline constexpr int kInitialClientHeight = 720;
+inline constexpr const char* kNoGl33Text = "OpenGL 3.3 is not available.";
+inline constexpr const char* kMissingGlText = "Missing OpenGL functions.";
+inline constexpr const char* kMissingSmallFontsText = "Missing SMALL640/SMALL320.BMP";
+inline constexpr uint32_t kGoalsDoneTextOffset = 0x222AE;
+inline constexpr uint32_t kMissionFailedTextOffset = 0x22316;
+
+class Shell : public platform::WindowListener, public KeyTargets, public ControllerCommands {
+public:
+    Shell(platform::Platform& platform, LaunchOptions options);
+    ~Shell() override;
+
+    // Set before run(); the defaults stand in for parts that are not there yet.
+    void setFlightSession(std::unique_ptr<FlightSession> session) { session_ = std::move(session); }
+    void setFlightKeyHandler(FlightKeyHandler* handler) { flightKeyHandler_ = handler; }
+    void setFrontEndPort(FrontEndPort* port) { port_ = port ? port : &defaultPort_; }
+    void setDumptexHooks(DumptexHooks hooks) { dumptexHooks_ = std::move(hooks); }
+
+    // The whole run; returns the process exit code.
+    int run();
+
+    // State, for the flight and front-end parts and for tests.
+    AppMode appMode() const { return mode_; }
+    bool running() const { return running_; }
+    int timeCompression() const { return compression_; }
+    void setTimeCompression(int n) { compression_ = n; }
+    bool isFullscreen() const { return fullscreen_; }
+    double alpha() const { return timer_.alpha(); }
+    const LaunchOptions& options() const { return options_; }
+    const ResourceArchive& archive() const { return archive_; }
+    const LegacyImage& image() const { return image_; }
+    const std::string& programFolder() const { return startup_.programFolder; }
+    const std::string& dataFolder() const { return startup_.dataFolder; }
+    const GlFunctions& gl() const { return gl_; }
+    Frame640& frame() { return frame_; }
+    FrontEnd& frontEnd() { return frontEnd_; }
+    const BitmapFont& small640() const { return small640_; }
+    const BitmapFont& small320() const { return small320_; }
+    Controllers& controllers() { return controllers_; }
+    bool keyHeld(uint32_t scanCode, bool extended) const;
+    HeldKeys heldKeys() const;
+
+    // Mission start (from the command line or the front end); false after its message box.
+    bool startMission(const std::string& missionId, const sim::MissionOptions* options);
+    // Alt+Enter or the front end's option.
+    void toggleFullscreen();
+
+    // WindowListener
+    void onSize(int clientWidth, int clientHeight) override;
+    void onClose() override { running_ = false; }
+    bool onKeyDown(const platform::KeyEvent& key) override;
+    void onKeyUp(const platform::KeyEvent& key) override;
+    void onChar(uint32_t code) override { dispatchChar(code, *this); }
+    void onMouseMove(int x, int y) override;
+    void onMouseButton(bool down) override;
+    bool hideCursorOverClient() override { return mode_ == AppMode::FrontEnd; }
+
+    // KeyTargets
+    AppMode mode() const override { return mode_; }
+    bool videoPlaying() const override { return videoPlaying_; }
+    void skipVideo() override { videoSkip_ = true; }
+    void toggleFullscreenByKey() override;
+    bool directStart() const override { return options_.directStart; }
+    void stopRunning() override { running_ = false; }
+    void requestEndMission() override { endMissionRequest_ = true; }
+    FlightKeyHandler* flightKeys() override { return flightKeyHandler_; }
+    int frontEndKey(int virtualKey) override { return port_->key(virtualKey); }
+    void frontEndChar(uint32_t code) override { port_->character(code); }
+    void requestStart() override { startRequest_ = true; }
+
+    // ControllerCommands
+    void cycleWeapon() override { session_->command(FlightCommand::CycleWeapon); }
+    void nextTarget() override { session_->command(FlightCommand::NextTarget); }
+    void previousTarget() override { session_->command(FlightCommand::PreviousTarget); }
+    void nearestNoseTarget() override { session_->command(FlightCommand::NearestNoseTarget); }
+    void countermeasures() override { session_->command(FlightCommand::Countermeasures); }
+    void gear() override { session_->command(FlightCommand::Gear); }
+    void flaps() override { session_->command(FlightCommand::Flaps); }
+    void toggleRadar() override { session_->command(FlightCommand::ToggleRadar); }
+    void toggleView12() override { session_->command(FlightCommand::ToggleView12); }
+    void toggleAutoLevel() override { session_->command(FlightCommand::ToggleAutoLevel); }
+    void togglePause() override { paused_ = !paused_; }
+    void setThrottle(int setting) override { session_->setThrottle(setting); }
+    void throttleStep(int direction) override;
+    bool paused() const override { return paused_; }
+    bool playerCrashed() const override { return session_->crashed(); }
+
+private:
+    int createWindowAndContext();
+    int setUp();
+    int normalRun();
+    void loop();
+    void flightFrame(int64_t elapsedNs);
+    void frontEndFrame();
+    void runStep();
+    void postEndNoticeIfDue();
+
+    platform::Platform& platform_;
+    LaunchOptions options_;
+    StartupResult startup_;
+    Controllers controllers_;
+    ResourceArchive archive_;
+    LegacyImage image_;
+    std::unique_ptr<platform::Window> window_;
+    GlFunctions gl_;
+    StartupPrograms programs_;
+    Frame640 frame_;
+    FrontEnd frontEnd_;
+    BitmapFont small640_;
+    BitmapFont small320_;
+    std::unique_ptr<FlightSession> session_;
+    FlightKeyHandler* flightKeyHandler_ = nullptr;
+    FrontEndPort defaultPort_;
+    FrontEndPort* port_ = &defaultPort_;
+    DumptexHooks dumptexHooks_;
+    FrameTimer timer_;
+
+    bool running_ = true;
+    AppMode mode_ = AppMode::FrontEnd;
+    bool paused_ = false;
+    bool endMissionRequest_ = false;
+    bool endNoticeShown_ = false;
+    int compression_ = 1;
+    int clientWidth_ = kInitialClientWidth;
+    int clientHeight_ = kInitialClientHeight;
+    bool fullscreen_ = false;
+    int mouseX_ = 0;
+    int mouseY_ = 0;
+    bool mouseButton_ = false;
+    bool startRequest_ = false;
+    bool appliedHdModels_ = false;
+    int lastSelection_ = 0;
+    bool audioActive_ = false;
+    bool videoPlaying_ = false;
+    bool videoSkip_ = false;
+    std::bitset<512> held_;  // scan code + 256 × extended flag
+};
+
+}  // namespace vtr

@@ -1,0 +1,146 @@
+#include "app/world_session.h"
+
+#include "data/legacy_image.h"
+#include "data/resource_archive.h"
+#include "sim/flight_model.h"
+#include "sim/undercarriage.h"
+
+namespace vtr {
+namespace {
+
+constexpr int kFullscreenDisplayCameraMode = 6;
+constexpr int kFirstView = 1;
+constexpr double kRadarNoticeSeconds = 1.5;
+
+int timeOfDayInForce(int override, int missionTime) {
+    const int t = override != 0 ? override : missionTime;
+    return t >= 1 && t <= 5 ? t : 1;
+}
+
+}  // namespace
+
+WorldSession::WorldSession(const ResourceArchive& archive, const LegacyImage& image,
+                           const LaunchOptions& options, ShellValues& values)
+    : archive_(archive), image_(image), options_(options), values_(values) {}
+
+bool WorldSession::startMission(const std::string& missionId,
+                                const sim::MissionOptions* options, std::string& error) {
+    missionId_ = missionId;
+    // The optional objects appear only in a campaign mission flown from the menus right after a
+    // result that reached its pass score; the flag is spent by this start whatever happens.
+    const bool optional = options == nullptr && !options_.directStart && passScoreFlag_;
+    passScoreFlag_ = false;
+    // The World loads the mission and its terrain heights and restarts itself.
+    if (!world_.startMission(archive_, image_, missionId, options, optional, error)) {
+        return false;
+    }
+    timeOfDay_ = timeOfDayInForce(options_.timeOfDayOverride, world_.timeOfDay);
+    // TODO(ai bridge): attach the bridge here when options_.useAiBridge, then restart again so
+    // that it is marked for rebuilding with the mission's units.
+    // TODO(models, effects): preload the unit, weapon and effect models, reset the effects.
+    afterLoadOrRestart();
+    values_.paused = false;
+    values_.timeCompression = 1;
+    values_.goalsPanel = false;
+    endNoticeShown_ = false;
+    targets_->selectView(kFirstView, true);
+    // TODO(audio): start the flight audio.
+    return true;
+}
+
+void WorldSession::restart() {
+    world_.restart();
+    // TODO(effects): reset the effects.
+    afterLoadOrRestart();
+    targets_->selectView(kFirstView, false);
+}
+
+void WorldSession::afterLoadOrRestart() {
+    // TODO(models): copy the per-unit model data into the units.
+    savePreviousPoses();
+    targets_->clearCameraInitialised();
+}
+
+void WorldSession::savePreviousPoses() {
+    if (poses_.units.size() != world_.units.size()) poses_.units.resize(world_.units.size());
+    for (size_t i = 0; i < world_.units.size(); ++i) {
+        const sim::Unit& u = world_.units[i];
+        poses_.units[i] = {u.x, u.y, u.z, u.heading, u.pitch, u.roll};
+    }
+    const sim::PlayerFlight& f = world_.flight;
+    poses_.playerAxes = {f.forward.x, f.forward.y, f.forward.z, f.up.x, f.up.y, f.up.z};
+}
+
+void WorldSession::step(const sim::ControlSample& sample) {
+    world_.step(sample);
+    // TODO(effects): effects step.
+    // TODO(camera): the camera keys polled every step.
+    // TODO(audio): engine sound smoothing; until then the events are the caller's or dropped.
+    if (!keepEvents_) world_.events.clear();
+}
+
+void WorldSession::frameUpdate(double dt) {
+    // TODO(render, audio): view update with dt and the sound cues.
+    checkEndNotice();
+}
+
+void WorldSession::checkEndNotice() {
+    if (endNoticeShown_) return;
+    const GoalsState g = goals();
+    const bool allDone = g.required > 0 && g.done >= g.required && !g.failed;
+    if (!allDone && !g.failed) return;
+    endNoticeShown_ = true;
+    world_.postNotice(image_.textAt(g.failed ? kMissionFailedTextOffset : kGoalsDoneTextOffset),
+                      kEndNoticeSeconds);
+}
+
+bool WorldSession::cameraModeIsFullscreenDisplay() const {
+    return targets_->cameraMode() == kFullscreenDisplayCameraMode;
+}
+
+bool WorldSession::playerOnGround() const {
+    const sim::Unit* p = world_.player();
+    return p && p->onGround;
+}
+
+GoalsState WorldSession::goals() const {
+    // Primary goals decide the end of the mission; a failure goal or a crash fails it.
+    GoalsState g;
+    g.required = world_.goalsRequired[0];
+    g.done = world_.goalsDone[0];
+    g.failed = world_.goalsDone[3] > 0 || world_.flight.crashed != 0;
+    return g;
+}
+
+void WorldSession::command(FlightCommand command) {
+    FlightTargets& t = *targets_;
+    switch (command) {
+        case FlightCommand::CycleWeapon: t.nextWeapon(world_); break;
+        case FlightCommand::NextTarget: t.cycleTarget(world_, 1); break;
+        case FlightCommand::PreviousTarget: t.cycleTarget(world_, -1); break;
+        case FlightCommand::NearestNoseTarget: t.targetNearestNose(world_); break;
+        case FlightCommand::Countermeasures: t.releaseCountermeasures(world_); break;
+        case FlightCommand::Gear: sim::toggleGear(world_); break;
+        case FlightCommand::Flaps: sim::toggleFlaps(world_); break;
+        case FlightCommand::ToggleRadar:
+            t.toggleRadar(world_);
+            world_.postNotice(world_.radarOn ? "RADAR ON" : "RADAR OFF", kRadarNoticeSeconds);
+            break;
+        case FlightCommand::ToggleView12:
+            t.selectView(t.currentView() == 1 ? 2 : 1, true);
+            break;
+        case FlightCommand::ToggleAutoLevel: sim::toggleAutoLevel(world_); break;
+    }
+}
+
+void WorldSession::setThrottle(int setting) { sim::setThrottle(world_, setting); }
+
+SampleInputs WorldSession::sampleInputs(const HeldKeys& keys) const {
+    SampleInputs in;
+    in.keys = keys;
+    in.inverted = values_.invertedElevator;
+    in.playerOnGround = playerOnGround();
+    return in;
+}
+
+}  // namespace vtr

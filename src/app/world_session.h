@@ -1,0 +1,105 @@
+// The flown mission over the simulation's World: mission start, restart after a crash, the
+// simulation step with its fixed order, the end-of-mission notice and the poses the renderer
+// interpolates from.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/controllers.h"
+#include "app/flight_keys.h"
+#include "app/flight_session.h"
+#include "app/launch_options.h"
+#include "sim/world.h"
+
+namespace vtr {
+
+class LegacyImage;
+class ResourceArchive;
+
+// Unit poses before the last step (position and heading, pitch, roll) and the player's axes.
+struct PreviousPoses {
+    std::vector<std::array<double, 6>> units;  // x, y, z, heading, pitch, roll
+    std::array<double, 6> playerAxes{};        // forward x, y, z, up x, y, z
+};
+
+class WorldSession : public FlightSession {
+public:
+    // Image offsets of the two end-of-mission texts.
+    static constexpr uint32_t kGoalsDoneTextOffset = 0x222AE;
+    static constexpr uint32_t kMissionFailedTextOffset = 0x22316;
+    static constexpr double kEndNoticeSeconds = 10.0;
+
+    WorldSession(const ResourceArchive& archive, const LegacyImage& image,
+                 const LaunchOptions& options, ShellValues& values);
+
+    // The views, weapons and wingmen the keys and controller buttons reach (a do-nothing set
+    // until those subsystems exist). Not owned; must outlive the session.
+    void setTargets(FlightTargets* targets) { targets_ = targets ? targets : &noTargets_; }
+    FlightTargets& targets() { return *targets_; }
+    // The front end's one-shot flag (the last result reached its pass score): read and cleared
+    // by the next mission start.
+    void setPassScoreFlag(bool set) { passScoreFlag_ = set; }
+    // Whether the caller reads the World's events itself after every step (vtrsim, the sound
+    // cues). Otherwise the step discards them, as with audio off.
+    void setKeepEvents(bool keep) { keepEvents_ = keep; }
+
+    bool startMission(const std::string& missionId, const sim::MissionOptions* options,
+                      std::string& error) override;
+    void restart() override;
+    void savePreviousPoses() override;
+    void step(const sim::ControlSample& sample) override;
+    void frameUpdate(double dt) override;
+    bool cameraModeIsFullscreenDisplay() const override;
+    void drawDisplayPanel(Frame640& frame) override {}
+    void drawDisplaySymbology(int width, int height) override {}
+    void drawScene(int width, int height, double alpha, double dt) override {}
+    bool crashed() const override { return world_.flight.crashed != 0; }
+    bool playerOnGround() const override;
+    GoalsState goals() const override;
+    void postNotice(const std::string& text, double seconds) override {
+        world_.postNotice(text, seconds);
+    }
+    void command(FlightCommand command) override;
+    void setThrottle(int setting) override;
+    int throttleCommand() const override { return world_.flight.throttleCommand; }
+    void endMission() override {}
+
+    // The end-of-mission notice, once per mission, when the goals are all done or the mission
+    // failed. Runs at the start of every flight frame (before its steps).
+    void checkEndNotice();
+    bool endNoticeShown() const { return endNoticeShown_; }
+
+    // What the control sample of the next step is made from, with the session's inversion and
+    // the player's ground state.
+    SampleInputs sampleInputs(const HeldKeys& keys) const;
+
+    sim::World& world() { return world_; }
+    const sim::World& world() const { return world_; }
+    const PreviousPoses& previousPoses() const { return poses_; }
+    // The time-of-day preset in force: the override when not 0, else the mission's, and 1 for
+    // anything outside 1..5.
+    int timeOfDay() const { return timeOfDay_; }
+    const std::string& missionId() const { return missionId_; }
+
+private:
+    void afterLoadOrRestart();
+
+    const ResourceArchive& archive_;
+    const LegacyImage& image_;
+    const LaunchOptions& options_;
+    ShellValues& values_;
+    sim::World world_;
+    FlightTargets noTargets_;
+    FlightTargets* targets_ = &noTargets_;
+    PreviousPoses poses_;
+    std::string missionId_;
+    int timeOfDay_ = 1;
+    bool passScoreFlag_ = false;
+    bool endNoticeShown_ = false;
+    bool keepEvents_ = false;
+};
+
+}  // namespace vtr

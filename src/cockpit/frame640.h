@@ -1,0 +1,58 @@
+// The one 640×480 opaque frame of the front end, the full-screen cockpit pictures and the
+// videos, shown letterboxed in a centred 4:3 area of the window.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "render/gl_functions.h"
+
+namespace vtr {
+
+struct IndexedImage;
+
+struct Rect43 {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class Frame640 {
+public:
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 480;
+
+    Frame640() : pixels_(static_cast<size_t>(kWidth) * kHeight, 0u) {}
+
+    // Pixel values are 0xAABBGGRR, so the bytes in memory are R, G, B, A.
+    uint32_t* pixels() { return pixels_.data(); }
+    const uint32_t* pixels() const { return pixels_.data(); }
+    uint32_t pixel(int x, int y) const;  // 0 outside the frame
+
+    // The picture whose palette gives the text shades; none by default.
+    const IndexedImage* palette = nullptr;
+
+    void fill(uint32_t value);
+    void fillRect(int x, int y, int w, int h, uint32_t value);
+
+    // The centred 4:3 area of a window: as wide as fits at the window's full height, otherwise
+    // the window's full width.
+    static Rect43 area43(int winW, int winH);
+    // Maps a window position through the area of present(); false when the area is empty or
+    // the position falls outside 0..639 × 0..479 (fx, fy are set in either case but the first).
+    static bool windowToFrame(int winX, int winY, int winW, int winH, int& fx, int& fy);
+
+    // Uploads the frame and draws it into the 4:3 area over an opaque black window. Makes the
+    // texture, the picture program and an empty vertex array on first use.
+    void present(int winW, int winH, const GlFunctions& gl);
+
+private:
+    std::vector<uint32_t> pixels_;
+    GLuint texture_ = 0;
+    GLuint program_ = 0;
+    GLuint vertexArray_ = 0;
+    GLint texLocation_ = -1;
+};
+
+}  // namespace vtr

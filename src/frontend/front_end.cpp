@@ -1,0 +1,117 @@
+#include "frontend/front_end.h"
+
+#include "data/legacy_image.h"
+#include "data/resource_archive.h"
+#include "sim/mission_list.h"
+
+namespace vtr {
+
+namespace {
+
+constexpr uint32_t kRegionNameTable = 71758;
+constexpr uint32_t kTimeOfDayNameTable = 71774;
+
+std::string upperAscii(std::string s) {
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return s;
+}
+
+// A list entry whose mission file is missing or too short keeps its place in the menus under
+// the list's name, with no texts.
+MissionEntry makeEntry(const sim::MissionListEntry& listed, const ResourceArchive& archive) {
+    MissionEntry e;
+    e.missionId = listed.missionId;
+    e.campaign = listed.campaign;
+    e.index = listed.position;
+    e.name = upperAscii(listed.missionId);
+    const MemberView file = archive.find(listed.missionId + ".ORF");
+    sim::MissionHeader header;
+    if (file && sim::parseMissionHeader(file.span(), header)) {
+        e.name = upperAscii(header.title);
+        e.description = header.briefing;
+        e.region = header.region - 1;
+        e.timeOfDay = header.timeOfDay - 1;
+        e.loads = header.startingAmmo;
+        e.fuel = (header.fuelClass + 1) * 5000;
+    }
+    return e;
+}
+
+}  // namespace
+
+bool frontEndSetUp(FrontEnd& fe, const ResourceArchive& archive, const LegacyImage& image,
+                   const std::string& programFolder, std::string& error) {
+    // 1. Save path.
+#ifdef _WIN32
+    fe.savePath = programFolder + "\\vtrnative.sav";
+#else
+    fe.savePath = programFolder + "/vtrnative.sav";
+#endif
+
+    // 2-4. Pictures the menus cannot do without.
+    if (!loadPcx(archive, "MSTRIP.PCX", fe.medalStrip)) {
+        error = "Missing menu image: MSTRIP.PCX";
+        return false;
+    }
+    for (size_t i = 0; i < kScreenPictureNames.size(); ++i) {
+        if (!loadPcx(archive, kScreenPictureNames[i], fe.screenPictures[i])) {
+            error = std::string("Missing menu image: ") + kScreenPictureNames[i];
+            return false;
+        }
+    }
+    if (!loadPcx(archive, "BUTTONS.PCX", fe.buttons) ||
+        !loadPcx(archive, "CURSOR.PCX", fe.cursor) ||
+        !loadPcx(archive, "LOADING.PCX", fe.loading)) {
+        error = "Missing menu graphics (BUTTONS/CURSOR/LOADING.PCX)";
+        return false;
+    }
+
+    // 5. Optional pictures.
+    for (size_t i = 0; i < kMapPictureNames.size(); ++i) {
+        fe.mapLoaded[i] = loadPcx(archive, kMapPictureNames[i], fe.maps[i]);
+    }
+    for (size_t i = 0; i < kIconSheetNames.size(); ++i) {
+        fe.iconSheetLoaded[i] = loadPcx(archive, kIconSheetNames[i], fe.iconSheets[i]);
+    }
+
+    // 6. Menu font.
+    if (!fe.font.loadFromArchive(archive, "FATFNT.BMP", image)) {
+        error = "Missing font: FATFNT.BMP";
+        return false;
+    }
+
+    // 7. Names shown with every mission.
+    for (size_t k = 0; k < fe.regionNames.size(); ++k) {
+        fe.regionNames[k] = image.textAt(image.u32At(kRegionNameTable + 4 * static_cast<uint32_t>(k)));
+    }
+    for (size_t k = 0; k < fe.timeOfDayNames.size(); ++k) {
+        fe.timeOfDayNames[k] =
+            image.textAt(image.u32At(kTimeOfDayNameTable + 4 * static_cast<uint32_t>(k)));
+    }
+
+    // 8. Missions. A list too short for its own quick-mission entries is as good as missing.
+    const MemberView list = archive.find("VTR.MSN");
+    sim::MissionList missions;
+    if (!list || !sim::parseMissionList(list.span(), missions)) {
+        error = "Missing VTR.MSN";
+        return false;
+    }
+    fe.quickMissions.clear();
+    for (const sim::MissionListEntry& listed : missions.quick) {
+        fe.quickMissions.push_back(makeEntry(listed, archive));
+    }
+    fe.campaigns.clear();
+    for (const auto& campaign : missions.campaigns) {
+        std::vector<MissionEntry>& entries = fe.campaigns.emplace_back();
+        for (const sim::MissionListEntry& listed : campaign) {
+            entries.push_back(makeEntry(listed, archive));
+        }
+    }
+
+    // 9. Button lists and 10. the pilot roster are built here once their modules exist.
+    return true;
+}
+
+}  // namespace vtr

@@ -1,0 +1,10 @@
+// Apart from the backend so that only a program asking for createPlatform() pulls it in.
+#include "platform/sdl/sdl_platform.h"
+
+namespace vtr::platform {
+
+std::unique_ptr<Platform> createPlatform() {
+    return createSdlPlatform();
+}
+
+}  // namespace vtr::platform

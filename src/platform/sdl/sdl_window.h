@@ -1,0 +1,53 @@
+// The program window on SDL2: an OpenGL 3.3 core context and the events translated into the
+// Windows key and mouse terms the listener expects.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/platform.h"
+
+namespace vtr::platform {
+
+class SdlWindow final : public Window {
+public:
+    SdlWindow() = default;
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    bool create(const std::string& title, int clientWidth, int clientHeight,
+                WindowListener* listener, std::string& error) override;
+    void* glProcAddress(const char* name) override;
+    bool setSwapInterval(int interval) override;
+    void pumpMessages() override;
+    void swapBuffers() override;
+    int clientWidth() const override { return width_; }
+    int clientHeight() const override { return height_; }
+    bool isForeground() const override;
+    bool setFullscreen(bool on) override;
+    bool isFullscreen() const override { return fullscreen_; }
+    void setMouseCapture(bool captured) override;
+
+    // For message boxes owned by this window; null before create succeeded.
+    SDL_Window* handle() const { return window_; }
+
+private:
+    void dispatch(const SDL_Event& event);
+    void dispatchKey(const SDL_KeyboardEvent& event, bool down);
+    void updateCursor();
+    void release();
+
+    WindowListener* listener_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool textInput_ = false;
+    bool headless_ = false;
+    bool fullscreen_ = false;
+    bool cursorHidden_ = false;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+}  // namespace vtr::platform

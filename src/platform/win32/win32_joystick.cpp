@@ -1,0 +1,61 @@
+#include "platform/win32/win32_joystick.h"
+
+#include <windows.h>
+
+// After windows.h, which it builds on.
+#include <mmsystem.h>
+
+namespace vtr::platform {
+namespace {
+
+constexpr size_t kNameLimit = 63;
+static_assert(sizeof(JOYINFOEX) == 52, "the position record the joystick service expects");
+
+}  // namespace
+
+bool Win32Joystick::getCaps(uint32_t deviceId, JoystickCaps& caps) {
+    JOYCAPSW source{};
+    if (joyGetDevCapsW(deviceId, &source, sizeof source) != JOYERR_NOERROR)
+        return false;
+    JoystickCaps result;
+    result.xMin = source.wXmin;
+    result.xMax = source.wXmax;
+    result.yMin = source.wYmin;
+    result.yMax = source.wYmax;
+    result.zMin = source.wZmin;
+    result.zMax = source.wZmax;
+    result.rMin = source.wRmin;
+    result.rMax = source.wRmax;
+    result.buttonCount = source.wNumButtons;
+    result.hasZ = (source.wCaps & JOYCAPS_HASZ) != 0;
+    result.hasR = (source.wCaps & JOYCAPS_HASR) != 0;
+    result.hasPov = (source.wCaps & JOYCAPS_HASPOV) != 0;
+    // The product name is fixed-size and need not be terminated.
+    wchar_t wide[MAXPNAMELEN + 1] = {};
+    for (size_t i = 0; i < MAXPNAMELEN; ++i)
+        wide[i] = source.szPname[i];
+    char narrow[MAXPNAMELEN * 2 + 1] = {};
+    const int length = WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow,
+                                           static_cast<int>(sizeof narrow) - 1, nullptr, nullptr);
+    if (length > 0) {
+        result.name.assign(narrow, strnlen(narrow, kNameLimit));
+    }
+    caps = result;
+    return true;
+}
+
+bool Win32Joystick::getPosition(uint32_t deviceId, JoystickPosition& position) {
+    JOYINFOEX info{};
+    info.dwSize = sizeof info;
+    info.dwFlags = JOY_RETURNALL;
+    if (joyGetPosEx(deviceId, &info) != JOYERR_NOERROR)
+        return false;
+    position.x = info.dwXpos;
+    position.y = info.dwYpos;
+    position.z = info.dwZpos;
+    position.r = info.dwRpos;
+    position.buttons = info.dwButtons;
+    return true;
+}
+
+}  // namespace vtr::platform

@@ -1,0 +1,306 @@
+#include "platform/win32/win32_window.h"
+
+#include <cstdint>
+
+#include "platform/key_message.h"
+#include "platform/process/process_services.h"
+
+namespace vtr::platform {
+namespace {
+
+constexpr const char* kNoOpenGl = "OpenGL 3.3 is not available.";
+constexpr wchar_t kClassName[] = L"VTRNative";
+
+constexpr int kContextMajorVersion = 0x2091;  // WGL_CONTEXT_MAJOR_VERSION_ARB
+constexpr int kContextMinorVersion = 0x2092;  // WGL_CONTEXT_MINOR_VERSION_ARB
+constexpr int kContextProfileMask = 0x9126;   // WGL_CONTEXT_PROFILE_MASK_ARB
+constexpr int kContextCoreProfile = 0x0001;   // WGL_CONTEXT_CORE_PROFILE_BIT_ARB
+
+using CreateContextAttribs = HGLRC(WINAPI*)(HDC, HGLRC, const int*);
+using SwapIntervalExt = BOOL(WINAPI*)(int);
+
+constexpr DWORD kWindowedStyle = WS_OVERLAPPEDWINDOW;
+constexpr DWORD kFrameBits =
+    WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+
+// Some drivers answer wglGetProcAddress with small sentinel values instead of null.
+void* realEntryPoint(PROC proc) {
+    const auto value = reinterpret_cast<intptr_t>(proc);
+    if (value == 0 || value == 1 || value == 2 || value == 3 || value == -1)
+        return nullptr;
+    return reinterpret_cast<void*>(proc);
+}
+
+template <typename Function>
+Function wglFunction(const char* name) {
+    // Through the generic function type, which is what the conversion between function types
+    // is defined for.
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void (*)()>(realEntryPoint(wglGetProcAddress(name))));
+}
+
+bool keyHeld(int virtualKey) {
+    return (GetKeyState(virtualKey) & 0x8000) != 0;
+}
+
+bool registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
+    WNDCLASSW windowClass{};
+    windowClass.style = CS_OWNDC;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kClassName;
+    if (RegisterClassW(&windowClass) != 0)
+        return true;
+    return GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+}  // namespace
+
+Win32Window::~Win32Window() {
+    release();
+}
+
+void Win32Window::release() {
+    if (context_ != nullptr) {
+        wglMakeCurrent(nullptr, nullptr);
+        wglDeleteContext(context_);
+        context_ = nullptr;
+    }
+    if (dc_ != nullptr) {
+        ReleaseDC(hwnd_, dc_);
+        dc_ = nullptr;
+    }
+    if (hwnd_ != nullptr) {
+        // No more messages reach an object that is going away.
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd_);
+        hwnd_ = nullptr;
+    }
+    listener_ = nullptr;
+    fullscreen_ = false;
+}
+
+bool Win32Window::create(const std::string& title, int clientWidth, int clientHeight,
+                         WindowListener* listener, std::string& error) {
+    release();
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (!registerWindowClass(instance, &Win32Window::windowProc)) {
+        error = kNoOpenGl;
+        return false;
+    }
+    RECT outer{0, 0, clientWidth, clientHeight};
+    AdjustWindowRect(&outer, kWindowedStyle, FALSE);
+    // The size message sent during creation already goes to the listener.
+    listener_ = listener;
+    const std::wstring wideTitle = widenUtf8(title);
+    hwnd_ = CreateWindowExW(0, kClassName, wideTitle.c_str(), kWindowedStyle | WS_VISIBLE,
+                            CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
+                            outer.bottom - outer.top, nullptr, nullptr, instance, this);
+    if (hwnd_ == nullptr || !createContext()) {
+        release();
+        error = kNoOpenGl;
+        return false;
+    }
+    RECT client{};
+    if (GetClientRect(hwnd_, &client)) {
+        width_ = client.right - client.left;
+        height_ = client.bottom - client.top;
+    }
+    return true;
+}
+
+bool Win32Window::createContext() {
+    dc_ = GetDC(hwnd_);
+    if (dc_ == nullptr)
+        return false;
+    PIXELFORMATDESCRIPTOR format{};
+    format.nSize = sizeof format;
+    format.nVersion = 1;
+    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    format.iPixelType = PFD_TYPE_RGBA;
+    format.cColorBits = 32;
+    format.cDepthBits = 24;
+    format.cStencilBits = 8;
+    format.iLayerType = PFD_MAIN_PLANE;
+    const int chosen = ChoosePixelFormat(dc_, &format);
+    if (chosen == 0 || !SetPixelFormat(dc_, chosen, &format))
+        return false;
+
+    // The 3.3 entry point is only there once some context is current.
+    const HGLRC legacy = wglCreateContext(dc_);
+    if (legacy == nullptr)
+        return false;
+    if (!wglMakeCurrent(dc_, legacy)) {
+        wglDeleteContext(legacy);
+        return false;
+    }
+    const auto createAttribs = wglFunction<CreateContextAttribs>("wglCreateContextAttribsARB");
+    HGLRC core = nullptr;
+    if (createAttribs != nullptr) {
+        const int attributes[] = {
+            kContextMajorVersion, 3, kContextMinorVersion, 3, kContextProfileMask,
+            kContextCoreProfile,  0};
+        core = createAttribs(dc_, nullptr, attributes);
+    }
+    if (core == nullptr || !wglMakeCurrent(dc_, core)) {
+        wglMakeCurrent(nullptr, nullptr);
+        if (core != nullptr)
+            wglDeleteContext(core);
+        wglDeleteContext(legacy);
+        return false;
+    }
+    wglDeleteContext(legacy);
+    context_ = core;
+    return true;
+}
+
+void* Win32Window::glProcAddress(const char* name) {
+    if (context_ == nullptr || name == nullptr)
+        return nullptr;
+    if (void* entry = realEntryPoint(wglGetProcAddress(name)))
+        return entry;
+    // wglGetProcAddress leaves out the GL 1.1 functions, which opengl32.dll exports itself.
+    if (openGl_ == nullptr)
+        openGl_ = GetModuleHandleA("opengl32.dll");
+    if (openGl_ == nullptr)
+        return nullptr;
+    return realEntryPoint(GetProcAddress(openGl_, name));
+}
+
+bool Win32Window::setSwapInterval(int interval) {
+    if (context_ == nullptr)
+        return false;
+    const auto swapInterval = wglFunction<SwapIntervalExt>("wglSwapIntervalEXT");
+    return swapInterval != nullptr && swapInterval(interval) != FALSE;
+}
+
+void Win32Window::pumpMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+void Win32Window::swapBuffers() {
+    if (dc_ != nullptr)
+        SwapBuffers(dc_);
+}
+
+bool Win32Window::isForeground() const {
+    return hwnd_ != nullptr && GetForegroundWindow() == hwnd_;
+}
+
+bool Win32Window::setFullscreen(bool on) {
+    if (hwnd_ == nullptr || on == fullscreen_)
+        return false;
+    const LONG style = GetWindowLongW(hwnd_, GWL_STYLE);
+    if (on) {
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        if (!GetWindowPlacement(hwnd_, &placement) ||
+            !GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &monitor)) {
+            return false;
+        }
+        savedPlacement_ = placement;
+        SetWindowLongW(
+            hwnd_, GWL_STYLE,
+            static_cast<LONG>((static_cast<DWORD>(style) & ~kFrameBits) | WS_POPUP | WS_VISIBLE));
+        const RECT& area = monitor.rcMonitor;
+        SetWindowPos(hwnd_, HWND_TOP, area.left, area.top, area.right - area.left,
+                     area.bottom - area.top, SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+        fullscreen_ = true;
+        return true;
+    }
+    // Back to the style the window was made with: an overlapped window is not a popup.
+    SetWindowLongW(hwnd_, GWL_STYLE,
+                   static_cast<LONG>((static_cast<DWORD>(style) & ~static_cast<DWORD>(WS_POPUP)) |
+                                     kWindowedStyle));
+    SetWindowPlacement(hwnd_, &savedPlacement_);
+    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    fullscreen_ = false;
+    return true;
+}
+
+void Win32Window::setMouseCapture(bool captured) {
+    if (hwnd_ == nullptr)
+        return;
+    if (captured) {
+        SetCapture(hwnd_);
+    } else {
+        ReleaseCapture();
+    }
+}
+
+LRESULT CALLBACK Win32Window::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        auto* self = static_cast<Win32Window*>(create->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self == nullptr)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    return self->handleMessage(message, wParam, lParam);
+}
+
+LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto bits = static_cast<uint32_t>(static_cast<uintptr_t>(lParam));
+    WindowListener* listener = listener_;
+    if (listener == nullptr)
+        return DefWindowProcW(hwnd_, message, wParam, lParam);
+    switch (message) {
+        case WM_SIZE:
+            width_ = static_cast<int>(bits & 0xFFFFu);
+            height_ = static_cast<int>(bits >> 16);
+            listener->onSize(width_, height_);
+            return 0;
+        case WM_CLOSE:
+            // The frame loop ends and the process exits; the window is not destroyed here.
+            listener->onClose();
+            return 0;
+        case WM_SETCURSOR:
+            if (LOWORD(lParam) == HTCLIENT && listener->hideCursorOverClient()) {
+                SetCursor(nullptr);
+                return TRUE;
+            }
+            break;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: {
+            const KeyEvent key =
+                keyEventFromMessage(bits, static_cast<int>(wParam), message == WM_SYSKEYDOWN,
+                                    keyHeld(VK_SHIFT), keyHeld(VK_CONTROL), keyHeld(VK_MENU));
+            // Handled keys stay away from the default handling, so F10 opens no menu.
+            if (listener->onKeyDown(key))
+                return 0;
+            break;
+        }
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            listener->onKeyUp(keyEventFromMessage(bits, static_cast<int>(wParam),
+                                                  message == WM_SYSKEYUP, keyHeld(VK_SHIFT),
+                                                  keyHeld(VK_CONTROL), keyHeld(VK_MENU)));
+            break;
+        case WM_CHAR:
+            listener->onChar(static_cast<uint32_t>(wParam));
+            return 0;
+        case WM_MOUSEMOVE:
+            listener->onMouseMove(mouseXFromMessage(bits), mouseYFromMessage(bits));
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+            listener->onMouseMove(mouseXFromMessage(bits), mouseYFromMessage(bits));
+            listener->onMouseButton(message == WM_LBUTTONDOWN);
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+}  // namespace vtr::platform

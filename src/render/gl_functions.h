@@ -1,0 +1,76 @@
+// The OpenGL entry points newer than 1.1, fetched once from the current context.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "render/gl_core.h"
+
+namespace vtr {
+
+// A compile or link failure: the caption of the box the user sees and the driver's log. The
+// shell's handler shows it and ends the process.
+using ShaderFailureHandler = std::function<void(const std::string& caption, const std::string& log)>;
+
+struct GlFunctions {
+    using GetProc = std::function<void*(const char* name)>;
+
+    // Pointers in the order they are fetched.
+    GLuint(VTR_GLAPI* glCreateShader)(GLenum type) = nullptr;
+    void(VTR_GLAPI* glShaderSource)(GLuint shader, GLsizei count, const GLchar* const* string,
+                                    const GLint* length) = nullptr;
+    void(VTR_GLAPI* glCompileShader)(GLuint shader) = nullptr;
+    void(VTR_GLAPI* glGetShaderiv)(GLuint shader, GLenum pname, GLint* params) = nullptr;
+    void(VTR_GLAPI* glGetShaderInfoLog)(GLuint shader, GLsizei bufSize, GLsizei* length,
+                                        GLchar* infoLog) = nullptr;
+    GLuint(VTR_GLAPI* glCreateProgram)() = nullptr;
+    void(VTR_GLAPI* glAttachShader)(GLuint program, GLuint shader) = nullptr;
+    void(VTR_GLAPI* glLinkProgram)(GLuint program) = nullptr;
+    void(VTR_GLAPI* glGetProgramiv)(GLuint program, GLenum pname, GLint* params) = nullptr;
+    void(VTR_GLAPI* glGetProgramInfoLog)(GLuint program, GLsizei bufSize, GLsizei* length,
+                                         GLchar* infoLog) = nullptr;
+    void(VTR_GLAPI* glUseProgram)(GLuint program) = nullptr;
+    GLint(VTR_GLAPI* glGetUniformLocation)(GLuint program, const GLchar* name) = nullptr;
+    void(VTR_GLAPI* glUniform1i)(GLint location, GLint v0) = nullptr;
+    void(VTR_GLAPI* glUniform1f)(GLint location, GLfloat v0) = nullptr;
+    void(VTR_GLAPI* glUniform3f)(GLint location, GLfloat v0, GLfloat v1, GLfloat v2) = nullptr;
+    void(VTR_GLAPI* glUniform3fv)(GLint location, GLsizei count, const GLfloat* value) = nullptr;
+    void(VTR_GLAPI* glUniformMatrix3fv)(GLint location, GLsizei count, GLboolean transpose,
+                                        const GLfloat* value) = nullptr;
+    void(VTR_GLAPI* glUniformMatrix4fv)(GLint location, GLsizei count, GLboolean transpose,
+                                        const GLfloat* value) = nullptr;
+    void(VTR_GLAPI* glGenVertexArrays)(GLsizei n, GLuint* arrays) = nullptr;
+    void(VTR_GLAPI* glBindVertexArray)(GLuint array) = nullptr;
+    void(VTR_GLAPI* glGenBuffers)(GLsizei n, GLuint* buffers) = nullptr;
+    void(VTR_GLAPI* glBindBuffer)(GLenum target, GLuint buffer) = nullptr;
+    void(VTR_GLAPI* glBufferData)(GLenum target, GLsizeiptr size, const void* data,
+                                  GLenum usage) = nullptr;
+    void(VTR_GLAPI* glEnableVertexAttribArray)(GLuint index) = nullptr;
+    void(VTR_GLAPI* glVertexAttribPointer)(GLuint index, GLint size, GLenum type,
+                                           GLboolean normalized, GLsizei stride,
+                                           const void* pointer) = nullptr;
+    void(VTR_GLAPI* glTexImage3D)(GLenum target, GLint level, GLint internalformat,
+                                  GLsizei width, GLsizei height, GLsizei depth, GLint border,
+                                  GLenum format, GLenum type, const void* pixels) = nullptr;
+    void(VTR_GLAPI* glGenerateMipmap)(GLenum target) = nullptr;
+    void(VTR_GLAPI* glActiveTexture)(GLenum texture) = nullptr;
+
+    static constexpr int kCount = 28;
+    // The names in fetch order.
+    static const char* const kNames[kCount];
+
+    // Called by the program builders when a stage does not compile or a program does not link.
+    // Programs built on first use (long after start-up) find it here.
+    ShaderFailureHandler shaderFailure;
+
+    // Fetches every entry point, printing "Missing GL function: <name>" to report for each one
+    // the driver lacks and going on with the rest. True when all were found.
+    bool load(const GetProc& getProc, std::FILE* report = stderr);
+    bool loaded() const { return loaded_; }
+
+private:
+    bool loaded_ = false;
+};
+
+}  // namespace vtr

@@ -1,0 +1,47 @@
+// The player's aircraft, one step at a time: attitude, thrust, lift, drag, side force, fuel,
+// throttle, autopilot, and the hand-over to the undercarriage on ground contact.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "sim/control_sample.h"
+
+namespace sim {
+
+class World;
+struct Waypoint;
+
+// One legacy angle unit in radians (2^25 units per turn).
+inline constexpr double kAngleUnit = 1.8725351414619643e-7;
+
+// Truncation toward zero, with NaN giving 0 and values beyond the 64-bit range clamped.
+int64_t truncToInt64(double d);
+
+// Rewrites the sample's stick values while an autopilot mode is engaged; big stick or rudder
+// inputs, or being on the ground, disengage it and leave the sample untouched.
+void autopilot(World& world, ControlSample& sample);
+// Moves the player's aircraft by one step.
+void fly(World& world, const ControlSample& sample);
+
+// Throttle keys: the command in percent (0, 60 .. 110); route following is switched off.
+void setThrottle(World& world, int32_t value);
+// Moves the command one detent up (d > 0) or down (d < 0), silently.
+void throttleStep(World& world, int32_t d);
+
+void toggleAutoLevel(World& world);
+void toggleAutopilotRoute(World& world);
+// The return leg: the second-to-last point of the player's route, then route following toggled.
+void autopilotHome(World& world);
+// The next point of the player's route, wrapping to the first.
+void nextRoutePoint(World& world);
+
+// The player's route, or null when the player has none (or its index is out of range).
+const std::vector<Waypoint>* playerRoute(const World& world);
+
+// Values shown by the HUD and the cockpit.
+double speedKnots(const World& world);
+double altitudeFeet(const World& world);
+double heightAboveGroundFeet(const World& world);
+
+}  // namespace sim

@@ -1,0 +1,43 @@
+// The horizontal plane is a torus of 65536 wu in x and z; angles wrap at a full turn.
+#pragma once
+
+#include <cmath>
+#include <numbers>
+
+#include "sim/vec.h"
+
+namespace sim {
+
+constexpr double kWorldSize = 65536.0;
+constexpr double kHalfWorld = 32768.0;
+
+// Reduces a coordinate into [0, 65536).
+inline double wrapCoord(double v) {
+    double r = v - std::floor(v / kWorldSize) * kWorldSize;
+    // Rounding can land a tiny negative value exactly on the period.
+    if (r >= kWorldSize) r -= kWorldSize;
+    return r;
+}
+
+// a − b taken the short way round, in [−32768, 32768).
+inline double wrapDelta(double a, double b) {
+    const double d = a - b;
+    return d - std::floor((d + kHalfWorld) / kWorldSize) * kWorldSize;
+}
+
+// An angle difference reduced into [−π, π).
+inline double wrapAngle(double a) {
+    constexpr double kTwoPi = 2.0 * std::numbers::pi;
+    return a - std::floor((a + std::numbers::pi) / kTwoPi) * kTwoPi;
+}
+
+// b − a with x and z taken the short way round and y plain.
+inline V3 wrappedDifference(const V3& a, const V3& b) {
+    return {wrapDelta(b.x, a.x), b.y - a.y, wrapDelta(b.z, a.z)};
+}
+
+inline double horizontalDistance(double ax, double az, double bx, double bz) {
+    return std::hypot(wrapDelta(bx, ax), wrapDelta(bz, az));
+}
+
+}  // namespace sim

@@ -1,0 +1,448 @@
+#include "sim/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "sim/flight_model.h"
+#include "sim/mission_loader.h"
+#include "sim/torus.h"
+#include "sim/undercarriage.h"
+
+namespace sim {
+namespace {
+
+constexpr float kNoticeSeconds = 8.0f;
+constexpr double kRouteArrival = 152.0;
+constexpr double kSiteLauncherRange = 1900.0;
+constexpr double kAutoDecoyRange = 760.0;
+constexpr int32_t kSceneryStrength = 1073741824;
+constexpr int32_t kPlayerStrength = 512;
+// Longest line-of-sight walk; only absurd positions come near it.
+constexpr double kMaxSightSamples = 16777216.0;
+
+int64_t floorToInt(double v) {
+    if (std::isnan(v)) return 0;
+    constexpr double kLimit = 4611686018427387904.0;  // 2^62
+    const double f = std::floor(v);
+    if (f >= kLimit) return static_cast<int64_t>(kLimit);
+    if (f <= -kLimit) return -static_cast<int64_t>(kLimit);
+    return static_cast<int64_t>(f);
+}
+
+int32_t structureStrength(int32_t cls) {
+    static constexpr int32_t kByClass[] = {128, 256, 512, 1024, 16384};
+    return cls >= 0 && cls < 5 ? kByClass[cls] : 100;
+}
+
+double distance3(const Unit& a, const Unit& b) {
+    return length(wrappedDifference(World::position(a), World::position(b)));
+}
+
+}  // namespace
+
+const HeightField* World::activeHeights() const {
+    if (heights) return heights->empty() ? nullptr : heights;
+    return terrain.empty() ? nullptr : &terrain;
+}
+
+bool World::startMission(const vtr::ResourceArchive& archive, const vtr::LegacyImage& legacyImage,
+                         const std::string& name, const MissionOptions* options, bool optional,
+                         std::string& error) {
+    optionalUnits = optional;
+    if (!loadMission(*this, archive, legacyImage, name, error, options)) {
+        errorText = error;
+        return false;
+    }
+    if (!terrain.load(archive, region, error)) {
+        errorText = error;
+        return false;
+    }
+    restart();
+    return true;
+}
+
+// ---- Height queries ----
+
+double World::groundHeight(double x, double z) const {
+    const HeightField* h = activeHeights();
+    if (!h) return 0;
+    const int64_t c = floorToInt(x / 128.0);
+    const int64_t r = floorToInt(z / 128.0);
+    const int m = std::max({h->at(r, c), h->at(r, c + 1), h->at(r + 1, c), h->at(r + 1, c + 1)});
+    return 4.0 * m;
+}
+
+double World::surfaceHeight(double x, double z) const {
+    const HeightField* h = activeHeights();
+    if (!h) return 0;
+    const int64_t xi = floorToInt(x);
+    const int64_t zi = floorToInt(z);
+    const int64_t fx = xi & 127;
+    const int64_t fz = zi & 127;
+    const int64_t c = xi >> 7;
+    const int64_t r = zi >> 7;
+    const int64_t h00 = h->at(r, c);
+    const int64_t h10 = h->at(r, c + 1);
+    const int64_t h01 = h->at(r + 1, c);
+    const int64_t h11 = h->at(r + 1, c + 1);
+    int64_t v;
+    if (fx <= fz)
+        v = 4 * h00 + (((h11 - h01) * fx * 4) >> 7) + (((h01 - h00) * fz * 4) >> 7);
+    else
+        v = 4 * h11 + (((h00 - h10) * (512 - 4 * fx)) >> 7) + (((h10 - h11) * (512 - 4 * fz)) >> 7);
+    return static_cast<double>(v);
+}
+
+bool World::inGround(double x, double y, double z, double margin) const {
+    return y <= groundHeight(x, z) + margin && y <= surfaceHeight(x, z) + margin;
+}
+
+bool World::lineOfSight(const V3& a, const V3& b) const {
+    const V3 d = wrappedDifference(a, b);
+    const double steps = std::floor(length(d) * 0.03125);
+    if (!(steps >= 2)) return true;  // also NaN: nothing to sample
+    const int64_t n = static_cast<int64_t>(std::min(steps, kMaxSightSamples));
+    for (int64_t i = 1; i < n; ++i) {
+        const double t = static_cast<double>(i) / static_cast<double>(n);
+        if (groundHeight(a.x + d.x * t, a.z + d.z * t) > a.y + d.y * t) return false;
+    }
+    return true;
+}
+
+bool World::playerLineOfSight(int32_t unit) const {
+    const Unit* p = player();
+    if (!p || !validUnit(unit)) return false;
+    const V3 from = position(*p);
+    const V3 d = wrappedDifference(from, position(units[static_cast<size_t>(unit)]));
+    const double steps = std::floor(length(d) / 64.0);
+    if (!(steps >= 1)) return true;
+    const int64_t n = static_cast<int64_t>(std::min(steps, kMaxSightSamples));
+    const V3 inc = d / static_cast<double>(n);
+    for (int64_t i = 0; i < n; ++i) {
+        const V3 s = from + inc * static_cast<double>(i);
+        if (groundHeight(s.x, s.z) > s.y) return false;
+    }
+    return true;
+}
+
+double World::offNose(int32_t unit) const {
+    const Unit* p = player();
+    if (!p || !validUnit(unit)) return -1;
+    const V3 d = wrappedDifference(position(*p), position(units[static_cast<size_t>(unit)]));
+    const double l = length(d);
+    if (!(l > 0)) return 1;
+    return dot(flight.forward, d) / l;
+}
+
+// ---- Output lists ----
+
+void World::postNotice(const std::string& text, double seconds) {
+    notices.push_back({text, static_cast<float>(missionTime + seconds)});
+}
+
+void World::postEvent(int32_t kind, const V3& p, int32_t volume, double pitch, int32_t positional,
+                      const std::string& soundName) {
+    events.push_back({kind, p.x, p.y, p.z, volume, pitch, positional, soundName});
+}
+
+void World::expireNotices() {
+    std::erase_if(notices, [this](const Notice& n) { return n.expiry < missionTime; });
+}
+
+// ---- Restart ----
+
+void World::restart() {
+    aiBridgeRebuild = true;
+    units = savedUnits;
+    missiles.clear();
+    bullets.clear();
+    countermeasures.clear();
+    blasts.clear();
+    notices.clear();
+    scenery.clear();
+
+    selectedWeapon = 0;
+    ammo = {};
+    flares = chaff = 0;
+    bayDoor = 0;
+    launchSequence = -1;
+    stepsSinceShot = 0;
+    lockAtLaunch = 0;
+    lockedTarget = -1;
+    lockState = 0;
+    seekerAzimuth = seekerElevation = seekerLateral = seekerVertical = 0;
+    radarOn = 0;
+    radarContacts.clear();
+
+    stepCount = 0;
+    missionTime = 0;
+    kills = airKills = groundKills = 0;
+    gunShots = gunHits = missilesFired = bombsDropped = missileHits = bombKills = 0;
+    aiCrashes = 0;
+    missilesBySide = {};
+    shotsAtPlayer = shotsByFriends = 0;
+    goalsDone = {};
+    goalEventCount = eventCompletionCount = 0;
+    eventFlags = {};
+    eventFlags[0] = 1;  // stands for a running mission
+    for (Goal& g : goals) g.done = 0;
+
+    for (size_t i = 0; i < units.size(); ++i) {
+        Unit& u = units[i];
+        u.destroyed = 0;
+        u.target = -1;
+        u.leader = -1;
+        u.wingmanOrder = 0;
+        u.launchers.clear();
+        u.irMissileWarning = u.radarMissileWarning = 0;
+        u.reachedMark = u.airborneMark = 0;
+        u.taxiIndex = 0;
+        u.routeIndex = 0;
+        u.lastLaunchStep = -100000;
+        u.isPlayer = 0;
+        u.pitch = u.roll = 0;
+        u.onGround = (u.y < 0 || u.category != kCategoryAircraft) ? 1 : 0;
+        int32_t strength = 100;
+        switch (u.category) {
+            case kCategoryAircraft:
+                strength = aircraftTypes[static_cast<size_t>(std::clamp(u.subtype, 0, 9))].strength;
+                break;
+            case kCategoryGround:
+                strength = 100;
+                break;
+            case kCategoryStructure:
+                strength = structureStrength(u.subtype);
+                break;
+            case kCategoryScenery:
+                strength = kSceneryStrength;
+                scenery.push_back(static_cast<int32_t>(i));
+                break;
+            default:
+                break;
+        }
+        u.hitPoints = u.maxHitPoints = strength;
+    }
+
+    choosePlayer();
+
+    for (Unit& u : units) {
+        if (u.y < 0) u.y = groundHeight(u.x, u.z);
+        u.onGround = (u.category != kCategoryAircraft || u.y <= groundHeight(u.x, u.z) + 1) ? 1 : 0;
+    }
+
+    resetPlayer();
+
+    for (Unit& site : units) {
+        if (site.category != kCategoryGround || site.subtype != 2) continue;
+        for (size_t i = 0; i < units.size(); ++i) {
+            const Unit& l = units[i];
+            if (l.category == kCategoryGround && l.subtype == 1 && l.side == site.side &&
+                distance3(site, l) <= kSiteLauncherRange)
+                site.launchers.push_back(static_cast<int32_t>(i));
+        }
+    }
+
+    initialBehaviour();
+
+    const Unit* p = player();
+    if (p && p->onGround) postNotice(kTakeoffNotice, kNoticeSeconds);
+}
+
+void World::choosePlayer() {
+    auto find = [this](auto&& pred) -> int32_t {
+        for (size_t i = 0; i < units.size(); ++i)
+            if (pred(units[i])) return static_cast<int32_t>(i);
+        return -1;
+    };
+    auto aircraftOfPlayerSide = [](const Unit& u) {
+        return u.category == kCategoryAircraft && u.side == kSidePlayer;
+    };
+    playerIndex = find([&](const Unit& u) {
+        return aircraftOfPlayerSide(u) && u.name == "VTR" && u.wingSlot == 0;
+    });
+    if (playerIndex < 0) playerIndex = find(aircraftOfPlayerSide);
+    if (playerIndex < 0) playerIndex = find([](const Unit& u) { return u.name == "VTR"; });
+    if (playerIndex < 0) {
+        Unit u;
+        u.name = "VTR";
+        u.category = kCategoryAircraft;
+        u.side = kSidePlayer;
+        u.x = 32768;
+        u.y = -1;
+        u.z = 32768;
+        units.push_back(u);
+        playerIndex = static_cast<int32_t>(units.size() - 1);
+    }
+    Unit& p = units[static_cast<size_t>(playerIndex)];
+    p.isPlayer = 1;
+    p.hitPoints = p.maxHitPoints = kPlayerStrength;
+}
+
+void World::resetPlayer() {
+    Unit& p = units[static_cast<size_t>(playerIndex)];
+    resetPlayerFlight(*this, p.onGround != 0);
+    flight.routePoint = 0;
+    ammo = {480, startingAmmo[0], startingAmmo[1], startingAmmo[2]};
+    flares = 100;
+    chaff = 100;
+    flight.fuel = (fuelClass + 1) * 5000.0;
+    selectedWeapon = ammo[2] > 0 ? 2 : (ammo[1] > 0 ? 1 : 0);
+    if (p.onGround) {
+        p.y = surfaceHeight(p.x, p.z) + kWheelMargin;
+        p.speed = 0;
+    } else {
+        p.speed = length(flight.velocity);
+    }
+}
+
+int32_t World::nearestTaxiNode(const Unit& u) const {
+    if (u.taxiNetwork < 0 || static_cast<size_t>(u.taxiNetwork) >= taxiNetworks.size()) return 0;
+    const auto& net = taxiNetworks[static_cast<size_t>(u.taxiNetwork)];
+    int32_t best = 0;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < net.size(); ++i) {
+        const double d = horizontalDistance(u.x, u.z, net[i].x, net[i].z);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = static_cast<int32_t>(i);
+        }
+    }
+    return best;
+}
+
+void World::initialBehaviour() {
+    const Unit& p = units[static_cast<size_t>(playerIndex)];
+    const int32_t playerSide = p.side;
+    const auto taxiCount = static_cast<int32_t>(taxiNetworks.size());
+    for (size_t i = 0; i < units.size(); ++i) {
+        if (static_cast<int32_t>(i) == playerIndex) continue;
+        Unit& u = units[i];
+        u.armed = u.holdFire == 0 ? 1 : 0;
+        u.aiState = 0;
+        if (u.category != kCategoryAircraft) continue;
+
+        if (u.wingSlot != 0) {
+            for (size_t k = 0; k < units.size(); ++k) {
+                const Unit& l = units[k];
+                if (l.category == kCategoryAircraft && l.group == u.group && l.wingSlot == 0 &&
+                    l.side == u.side) {
+                    u.leader = static_cast<int32_t>(k);
+                    break;
+                }
+            }
+            if (u.leader < 0 && !sidesOpposed(playerSide, u.side)) u.leader = playerIndex;
+        }
+
+        // Editor groups are immobile yet start in the air, so the parked rule is for aircraft
+        // standing on the ground.
+        if (!u.onGround || u.startAirborne) {
+            const double g = groundHeight(u.x, u.z);
+            if (u.y < g + 50) u.y = g + 300;
+            u.onGround = 0;
+            u.speed =
+                aircraftTypes[static_cast<size_t>(std::clamp(u.subtype, 0, 9))].cruiseSpeed /
+                65536.0;
+            u.aiState = u.leader >= 0 ? 4 : 3;
+            u.airborneMark = 1;
+        } else {
+            if (u.mobile != 0 && u.armed && u.leader < 0 && u.taxiNetwork < taxiCount)
+                u.aiState = 1;
+            u.taxiIndex = nearestTaxiNode(u);
+            u.speed = 0;
+        }
+    }
+}
+
+// ---- Step ----
+
+void World::routeArrival() {
+    Unit* p = player();
+    if (!p || p->onGround || p->route < 0 || static_cast<size_t>(p->route) >= routes.size()) return;
+    const auto& route = routes[static_cast<size_t>(p->route)];
+    if (flight.routePoint < 0 || static_cast<size_t>(flight.routePoint) >= route.size()) return;
+    const Waypoint& w = route[static_cast<size_t>(flight.routePoint)];
+    if (horizontalDistance(p->x, p->z, w.x, w.z) > kRouteArrival) return;
+    if (w.type == 6) p->reachedMark = 1;
+    if (w.type == 9 && w.parameter == 1) eventFlags[1] = 1;
+    flight.routePoint = static_cast<int32_t>((static_cast<size_t>(flight.routePoint) + 1) %
+                                             route.size());
+}
+
+void World::automaticDecoys() {
+    Unit* p = player();
+    if (!p) return;
+    const Missile* nearest = nullptr;
+    double best = std::numeric_limits<double>::infinity();
+    for (const Missile& m : missiles) {
+        if (m.target != playerIndex) continue;
+        const double d = length(wrappedDifference(position(*p), {m.x, m.y, m.z}));
+        if (d < best) {
+            best = d;
+            nearest = &m;
+        }
+    }
+    if (!nearest || !(best < kAutoDecoyRange)) return;
+    if (nearest->weapon < 0 || static_cast<size_t>(nearest->weapon) >= weaponTypes.size()) return;
+    const uint8_t guidance = weaponTypes[static_cast<size_t>(nearest->weapon)].guidance;
+    Countermeasure c;
+    c.x = p->x;
+    c.y = p->y;
+    c.z = p->z;
+    c.life = 200;
+    c.releaseTime = missionTime;
+    if (guidance == 1 && flares > 0) {
+        --flares;
+        c.type = 0;
+        countermeasures.push_back(c);
+    } else if (guidance != 0 && guidance != 1 && chaff > 0) {
+        --chaff;
+        c.type = 1;
+        countermeasures.push_back(c);
+    }
+}
+
+void World::step(const ControlSample& sample) {
+    ++stepCount;
+    control = sample;
+    if (flight.controlLock) {
+        control.stickX = control.stickY = control.rudder = 0;
+        control.fire = control.airbrake = 0;
+    }
+    if (!flight.controlLock && !flight.crashed) autopilot(*this, control);
+    if (flight.parachuteActive) parachuteStep(*this);
+    flight.stickX = control.stickX;
+    flight.stickY = control.stickY;
+    routeArrival();
+    missionTime = static_cast<float>(stepCount * kStepSeconds);
+
+    if (!flight.crashed && !flight.controlLock && player()) {
+        fly(*this, control);
+        playerWeapons();
+        if (stepCount % 2 == 0) seekerUpdate();
+        if (stepCount % 64 == 0) automaticDecoys();
+    }
+
+    if (Unit* p = player()) p->irMissileWarning = p->radarMissileWarning = 0;
+    if (aiBridge) aiBridgeStep();
+    for (size_t i = 0; i < units.size(); ++i)
+        if (!aiBridgeRunsUnit(static_cast<int32_t>(i))) nativeUnitUpdate(static_cast<int32_t>(i));
+    groundAirDefence();
+    missileStep();
+    bulletStep();
+    if (stepCount % 8 == 0) evaluateGoals();
+    expireNotices();
+}
+
+// The parts below belong to the weapons, AI and goals work and are filled in there.
+void World::playerWeapons() {}
+void World::seekerUpdate() {}
+void World::aiBridgeStep() {}
+bool World::aiBridgeRunsUnit(int32_t) const { return false; }
+void World::nativeUnitUpdate(int32_t) {}
+void World::groundAirDefence() {}
+void World::missileStep() {}
+void World::bulletStep() {}
+void World::evaluateGoals() {}
+
+}  // namespace sim

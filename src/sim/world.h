@@ -1,0 +1,180 @@
+// The simulation of one flight: units, the player's aircraft, weapons in flight, the mission's
+// routes, taxi networks, goals and texts, and the per-step bookkeeping that the renderer, HUD,
+// sound cues and debriefing read.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sim/control_sample.h"
+#include "sim/flight_tables.h"
+#include "sim/height_field.h"
+#include "sim/mission_types.h"
+#include "sim/player_flight.h"
+#include "sim/unit.h"
+#include "sim/vec.h"
+#include "sim/weapons_types.h"
+
+namespace vtr {
+class LegacyImage;
+class ResourceArchive;
+}  // namespace vtr
+
+namespace sim {
+
+class AiBridge;
+
+class World {
+public:
+    static constexpr double kStepSeconds = 0.025;
+    static constexpr double kWheelMargin = 0.734375;
+    static constexpr const char* kTakeoffNotice =
+        "Takeoff: - (minus) = afterburner, pull at about 190 knots (down arrow), then G = gear up";
+
+    // ---- Units ----
+    std::vector<Unit> units;
+    int32_t playerIndex = -1;
+    std::vector<Unit> savedUnits;    // the list as loaded; restart restores it
+    std::vector<Unit> reserveUnits;  // held back for the editor's options
+    std::vector<int32_t> scenery;    // indices of category-3 units (the airfields)
+
+    // ---- Player aircraft ----
+    PlayerFlight flight;
+    FlightTables flightTables;
+    ControlSample control;  // this step's sample after the control lock
+
+    // ---- Player weapons ----
+    int32_t selectedWeapon = 0;  // 0 gun, 1..3
+    std::array<int32_t, 4> ammo{};
+    int32_t flares = 0;
+    int32_t chaff = 0;
+    int32_t bayDoor = 0;          // 0..32
+    int32_t launchSequence = -1;  // −1 idle, 0 pending
+    int32_t stepsSinceShot = 0;
+    uint8_t lockAtLaunch = 0;
+    int32_t lockedTarget = -1;
+    int32_t lockState = 0;  // 0 none, 1 tracking, 2 locked
+    double seekerAzimuth = 0;
+    double seekerElevation = 0;
+    double seekerLateral = 0;   // wu
+    double seekerVertical = 0;  // wu
+    uint8_t radarOn = 0;
+    std::vector<int32_t> radarContacts;  // up to 4 unit indices
+
+    // ---- Weapons in flight ----
+    std::vector<Missile> missiles;
+    std::vector<Bullet> bullets;
+    std::vector<Countermeasure> countermeasures;
+    std::vector<Blast> blasts;
+
+    // ---- Output for other subsystems (their readers empty them) ----
+    std::vector<WorldEvent> events;
+    std::vector<Notice> notices;
+    std::vector<WreckRecord> wrecks;
+
+    // ---- Mission data ----
+    std::string missionName;
+    int32_t region = 1;     // terrain set 1..16
+    int32_t timeOfDay = 1;  // 1..5
+    std::array<int32_t, 3> startingAmmo{};
+    int32_t fuelClass = 0;
+    std::vector<std::vector<Waypoint>> routes;
+    std::vector<std::vector<TaxiNode>> taxiNetworks;
+    std::vector<Goal> goals;
+    std::vector<MissionText> texts;
+    std::array<WeaponType, 6> weaponTypes{};
+    std::array<AircraftType, 10> aircraftTypes{};
+    std::array<uint8_t, 4> eventFlags{};
+    // Objects of appearance 1 are loaded only when this is set before the load.
+    bool optionalUnits = false;
+
+    // ---- Counters and results ----
+    int32_t stepCount = 0;
+    float missionTime = 0;
+    int32_t kills = 0;  // enemy units destroyed
+    int32_t airKills = 0;
+    int32_t groundKills = 0;
+    int32_t gunShots = 0;
+    int32_t gunHits = 0;
+    int32_t missilesFired = 0;
+    int32_t bombsDropped = 0;
+    int32_t missileHits = 0;
+    int32_t bombKills = 0;
+    int32_t aiCrashes = 0;
+    std::array<int32_t, 16> missilesBySide{};
+    int32_t shotsAtPlayer = 0;   // read and reset by the music
+    int32_t shotsByFriends = 0;  // read and reset by the music
+    std::array<int32_t, 4> goalsRequired{};
+    std::array<int32_t, 4> goalsDone{};
+    int32_t goalEventCount = 0;
+    int32_t eventCompletionCount = 0;
+
+    // ---- References ----
+    const vtr::LegacyImage* image = nullptr;
+    // The height field the queries use; when null the World's own terrain (loaded by
+    // startMission) is used, and when that is empty too every query gives 0.
+    const HeightField* heights = nullptr;
+    HeightField terrain;
+    AiBridge* aiBridge = nullptr;
+    bool aiBridgeRebuild = false;
+
+    std::mt19937 rng{1996};
+
+    // Text of the last failed startMission.
+    std::string errorText;
+
+    // ---- Operations ----
+    // Loads the mission, its terrain's height field, then restarts. On failure error holds the
+    // message for the caller's error box.
+    bool startMission(const vtr::ResourceArchive& archive, const vtr::LegacyImage& legacyImage,
+                      const std::string& name, const MissionOptions* options, bool optional,
+                      std::string& error);
+    void restart();
+    void step(const ControlSample& sample);
+
+    void postNotice(const std::string& text, double seconds);
+    void postEvent(int32_t kind, const V3& position, int32_t volume, double pitch,
+                   int32_t positional, const std::string& soundName = {});
+
+    double groundHeight(double x, double z) const;
+    double surfaceHeight(double x, double z) const;
+    // True when y lies at or below both height queries plus the margin.
+    bool inGround(double x, double y, double z, double margin) const;
+    bool lineOfSight(const V3& a, const V3& b) const;
+    bool playerLineOfSight(int32_t unit) const;
+    // Cosine of the angle between the player's forward axis and the line to the unit.
+    double offNose(int32_t unit) const;
+
+    Unit* player() { return validUnit(playerIndex) ? &units[playerIndex] : nullptr; }
+    const Unit* player() const { return validUnit(playerIndex) ? &units[playerIndex] : nullptr; }
+    bool validUnit(int32_t index) const {
+        return index >= 0 && static_cast<size_t>(index) < units.size();
+    }
+    static V3 position(const Unit& u) { return {u.x, u.y, u.z}; }
+
+    // ---- Step parts that later work fills in; called in their places by step ----
+    void playerWeapons();
+    void seekerUpdate();
+    void automaticDecoys();
+    void aiBridgeStep();
+    bool aiBridgeRunsUnit(int32_t index) const;
+    void nativeUnitUpdate(int32_t index);
+    void groundAirDefence();
+    void missileStep();
+    void bulletStep();
+    void evaluateGoals();
+
+private:
+    const HeightField* activeHeights() const;
+    void routeArrival();
+    void expireNotices();
+    void choosePlayer();
+    void resetPlayer();
+    void initialBehaviour();
+    int32_t nearestTaxiNode(const Unit& u) const;
+};
+
+}  // namespace sim

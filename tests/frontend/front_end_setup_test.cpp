@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/legacy_image.h"
+#include "data/resource_archive.h"
+#include "datakit/archive_writer.h"
+#include "datakit/front_end_fixture.h"
+#include "datakit/image_writer.h"
+#include "frontend/front_end.h"
+
+namespace {
+
+using datakit::ArchiveWriter;
+using datakit::FrontEndFixture;
+using datakit::ImageWriter;
+
+struct Loaded {
+    vtr::ResourceArchive archive;
+    vtr::LegacyImage image;
+};
+
+void load(Loaded& out, const ArchiveWriter& aw, const ImageWriter& iw) {
+    ASSERT_TRUE(out.archive.openBytes(aw.build()));
+    ASSERT_TRUE(out.image.assign(iw.build()));
+}
+
+TEST(FrontEndSetUp, LoadsEverythingFromTheFullFixture) {
+    FrontEndFixture fixture = FrontEndFixture::standard();
+    fixture.quick[1].writeFile = false;  // listed, but its mission file is missing
+    ArchiveWriter aw;
+    ImageWriter iw;
+    fixture.addTo(aw, iw);
+    Loaded d;
+    load(d, aw, iw);
+
+    vtr::FrontEnd fe;
+    std::string error;
+    ASSERT_TRUE(vtr::frontEndSetUp(fe, d.archive, d.image, "prog", error)) << error;
+    EXPECT_TRUE(error.empty());
+#ifdef _WIN32
+    EXPECT_EQ(fe.savePath, "prog\\vtrnative.sav");
+#else
+    EXPECT_EQ(fe.savePath, "prog/vtrnative.sav");
+#endif
+    EXPECT_EQ(fe.screenPictures[0].width, 640);
+    EXPECT_EQ(fe.screenPictures[7].pixels, fe.screenPictures[8].pixels);  // both PLYRSTAT
+    EXPECT_NE(fe.screenPictures[0].pixels, fe.screenPictures[1].pixels);
+    EXPECT_EQ(fe.cursor.width, 16);
+    EXPECT_EQ(fe.mapLoaded, (std::array<bool, 4>{true, true, true, true}));
+    EXPECT_EQ(fe.iconSheetLoaded, (std::array<bool, 3>{true, true, true}));
+    EXPECT_FALSE(fe.font.glyphs.empty());
+    EXPECT_EQ(fe.font.glyphFor('q'), fe.font.glyphFor('Q'));
+    EXPECT_EQ(fe.regionNames, fixture.regionNames);
+    EXPECT_EQ(fe.timeOfDayNames, fixture.timeNames);
+
+    ASSERT_EQ(fe.quickMissions.size(), 2u);
+    const vtr::MissionEntry& q = fe.quickMissions[0];
+    EXPECT_EQ(q.missionId, "QM01");
+    EXPECT_EQ(q.name, "HARBOUR STRIKE");
+    EXPECT_EQ(q.description, "Destroy the ships in the harbour.");
+    EXPECT_EQ(q.region, 0);     // byte 0x10: region 1, time of day 1
+    EXPECT_EQ(q.timeOfDay, 0);
+    EXPECT_EQ(q.campaign, -1);
+    EXPECT_EQ(q.index, 0);
+    EXPECT_EQ(q.loads, (std::array<int, 3>{2, 4, 0}));
+    EXPECT_EQ(q.fuel, 10000);  // class 1
+
+    const vtr::MissionEntry& missing = fe.quickMissions[1];
+    EXPECT_EQ(missing.missionId, "QM02");
+    EXPECT_EQ(missing.name, "QM02");
+    EXPECT_TRUE(missing.description.empty());
+    EXPECT_EQ(missing.index, 1);
+
+    ASSERT_EQ(fe.campaigns.size(), 2u);
+    ASSERT_EQ(fe.campaigns[1].size(), 2u);
+    const vtr::MissionEntry& c = fe.campaigns[1][0];
+    EXPECT_EQ(c.missionId, "C02M01");
+    EXPECT_EQ(c.name, "COLD FRONT");
+    EXPECT_EQ(c.campaign, 1);
+    EXPECT_EQ(c.index, 0);
+    EXPECT_EQ(c.region, 1);     // byte 0x51: region 2, time of day 5
+    EXPECT_EQ(c.timeOfDay, 4);
+    EXPECT_EQ(c.fuel, 25000);  // class 4
+    EXPECT_EQ(fe.campaigns[0][1].index, 1);
+}
+
+TEST(FrontEndSetUp, OptionalPicturesMayBeMissing) {
+    ArchiveWriter aw;
+    ImageWriter iw;
+    datakit::addFrontEndMembers(aw, iw);
+    aw.remove("BLUEDSRT.PCX");
+    aw.remove("ICONS_R.PCX");
+    Loaded d;
+    load(d, aw, iw);
+    vtr::FrontEnd fe;
+    std::string error;
+    ASSERT_TRUE(vtr::frontEndSetUp(fe, d.archive, d.image, "prog", error)) << error;
+    EXPECT_EQ(fe.mapLoaded, (std::array<bool, 4>{true, true, false, true}));
+    EXPECT_EQ(fe.iconSheetLoaded, (std::array<bool, 3>{true, false, true}));
+}
+
+TEST(FrontEndSetUp, EachMissingMemberGivesItsText) {
+    struct Case {
+        const char* member;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"MSTRIP.PCX", "Missing menu image: MSTRIP.PCX"},
+        {"MAIN.PCX", "Missing menu image: MAIN.PCX"},
+        {"Q_LOGO.PCX", "Missing menu image: Q_LOGO.PCX"},
+        {"MISSMAP.PCX", "Missing menu image: MISSMAP.PCX"},
+        {"PLYRSTAT.PCX", "Missing menu image: PLYRSTAT.PCX"},
+        {"MED_TEST.PCX", "Missing menu image: MED_TEST.PCX"},
+        {"BUTTONS.PCX", "Missing menu graphics (BUTTONS/CURSOR/LOADING.PCX)"},
+        {"CURSOR.PCX", "Missing menu graphics (BUTTONS/CURSOR/LOADING.PCX)"},
+        {"LOADING.PCX", "Missing menu graphics (BUTTONS/CURSOR/LOADING.PCX)"},
+        {"FATFNT.BMP", "Missing font: FATFNT.BMP"},
+        {"VTR.MSN", "Missing VTR.MSN"},
+    };
+    for (const Case& c : cases) {
+        ArchiveWriter aw;
+        ImageWriter iw;
+        datakit::addFrontEndMembers(aw, iw);
+        ASSERT_TRUE(aw.remove(c.member)) << c.member;
+        Loaded d;
+        load(d, aw, iw);
+        vtr::FrontEnd fe;
+        std::string error;
+        EXPECT_FALSE(vtr::frontEndSetUp(fe, d.archive, d.image, "prog", error)) << c.member;
+        EXPECT_EQ(error, c.error) << c.member;
+    }
+}
+
+TEST(FrontEndSetUp, FirstFailureInSetUpOrderWins) {
+    ArchiveWriter aw;
+    ImageWriter iw;
+    datakit::addFrontEndMembers(aw, iw);
+    aw.remove("VTR.MSN");
+    aw.remove("CURSOR.PCX");
+    aw.remove("ENEMY.PCX");
+    // A damaged picture counts as missing.
+    aw.remove("MSTRIP.PCX");
+    aw.add("MSTRIP.PCX", "not a pcx");
+    Loaded d;
+    load(d, aw, iw);
+    vtr::FrontEnd fe;
+    std::string error;
+    EXPECT_FALSE(vtr::frontEndSetUp(fe, d.archive, d.image, "prog", error));
+    EXPECT_EQ(error, "Missing menu image: MSTRIP.PCX");
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include "datakit/front_end_fixture.h"
+
+#include <algorithm>
+
+#include "datakit/font_writer.h"
+#include "datakit/mission_writer.h"
+#include "datakit/picture_writer.h"
+
+namespace datakit {
+
+namespace {
+
+// A picture of one index; each member gets its own, so tests can tell the pictures apart.
+std::vector<uint8_t> plainPcx(int width, int height, uint8_t index) {
+    vtr::IndexedImage img;
+    img.width = width;
+    img.height = height;
+    img.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), index);
+    for (size_t i = 0; i < 256; ++i) {
+        img.palette[3 * i] = static_cast<uint8_t>(i);
+        img.palette[3 * i + 1] = static_cast<uint8_t>(255 - i);
+        img.palette[3 * i + 2] = static_cast<uint8_t>(i / 2);
+    }
+    return encodePcx(img);
+}
+
+}  // namespace
+
+std::vector<uint8_t> missionFileBytes(const FixtureMission& m) {
+    MissionWriter w;
+    w.regionTime = m.regionTime;
+    w.ammo = m.ammo;
+    w.title = m.title;
+    w.fuelClass = m.fuelClass;
+    w.briefing = m.briefing;
+    return w.build();
+}
+
+std::vector<uint8_t> missionListBytes(const std::vector<FixtureMission>& quick,
+                                      const std::vector<std::vector<FixtureMission>>& campaigns) {
+    MissionListWriter w;
+    for (const FixtureMission& m : quick) w.quick.push_back(m.id + ".ORF");
+    for (const auto& campaign : campaigns) {
+        auto& names = w.campaigns.emplace_back();
+        for (const FixtureMission& m : campaign) names.push_back(m.id + ".ORF");
+    }
+    return w.build();
+}
+
+FrontEndFixture FrontEndFixture::standard() {
+    FrontEndFixture f;
+    f.quick = {
+        {"QM01", "Harbour strike", "Destroy the ships in the harbour.", 0x10, {2, 4, 0}, 1, true},
+        {"QM02", "Night patrol", "Patrol the northern border.", 0x21, {4, 2, 1}, 3, true},
+    };
+    f.campaigns = {
+        {
+            {"C01M01", "First light", "Escort the tankers.", 0x32, {2, 2, 0}, 0, true},
+            {"C01M02", "Sand storm", "Hit the radar site.", 0x43, {0, 4, 2}, 2, true},
+        },
+        {
+            {"C02M01", "Cold front", "Intercept the bombers.", 0x51, {6, 0, 0}, 4, true},
+            {"C02M02", "Last stand", "Defend the airfield.", 0x10, {2, 4, 0}, 1, true},
+        },
+    };
+    return f;
+}
+
+const std::vector<std::string>& FrontEndFixture::screenPictureNames() {
+    static const std::vector<std::string> names = {
+        "MAIN.PCX",    "Q_LOGO.PCX",   "NC_LOGO.PCX", "CC_LOGO.PCX",  "MLOGO.PCX",
+        "MISSMAP.PCX", "OPT_LOGO.PCX", "PLYRSTAT.PCX", "MOOPTS.PCX", "ENEMY.PCX",
+        "FRIENDLY.PCX", "MED_TEST.PCX"};
+    return names;
+}
+
+const std::vector<std::string>& FrontEndFixture::graphicNames() {
+    static const std::vector<std::string> names = {"MSTRIP.PCX", "BUTTONS.PCX", "CURSOR.PCX",
+                                                   "LOADING.PCX"};
+    return names;
+}
+
+const std::vector<std::string>& FrontEndFixture::optionalPictureNames() {
+    static const std::vector<std::string> names = {
+        "BLUEISLD.PCX", "BLUESNOW.PCX", "BLUEDSRT.PCX", "BLUEJNGL.PCX",
+        "ICONS_G.PCX",  "ICONS_R.PCX",  "ICONS_B.PCX"};
+    return names;
+}
+
+void FrontEndFixture::addTo(ArchiveWriter& archive, ImageWriter& image) const {
+    uint8_t shade = 1;
+    for (const std::string& name : screenPictureNames()) {
+        archive.add(name, plainPcx(640, 480, shade++));
+    }
+    archive.add("MSTRIP.PCX", plainPcx(320, 40, 20));
+    archive.add("BUTTONS.PCX", plainPcx(256, 128, 21));
+    archive.add("CURSOR.PCX", plainPcx(16, 16, 22));
+    archive.add("LOADING.PCX", plainPcx(640, 480, 23));
+    for (const std::string& name : optionalPictureNames()) {
+        archive.add(name, plainPcx(64, 64, shade++));
+    }
+    const std::vector<uint8_t> font = builtinFontBmp();
+    archive.add("FATFNT.BMP", font);
+    archive.add("SMALL640.BMP", font);
+    archive.add("SMALL320.BMP", font);
+
+    archive.add("VTR.MSN", missionListBytes(quick, campaigns));
+    auto addMission = [&](const FixtureMission& m) {
+        if (m.writeFile) archive.add(m.id + ".ORF", missionFileBytes(m));
+    };
+    for (const FixtureMission& m : quick) addMission(m);
+    for (const auto& campaign : campaigns) {
+        for (const FixtureMission& m : campaign) addMission(m);
+    }
+
+    const std::array<uint8_t, 256> map = builtinCharMap();
+    image.putBytes(kCharMapOffset, map);
+    for (size_t k = 0; k < regionNames.size(); ++k) {
+        image.putU32(kRegionNameTable + static_cast<uint32_t>(4 * k), image.addText(regionNames[k]));
+    }
+    for (size_t k = 0; k < timeNames.size(); ++k) {
+        image.putU32(kTimeNameTable + static_cast<uint32_t>(4 * k), image.addText(timeNames[k]));
+    }
+}
+
+void addFrontEndMembers(ArchiveWriter& archive, ImageWriter& image) {
+    FrontEndFixture::standard().addTo(archive, image);
+}
+
+}  // namespace datakit

@@ -1,0 +1,169 @@
+#include "trace_lines.h"
+
+#include <array>
+#include <cmath>
+
+#include "json_line.h"
+#include "sim/flight_model.h"
+#include "sim/world.h"
+
+namespace vtr {
+namespace {
+
+
+std::array<int32_t, 4> flags4(const std::array<uint8_t, 4>& flags) {
+    return {flags[0], flags[1], flags[2], flags[3]};
+}
+
+std::string playerObject(const sim::World& w) {
+    const sim::Unit* p = w.player();
+    const sim::PlayerFlight& f = w.flight;
+    const sim::Unit none;
+    const sim::Unit& u = p ? *p : none;
+    const bool pilot = f.parachuteActive != 0;
+    JsonLine j;
+    j.field("x", u.x).field("y", u.y).field("z", u.z);
+    j.field("heading", u.heading).field("pitch", u.pitch).field("roll", u.roll);
+    j.field("vx", f.velocity.x).field("vy", f.velocity.y).field("vz", f.velocity.z);
+    j.field("knots", sim::speedKnots(w));
+    j.field("throttleCommand", f.throttleCommand).field("throttleActual", f.throttleActual);
+    j.field("fuel", f.fuel).field("lift", f.lift).field("gLoad", f.gLoad);
+    j.field("angleOfAttack", f.angleOfAttack).field("stallWarning", f.stallWarning);
+    j.field("gearPosition", f.gearPosition).field("flapsPosition", f.flapsPosition);
+    j.field("airBrakePosition", f.airBrakePosition);
+    j.field("gearUpCommand", f.gearUpCommand).field("flapsDownCommand", f.flapsDownCommand);
+    j.field("onGround", u.onGround).field("crashed", f.crashed != 0);
+    j.field("crashText", f.crashText).field("landed", f.landed);
+    j.field("controlLock", f.controlLock).field("parachute", f.parachuteActive);
+    j.field("autopilotMode", f.autopilotMode).field("routeIndex", f.routePoint);
+    j.field("selectedWeapon", w.selectedWeapon);
+    j.field("ammo", std::span<const int32_t>(w.ammo));
+    j.field("flares", w.flares).field("chaff", w.chaff).field("bayDoor", w.bayDoor);
+    j.field("lockState", w.lockState).field("lockedTarget", w.lockedTarget);
+    j.field("radar", w.radarOn);
+    j.field("hitPoints", u.hitPoints).field("maxHitPoints", u.maxHitPoints);
+    j.field("pilotX", pilot ? f.pilotPosition.x : 0.0);
+    j.field("pilotY", pilot ? f.pilotPosition.y : 0.0);
+    j.field("pilotZ", pilot ? f.pilotPosition.z : 0.0);
+    j.field("pilotVx", pilot ? f.pilotVelocity.x : 0.0);
+    j.field("pilotVy", pilot ? f.pilotVelocity.y : 0.0);
+    j.field("pilotVz", pilot ? f.pilotVelocity.z : 0.0);
+    return j.end();
+}
+
+std::string unitObject(const sim::Unit& u, size_t index) {
+    JsonLine j;
+    j.field("index", static_cast<int64_t>(index));
+    j.field("x", u.x).field("y", u.y).field("z", u.z);
+    j.field("heading", u.heading).field("pitch", u.pitch).field("roll", u.roll);
+    j.field("speed", u.speed).field("aiState", u.aiState).field("hitPoints", u.hitPoints);
+    j.field("destroyed", u.destroyed).field("onGround", u.onGround).field("armed", u.armed);
+    j.field("target", u.target).field("leader", u.leader);
+    j.field("airborneMark", u.airborneMark).field("reachedMark", u.reachedMark);
+    return j.end();
+}
+
+}  // namespace
+
+std::string missionLine(const sim::World& world, const std::string& id, int timeOfDay) {
+    std::string units = "[";
+    for (size_t i = 0; i < world.units.size(); ++i) {
+        const sim::Unit& u = world.units[i];
+        JsonLine j;
+        j.field("index", static_cast<int64_t>(i)).field("id", u.id).field("name", u.name);
+        j.field("category", u.category).field("subtype", u.subtype).field("side", u.side);
+        j.field("group", u.group).field("wingSlot", u.wingSlot);
+        if (i) units += ',';
+        units += j.end();
+    }
+    units += ']';
+    JsonLine line;
+    line.field("type", "mission").field("id", id).field("region", world.region);
+    line.field("timeOfDay", static_cast<int32_t>(timeOfDay)).field("player", world.playerIndex);
+    line.raw("units", units);
+    return line.end();
+}
+
+std::string noticeLine(int64_t step, double time, const sim::Notice& notice, double seconds) {
+    JsonLine j;
+    j.field("type", "notice").field("step", step).field("time", time);
+    j.field("text", notice.text).field("seconds", seconds);
+    return j.end();
+}
+
+std::string eventLine(int64_t step, const sim::WorldEvent& event) {
+    JsonLine j;
+    j.field("type", "event").field("step", step).field("kind", event.kind);
+    j.field("volume", event.volume).field("pitch", event.pitch);
+    j.field("positional", event.positional != 0).field("sound", event.soundName);
+    return j.end();
+}
+
+std::string stateLine(int64_t step, const sim::World& world) {
+    std::string units = "[";
+    for (size_t i = 0; i < world.units.size(); ++i) {
+        if (i) units += ',';
+        units += unitObject(world.units[i], i);
+    }
+    units += ']';
+    std::string notices = "[";
+    for (size_t i = 0; i < world.notices.size(); ++i) {
+        if (i) notices += ',';
+        notices += JsonLine::quoted(world.notices[i].text);
+    }
+    notices += ']';
+    JsonLine j;
+    j.field("type", "state").field("step", step).field("time", world.missionTime);
+    j.raw("player", playerObject(world)).raw("units", units);
+    j.field("missiles", static_cast<int64_t>(world.missiles.size()));
+    j.field("bullets", static_cast<int64_t>(world.bullets.size()));
+    j.field("countermeasures", static_cast<int64_t>(world.countermeasures.size()));
+    j.field("blasts", static_cast<int64_t>(world.blasts.size()));
+    j.field("goalsRequired", std::span<const int32_t>(world.goalsRequired));
+    j.field("goalsDone", std::span<const int32_t>(world.goalsDone));
+    const auto flags = flags4(world.eventFlags);
+    j.field("eventFlags", std::span<const int32_t>(flags));
+    j.raw("notices", notices);
+    return j.end();
+}
+
+std::string outcomeLine(const sim::World& world) {
+    // The result record as the debriefing gets it; the score is that of a mission flown
+    // outside a campaign.
+    const sim::Unit* p = world.player();
+    const bool crashed = world.flight.crashed != 0;
+    const bool success = world.goalsRequired[0] > 0 &&
+                         world.goalsDone[0] >= world.goalsRequired[0] &&
+                         world.goalsDone[3] == 0 && !crashed;
+    const bool failed = world.goalsDone[3] > 0 || crashed;
+    int32_t enemyAir = 0, enemyGround = 0;
+    for (const sim::Unit& u : world.units) {
+        if (!u.destroyed || u.side != sim::kSideEnemy) continue;
+        if (u.category == sim::kCategoryAircraft) ++enemyAir;
+        if (u.category == sim::kCategoryGround || u.category == sim::kCategoryStructure)
+            ++enemyGround;
+    }
+    int64_t score = world.flight.landed ? 1000 : 0;
+    score += 1000LL * world.goalsDone[2] + 250LL * world.airKills + 200LL * world.groundKills +
+             150LL * world.missileHits + 25LL * world.gunHits;
+    if (p && p->maxHitPoints > 0)
+        score += static_cast<int64_t>(std::max(p->hitPoints, 0)) * 500 / p->maxHitPoints;
+    const std::array<int32_t, 6> weapons{world.gunShots,    world.gunHits,
+                                         world.missilesFired, world.missileHits,
+                                         world.bombsDropped,  world.bombKills};
+    JsonLine j;
+    j.field("type", "outcome").field("success", success).field("failed", failed);
+    j.field("crashed", crashed).field("aborted", !success && !failed);
+    j.field("enemyAircraftDestroyed", enemyAir).field("enemyGroundDestroyed", enemyGround);
+    j.field("airKills", world.airKills).field("groundKills", world.groundKills);
+    j.field("missilesFired", world.missilesBySide[sim::kSidePlayer]);
+    j.field("goalsRequired", std::span<const int32_t>(world.goalsRequired));
+    j.field("goalsDone", std::span<const int32_t>(world.goalsDone));
+    j.field("missionTime", world.missionTime);
+    j.field("score", static_cast<int64_t>(static_cast<int32_t>(score)));
+    j.field("weaponCounters", std::span<const int32_t>(weapons));
+    j.field("ejected", world.flight.controlLock != 0).field("landed", world.flight.landed);
+    return j.end();
+}
+
+}  // namespace vtr
