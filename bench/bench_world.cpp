@@ -35,8 +35,8 @@ const Data& data() {
         datakit::ArchiveWriter a;
         a.add("BENCH.ORF", m.build());
         a.add("DEPTH01.PCX", datakit::heightPcx([](int r, int c) {
-            return static_cast<uint8_t>((r * 3 + c * 5) & 63);
-        }));
+                  return static_cast<uint8_t>((r * 3 + c * 5) & 63);
+              }));
         datakit::ImageWriter iw;
         datakit::putLegacyTables(iw, datakit::defaultTables());
         Data out;
@@ -69,9 +69,11 @@ void BM_WorldStep(benchmark::State& state) {
     s.stickY = 20;
     for (auto _ : state) {
         w.step(s);
-        if (w.stepCount > 4000) w.restart();
+        if (w.stepCount > 4000)
+            w.restart();
     }
 }
 BENCHMARK(BM_WorldStep);
 
 }  // namespace
+BENCHMARK_MAIN();

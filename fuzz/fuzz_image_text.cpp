@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t at = 0; at + 4 <= size && at < 256; at += 4) {
         const uint32_t offset = image.u32At(at);
         total += image.textAt(offset).size();
-        total += image.u16At(offset) + image.u8At(offset) + image.i32At(offset);
+        total += size_t{image.u16At(offset)} + image.u8At(offset) +
+                 static_cast<uint32_t>(image.i32At(offset));
         total += image.bytesAt(offset, 64).size();
         total += image.textAt(offset % (static_cast<uint32_t>(size) + 1)).size();
     }

@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     w.savedUnits = w.units;
     w.restart();
-    for (int i = 0; i < 8; ++i) w.step({});
+    for (int i = 0; i < 8; ++i)
+        w.step({});
     return 0;
 }

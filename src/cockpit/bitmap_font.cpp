@@ -21,18 +21,22 @@ void addRuns(std::span<const uint8_t> row, int fromX, std::vector<BitmapFont::Gl
             continue;
         }
         const int start = x;
-        while (x < width && row[static_cast<size_t>(x)] == kMarker) ++x;
-        if (start >= fromX) glyphs.push_back({start, x - start});
+        while (x < width && row[static_cast<size_t>(x)] == kMarker)
+            ++x;
+        if (start >= fromX)
+            glyphs.push_back({start, x - start});
     }
 }
 
 }  // namespace
 
 bool BitmapFont::cut(const IndexedImage& picture) {
-    if (picture.width <= 0 || picture.height <= 0) return false;
+    if (picture.width <= 0 || picture.height <= 0)
+        return false;
     const auto w = static_cast<size_t>(picture.width);
     const auto h = static_cast<size_t>(picture.height);
-    if (picture.pixels.size() < w * h) return false;
+    if (picture.pixels.size() < w * h)
+        return false;
     const std::span<const uint8_t> all(picture.pixels);
     auto row = [&](size_t y) { return all.subspan(y * w, w); };
 
@@ -46,7 +50,8 @@ bool BitmapFont::cut(const IndexedImage& picture) {
             markerRow = y;
         }
     }
-    if (markerRow == 0) return false;
+    if (markerRow == 0)
+        return false;
 
     std::vector<Glyph> cutGlyphs;
     addRuns(row(markerRow), 0, cutGlyphs);
@@ -66,17 +71,21 @@ bool BitmapFont::cut(const IndexedImage& picture) {
 bool BitmapFont::loadFromArchive(const ResourceArchive& archive, std::string_view fileName,
                                  const LegacyImage& image) {
     const MemberView member = archive.find(fileName);
-    if (!member) return false;
+    if (!member)
+        return false;
     IndexedImage picture;
-    if (!decodeBmp(member.span(), picture)) return false;
-    if (!cut(picture)) return false;
+    if (!decodeBmp(member.span(), picture))
+        return false;
+    if (!cut(picture))
+        return false;
     const std::vector<uint8_t> map = image.bytesAt(kCharMapOffset, charMap.size());
     std::copy(map.begin(), map.end(), charMap.begin());
     return true;
 }
 
 int BitmapFont::glyphFor(uint8_t code) const {
-    if (code >= 'a' && code <= 'z') code = static_cast<uint8_t>(code - 'a' + 'A');
+    if (code >= 'a' && code <= 'z')
+        code = static_cast<uint8_t>(code - 'a' + 'A');
     const int g = charMap[code];
     return g < static_cast<int>(glyphs.size()) ? g : 0;
 }

@@ -9,19 +9,22 @@
 namespace vtr {
 
 inline bool readU8(std::span<const uint8_t> bytes, size_t offset, uint8_t& out) {
-    if (offset >= bytes.size()) return false;
+    if (offset >= bytes.size())
+        return false;
     out = bytes[offset];
     return true;
 }
 
 inline bool readU16LE(std::span<const uint8_t> bytes, size_t offset, uint16_t& out) {
-    if (offset > bytes.size() || bytes.size() - offset < 2) return false;
+    if (offset > bytes.size() || bytes.size() - offset < 2)
+        return false;
     out = static_cast<uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
     return true;
 }
 
 inline bool readU32LE(std::span<const uint8_t> bytes, size_t offset, uint32_t& out) {
-    if (offset > bytes.size() || bytes.size() - offset < 4) return false;
+    if (offset > bytes.size() || bytes.size() - offset < 4)
+        return false;
     out = static_cast<uint32_t>(bytes[offset]) | (static_cast<uint32_t>(bytes[offset + 1]) << 8) |
           (static_cast<uint32_t>(bytes[offset + 2]) << 16) |
           (static_cast<uint32_t>(bytes[offset + 3]) << 24);
@@ -30,14 +33,16 @@ inline bool readU32LE(std::span<const uint8_t> bytes, size_t offset, uint32_t& o
 
 inline bool readI32LE(std::span<const uint8_t> bytes, size_t offset, int32_t& out) {
     uint32_t v = 0;
-    if (!readU32LE(bytes, offset, v)) return false;
+    if (!readU32LE(bytes, offset, v))
+        return false;
     out = static_cast<int32_t>(v);
     return true;
 }
 
 inline bool readI16LE(std::span<const uint8_t> bytes, size_t offset, int16_t& out) {
     uint16_t v = 0;
-    if (!readU16LE(bytes, offset, v)) return false;
+    if (!readU16LE(bytes, offset, v))
+        return false;
     out = static_cast<int16_t>(v);
     return true;
 }
@@ -57,19 +62,22 @@ public:
 
     // A view of the next n bytes (no copy).
     bool bytes(size_t n, std::span<const uint8_t>& out) {
-        if (n > remaining()) return false;
+        if (n > remaining())
+            return false;
         out = bytes_.subspan(pos_, n);
         pos_ += n;
         return true;
     }
     bool skip(size_t n) {
-        if (n > remaining()) return false;
+        if (n > remaining())
+            return false;
         pos_ += n;
         return true;
     }
     // Positions up to and including the end are allowed (the end is an empty remainder).
     bool seek(size_t position) {
-        if (position > bytes_.size()) return false;
+        if (position > bytes_.size())
+            return false;
         pos_ = position;
         return true;
     }
@@ -81,7 +89,8 @@ public:
 
 private:
     bool advance(bool ok, size_t n) {
-        if (ok) pos_ += n;
+        if (ok)
+            pos_ += n;
         return ok;
     }
 

@@ -19,10 +19,12 @@ std::filesystem::path toPath(const std::string& utf8) {
 
 bool readFileBytes(const std::string& path, std::vector<uint8_t>& out) {
     std::ifstream in(toPath(path), std::ios::binary);
-    if (!in) return false;
+    if (!in)
+        return false;
     in.seekg(0, std::ios::end);
     const std::streamoff end = in.tellg();
-    if (end < 0) return false;
+    if (end < 0)
+        return false;
     in.seekg(0, std::ios::beg);
     std::vector<uint8_t> bytes(static_cast<size_t>(end));
     if (!bytes.empty() &&
@@ -35,7 +37,8 @@ bool readFileBytes(const std::string& path, std::vector<uint8_t>& out) {
 
 bool writeFileBytes(const std::string& path, std::span<const uint8_t> bytes) {
     std::ofstream outFile(toPath(path), std::ios::binary | std::ios::trunc);
-    if (!outFile) return false;
+    if (!outFile)
+        return false;
     if (!bytes.empty()) {
         outFile.write(reinterpret_cast<const char*>(bytes.data()),
                       static_cast<std::streamsize>(bytes.size()));

@@ -36,10 +36,13 @@ bool decodePcx(std::span<const uint8_t> bytes, IndexedImage& out) {
     readU16LE(bytes, 66, bytesPerLine);
     const int64_t width = int64_t{xmax} - xmin + 1;
     const int64_t height = int64_t{ymax} - ymin + 1;
-    if (width <= 0 || height <= 0 || width > kMaxPcxSide || height > kMaxPcxSide) return false;
-    if (bytesPerLine < width) return false;
+    if (width <= 0 || height <= 0 || width > kMaxPcxSide || height > kMaxPcxSide)
+        return false;
+    if (bytesPerLine < width)
+        return false;
     const uint64_t need = static_cast<uint64_t>(height) * bytesPerLine;
-    if (need > kMaxPcxDecodedBytes) return false;
+    if (need > kMaxPcxDecodedBytes)
+        return false;
 
     IndexedImage img;
     img.width = static_cast<int32_t>(width);
@@ -84,12 +87,14 @@ bool decodePcx(std::span<const uint8_t> bytes, IndexedImage& out) {
 
 bool loadPcx(const ResourceArchive& archive, std::string_view name, IndexedImage& out) {
     const MemberView member = archive.find(name);
-    if (!member) return false;
+    if (!member)
+        return false;
     return decodePcx(member.span(), out);
 }
 
 bool decodeBmp(std::span<const uint8_t> bytes, IndexedImage& out) {
-    if (bytes.size() <= 53 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+    if (bytes.size() <= 53 || bytes[0] != 'B' || bytes[1] != 'M')
+        return false;
     uint32_t offset = 0, compression = 0;
     int32_t width = 0, height = 0;
     uint16_t bitsPerPixel = 0;
@@ -98,12 +103,17 @@ bool decodeBmp(std::span<const uint8_t> bytes, IndexedImage& out) {
     readI32LE(bytes, 22, height);
     readU16LE(bytes, 28, bitsPerPixel);
     readU32LE(bytes, 30, compression);
-    if (bitsPerPixel != 8 || compression != 0) return false;
-    if (width < 0) return false;
+    if (bitsPerPixel != 8 || compression != 0)
+        return false;
+    // A picture without pixels is no use to anyone, and a zero-width one would let its height
+    // claim a billion empty rows that pass the size check.
+    if (width <= 0 || height == 0)
+        return false;
     const uint64_t rows = height < 0 ? uint64_t{0} - static_cast<uint64_t>(int64_t{height})
                                      : static_cast<uint64_t>(height);
     const uint64_t stride = (static_cast<uint64_t>(width) + 3) & ~uint64_t{3};
-    if (uint64_t{bytes.size()} < rows * stride + offset) return false;
+    if (uint64_t{bytes.size()} < rows * stride + offset)
+        return false;
 
     IndexedImage img;
     img.width = width;
@@ -120,9 +130,12 @@ bool decodeBmp(std::span<const uint8_t> bytes, IndexedImage& out) {
 }
 
 std::vector<uint8_t> encodeScreenBmp(int width, int height, std::span<const uint8_t> bgraBottomUp) {
-    if (width < 0 || height < 0) return {};
-    const uint64_t pixelBytes = uint64_t{4} * static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-    if (pixelBytes + 54 > 0xFFFFFFFFu) return {};
+    if (width < 0 || height < 0)
+        return {};
+    const uint64_t pixelBytes =
+        uint64_t{4} * static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    if (pixelBytes + 54 > 0xFFFFFFFFu)
+        return {};
     std::vector<uint8_t> out(54 + static_cast<size_t>(pixelBytes), 0);
     auto put16 = [&](size_t at, uint32_t v) {
         out[at] = static_cast<uint8_t>(v);

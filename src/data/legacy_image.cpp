@@ -15,7 +15,8 @@ constexpr size_t kSignatureLength = sizeof(kSignature) - 1;
 
 bool LegacyImage::load(const std::string& path) {
     std::vector<uint8_t> bytes;
-    if (!readFileBytes(path, bytes)) return false;
+    if (!readFileBytes(path, bytes))
+        return false;
     return assign(std::move(bytes));
 }
 
@@ -25,13 +26,16 @@ bool LegacyImage::assign(std::vector<uint8_t> bytes) {
 }
 
 bool LegacyImage::isValid(std::span<const uint8_t> bytes) {
-    if (bytes.size() <= kMinSizeExclusive) return false;
-    if (bytes.size() - kSignatureOffset < kSignatureLength) return false;
+    if (bytes.size() <= kMinSizeExclusive)
+        return false;
+    if (bytes.size() - kSignatureOffset < kSignatureLength)
+        return false;
     return std::memcmp(bytes.data() + kSignatureOffset, kSignature, kSignatureLength) == 0;
 }
 
 std::string LegacyImage::textAt(uint32_t offset) const {
-    if (offset >= bytes_.size()) return {};
+    if (offset >= bytes_.size())
+        return {};
     const auto begin = bytes_.begin() + offset;
     const auto end = std::find(begin, bytes_.end(), uint8_t{0});
     return std::string(begin, end);

@@ -32,7 +32,8 @@ bool hasMagic(std::span<const uint8_t> bytes) {
 std::vector<RawEntry> rawEntries(std::span<const uint8_t> bytes) {
     std::vector<RawEntry> out;
     uint32_t count = 0;
-    if (!hasMagic(bytes) || !readU32LE(bytes, kMagicLength, count)) return out;
+    if (!hasMagic(bytes) || !readU32LE(bytes, kMagicLength, count))
+        return out;
     const size_t fit = (bytes.size() - kHeaderSize) / kEntrySize;
     const size_t n = std::min<size_t>(count, fit);
     out.reserve(n);
@@ -50,7 +51,8 @@ std::vector<RawEntry> rawEntries(std::span<const uint8_t> bytes) {
 // Entries whose data is really there. Only these are entered, so only their names have to decode:
 // a directory count that overstates the entries turns member data into "entries" that fail here.
 bool usable(const RawEntry& e, size_t fileSize) {
-    if (e.size == 0) return false;
+    if (e.size == 0)
+        return false;
     // 64-bit: the 32-bit sum of position, bias and size can wrap and pass a too-small check.
     const uint64_t end = uint64_t{e.position} + kDataBias + e.size;
     return end <= fileSize;
@@ -66,7 +68,8 @@ std::string decodeName(std::span<const uint8_t> stored, const ArchiveKey& key) {
     std::string name;
     for (size_t p = 0; p < kNameLength; ++p) {
         const auto c = static_cast<char>(stored[p] ^ key[p % 4]);
-        if (c == 0) break;
+        if (c == 0)
+            break;
         name.push_back(c);
     }
     return name;
@@ -75,8 +78,10 @@ std::string decodeName(std::span<const uint8_t> stored, const ArchiveKey& key) {
 bool printableName(std::span<const uint8_t> stored, const ArchiveKey& key) {
     for (size_t p = 0; p < kNameLength; ++p) {
         const uint8_t c = stored[p] ^ key[p % 4];
-        if (c == 0) return true;
-        if (c < 0x20 || c > 0x7E) return false;
+        if (c == 0)
+            return true;
+        if (c < 0x20 || c > 0x7E)
+            return false;
     }
     return true;
 }
@@ -91,11 +96,14 @@ bool strictName(std::span<const uint8_t> stored, const ArchiveKey& key) {
     size_t p = 0;
     for (; p < kNameLength; ++p) {
         const uint8_t c = stored[p] ^ key[p % 4];
-        if (c == 0) break;
-        if (c < 0x20 || c > 0x7E) return false;
+        if (c == 0)
+            break;
+        if (c < 0x20 || c > 0x7E)
+            return false;
     }
     for (; p < kNameLength; ++p) {
-        if ((stored[p] ^ key[p % 4]) != 0) return false;
+        if ((stored[p] ^ key[p % 4]) != 0)
+            return false;
     }
     return true;
 }
@@ -134,7 +142,8 @@ KeyScore scoreKey(const std::vector<RawEntry>& entries, const ArchiveKey& key) {
                 formed = false;
             }
         }
-        if (formed && length > 0) ++s.wellFormed;
+        if (formed && length > 0)
+            ++s.wellFormed;
     }
     return s;
 }
@@ -143,23 +152,27 @@ KeyScore scoreKey(const std::vector<RawEntry>& entries, const ArchiveKey& key) {
 std::vector<uint8_t> rankedValues(const std::array<size_t, 256>& counts, size_t keep) {
     std::vector<uint8_t> values;
     for (int v = 0; v < 256; ++v) {
-        if (counts[static_cast<size_t>(v)] != 0) values.push_back(static_cast<uint8_t>(v));
+        if (counts[static_cast<size_t>(v)] != 0)
+            values.push_back(static_cast<uint8_t>(v));
     }
     std::stable_sort(values.begin(), values.end(),
                      [&](uint8_t a, uint8_t b) { return counts[a] > counts[b]; });
-    if (values.size() > keep) values.resize(keep);
+    if (values.size() > keep)
+        values.resize(keep);
     return values;
 }
 
 void addCandidate(std::vector<uint8_t>& list, uint8_t v) {
-    if (std::find(list.begin(), list.end(), v) == list.end()) list.push_back(v);
+    if (std::find(list.begin(), list.end(), v) == list.end())
+        list.push_back(v);
 }
 
 }  // namespace
 
 std::optional<ArchiveKey> ResourceArchive::detectKey(std::span<const uint8_t> archiveBytes) {
     const std::vector<RawEntry> entries = usableEntries(archiveBytes);
-    if (entries.empty()) return std::nullopt;
+    if (entries.empty())
+        return std::nullopt;
 
     // A name of 8 characters or fewer is padded over bytes 8..11, which then hold the key itself.
     // Every entry's last four bytes are a candidate; the one most entries share that decodes
@@ -167,21 +180,23 @@ std::optional<ArchiveKey> ResourceArchive::detectKey(std::span<const uint8_t> ar
     std::vector<std::pair<ArchiveKey, size_t>> tails;
     for (const RawEntry& e : entries) {
         const ArchiveKey k{e.name[8], e.name[9], e.name[10], e.name[11]};
-        auto it = std::find_if(tails.begin(), tails.end(),
-                               [&](const auto& t) { return t.first == k; });
+        auto it =
+            std::find_if(tails.begin(), tails.end(), [&](const auto& t) { return t.first == k; });
         if (it == tails.end()) {
             tails.emplace_back(k, 1);
         } else {
             ++it->second;
         }
         // Garbage directories yield a new candidate per entry; the best-supported few suffice.
-        if (tails.size() > 4096) break;
+        if (tails.size() > 4096)
+            break;
     }
     std::stable_sort(tails.begin(), tails.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });
     constexpr size_t kTriedTails = 32;
     for (size_t i = 0; i < tails.size() && i < kTriedTails; ++i) {
-        if (allStrict(entries, tails[i].first)) return tails[i].first;
+        if (allStrict(entries, tails[i].first))
+            return tails[i].first;
     }
 
     // No short name, or names with stray bytes behind their end: build the key byte by byte
@@ -195,7 +210,8 @@ std::optional<ArchiveKey> ResourceArchive::detectKey(std::span<const uint8_t> ar
     std::array<bool, 4> known{};
     for (size_t p = kNameLength; p-- > 0;) {
         const size_t k = p % 4;
-        if (known[k]) continue;
+        if (known[k])
+            continue;
         std::array<size_t, 256> counts{};
         size_t voters = 0;
         for (const RawEntry& e : entries) {
@@ -208,12 +224,14 @@ std::optional<ArchiveKey> ResourceArchive::detectKey(std::span<const uint8_t> ar
                 ++voters;
             }
         }
-        if (voters == 0) break;  // no name is padded this far: nothing earlier can be either
+        if (voters == 0)
+            break;  // no name is padded this far: nothing earlier can be either
         tail[k] = rankedValues(counts, 1).front();
         known[k] = true;
     }
     for (size_t k = 0; k < 4; ++k) {
-        if (known[k]) addCandidate(candidates[k], tail[k]);
+        if (known[k])
+            addCandidate(candidates[k], tail[k]);
     }
 
     // Then the most frequent stored values at the key's positions, at the tail and overall; the
@@ -223,10 +241,13 @@ std::optional<ArchiveKey> ResourceArchive::detectKey(std::span<const uint8_t> ar
         std::array<size_t, 256> allCounts{};
         for (const RawEntry& e : entries) {
             ++tailCounts[e.name[8 + k]];
-            for (size_t p = k; p < kNameLength; p += 4) ++allCounts[e.name[p]];
+            for (size_t p = k; p < kNameLength; p += 4)
+                ++allCounts[e.name[p]];
         }
-        for (uint8_t v : rankedValues(tailCounts, 2)) addCandidate(candidates[k], v);
-        for (uint8_t v : rankedValues(allCounts, 3)) addCandidate(candidates[k], v);
+        for (uint8_t v : rankedValues(tailCounts, 2))
+            addCandidate(candidates[k], v);
+        for (uint8_t v : rankedValues(allCounts, 3))
+            addCandidate(candidates[k], v);
         // A key byte no name is padded over cannot be seen at all; unscrambled is the one guess
         // that costs nothing.
         addCandidate(candidates[k], 0);
@@ -239,7 +260,8 @@ std::optional<ArchiveKey> ResourceArchive::detectKey(std::span<const uint8_t> ar
             for (uint8_t k2 : candidates[2]) {
                 for (uint8_t k3 : candidates[3]) {
                     const ArchiveKey key{k0, k1, k2, k3};
-                    if (!allPrintable(entries, key)) continue;
+                    if (!allPrintable(entries, key))
+                        continue;
                     const KeyScore s = scoreKey(entries, key);
                     if (!best || s > bestScore) {
                         best = key;
@@ -254,30 +276,36 @@ std::optional<ArchiveKey> ResourceArchive::detectKey(std::span<const uint8_t> ar
 
 bool ResourceArchive::open(const std::string& path, std::optional<ArchiveKey> keyHint) {
     std::vector<uint8_t> bytes;
-    if (!readFileBytes(path, bytes)) return false;
+    if (!readFileBytes(path, bytes))
+        return false;
     return openBytes(std::move(bytes), keyHint);
 }
 
 bool ResourceArchive::openBytes(std::vector<uint8_t> bytes, std::optional<ArchiveKey> keyHint) {
-    if (!hasMagic(bytes)) return false;
+    if (!hasMagic(bytes))
+        return false;
     std::optional<ArchiveKey> key;
     if (keyHint && allPrintable(usableEntries(bytes), *keyHint)) {
         key = keyHint;
     } else {
         key = detectKey(bytes);
     }
-    if (!key) return false;
+    if (!key)
+        return false;
 
     std::unordered_map<std::string, Entry> members;
     for (const RawEntry& e : rawEntries(bytes)) {
-        if (!usable(e, bytes.size())) continue;
+        if (!usable(e, bytes.size()))
+            continue;
         std::string name = decodeName(e.name, *key);
         for (char& c : name) {
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
         }
         members[std::move(name)] = Entry{e.position + kDataBias, e.size};
     }
-    if (members.empty()) return false;
+    if (members.empty())
+        return false;
     bytes_ = std::move(bytes);
     members_ = std::move(members);
     key_ = *key;
@@ -287,17 +315,20 @@ bool ResourceArchive::openBytes(std::vector<uint8_t> bytes, std::optional<Archiv
 MemberView ResourceArchive::find(std::string_view name) const {
     std::string upper(name);
     for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     }
     const auto it = members_.find(upper);
-    if (it == members_.end()) return {};
+    if (it == members_.end())
+        return {};
     return MemberView{bytes_.data() + it->second.offset, it->second.size};
 }
 
 std::vector<std::string> ResourceArchive::namesEndingWith(std::string_view suffix) const {
     std::string upper(suffix);
     for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     }
     std::vector<std::string> out;
     for (const auto& [name, entry] : members_) {

@@ -13,7 +13,8 @@ constexpr uint32_t kTimeOfDayNameTable = 71774;
 
 std::string upperAscii(std::string s) {
     for (char& c : s) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     }
     return s;
 }
@@ -84,7 +85,8 @@ bool frontEndSetUp(FrontEnd& fe, const ResourceArchive& archive, const LegacyIma
 
     // 7. Names shown with every mission.
     for (size_t k = 0; k < fe.regionNames.size(); ++k) {
-        fe.regionNames[k] = image.textAt(image.u32At(kRegionNameTable + 4 * static_cast<uint32_t>(k)));
+        fe.regionNames[k] =
+            image.textAt(image.u32At(kRegionNameTable + 4 * static_cast<uint32_t>(k)));
     }
     for (size_t k = 0; k < fe.timeOfDayNames.size(); ++k) {
         fe.timeOfDayNames[k] =

@@ -15,27 +15,27 @@ class ResourceArchive;
 class LegacyImage;
 
 struct MissionEntry {
-    std::string missionId;    // the list's file name without its extension
-    std::string name;         // the mission title, upper-cased
-    std::string description;  // the briefing text of the mission file
-    int region = 0;           // terrain set - 1; 0..3 select a map picture
-    int timeOfDay = 0;        // 0..4
-    int campaign = -1;        // -1 for quick missions
-    int index = 0;            // position within its list
+    std::string missionId;       // the list's file name without its extension
+    std::string name;            // the mission title, upper-cased
+    std::string description;     // the briefing text of the mission file
+    int region = 0;              // terrain set - 1; 0..3 select a map picture
+    int timeOfDay = 0;           // 0..4
+    int campaign = -1;           // -1 for quick missions
+    int index = 0;               // position within its list
     std::array<int, 3> loads{};  // starting ammunition of the three weapon stations
     int fuel = 5000;             // pounds
 };
 
 // Backgrounds of screens 0..12, in screen order.
 inline constexpr std::array<const char*, 13> kScreenPictureNames = {
-    "MAIN.PCX",     "Q_LOGO.PCX", "NC_LOGO.PCX", "CC_LOGO.PCX",  "MLOGO.PCX",
-    "MISSMAP.PCX",  "OPT_LOGO.PCX", "PLYRSTAT.PCX", "PLYRSTAT.PCX", "MOOPTS.PCX",
-    "ENEMY.PCX",    "FRIENDLY.PCX", "MED_TEST.PCX"};
+    "MAIN.PCX",    "Q_LOGO.PCX",   "NC_LOGO.PCX",  "CC_LOGO.PCX",  "MLOGO.PCX",
+    "MISSMAP.PCX", "OPT_LOGO.PCX", "PLYRSTAT.PCX", "PLYRSTAT.PCX", "MOOPTS.PCX",
+    "ENEMY.PCX",   "FRIENDLY.PCX", "MED_TEST.PCX"};
 // Region 0..3 maps, and the unit icon sheets.
 inline constexpr std::array<const char*, 4> kMapPictureNames = {"BLUEISLD.PCX", "BLUESNOW.PCX",
-                                                                 "BLUEDSRT.PCX", "BLUEJNGL.PCX"};
+                                                                "BLUEDSRT.PCX", "BLUEJNGL.PCX"};
 inline constexpr std::array<const char*, 3> kIconSheetNames = {"ICONS_G.PCX", "ICONS_R.PCX",
-                                                                "ICONS_B.PCX"};
+                                                               "ICONS_B.PCX"};
 
 struct FrontEnd {
     bool active = true;

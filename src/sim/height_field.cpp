@@ -12,11 +12,14 @@ namespace {
 // floor(v) as an integer; NaN gives 0 and huge values are clamped so the masks below stay
 // defined whatever position a caller passes.
 int64_t floorToInt(double v) {
-    if (std::isnan(v)) return 0;
+    if (std::isnan(v))
+        return 0;
     constexpr double kLimit = 4611686018427387904.0;  // 2^62
     const double f = std::floor(v);
-    if (f >= kLimit) return static_cast<int64_t>(kLimit);
-    if (f <= -kLimit) return -static_cast<int64_t>(kLimit);
+    if (f >= kLimit)
+        return static_cast<int64_t>(kLimit);
+    if (f <= -kLimit)
+        return -static_cast<int64_t>(kLimit);
     return static_cast<int64_t>(f);
 }
 
@@ -41,15 +44,19 @@ bool HeightField::load(const vtr::ResourceArchive& archive, int terrain, std::st
 }
 
 bool HeightField::assign(std::span<const uint8_t> samples) {
-    if (samples.size() != kSampleCount) return false;
+    if (samples.size() != kSampleCount)
+        return false;
     samples_.assign(samples.begin(), samples.end());
     return true;
 }
 
-void HeightField::fill(uint8_t value) { samples_.assign(kSampleCount, value); }
+void HeightField::fill(uint8_t value) {
+    samples_.assign(kSampleCount, value);
+}
 
 double HeightField::heightMetres(double x, double z) const {
-    if (samples_.empty()) return 0;
+    if (samples_.empty())
+        return 0;
     // 7 fraction bits per height step: one period is 512 × 128 units.
     const int64_t X = floorToInt(x / kPeriodMetres * (kSize * 128.0));
     const int64_t Z = floorToInt(z / kPeriodMetres * (kSize * 128.0));

@@ -35,7 +35,8 @@ public:
     std::span<const uint8_t> samples() const { return samples_; }
     // Row and column are taken modulo 512; 0 when empty.
     int at(int64_t row, int64_t column) const {
-        if (samples_.empty()) return 0;
+        if (samples_.empty())
+            return 0;
         return samples_[static_cast<size_t>(row & (kSize - 1)) * kSize +
                         static_cast<size_t>(column & (kSize - 1))];
     }

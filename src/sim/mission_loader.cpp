@@ -34,7 +34,8 @@ constexpr int32_t kIdLimit = 255;  // spawned ids never reach it
 std::string fixedText(std::span<const uint8_t> bytes) {
     std::string out;
     for (uint8_t c : bytes) {
-        if (c == 0) break;
+        if (c == 0)
+            break;
         out.push_back(static_cast<char>(c));
     }
     return out;
@@ -44,13 +45,17 @@ std::string modelName(std::span<const uint8_t> field) {
     std::string name = fixedText(field);
     if (name.size() >= 4) {
         std::string tail = name.substr(name.size() - 4);
-        for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (tail == ".PAK") name.resize(name.size() - 4);
+        for (char& c : tail)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (tail == ".PAK")
+            name.resize(name.size() - 4);
     }
     return name;
 }
 
-double fixedToWu(int32_t v) { return static_cast<double>(v) / 65536.0; }
+double fixedToWu(int32_t v) {
+    return static_cast<double>(v) / 65536.0;
+}
 
 // One object record into a Unit; the record's appearance bytes are returned for the caller.
 Unit unitFromRecord(std::span<const uint8_t> rec, const std::string& name) {
@@ -91,9 +96,11 @@ template <typename T, typename ReadOne>
 bool readDirectory(std::span<const uint8_t> bytes, size_t sectionStart, size_t elementSize,
                    std::vector<std::vector<T>>& out, size_t& sectionEnd, ReadOne readOne) {
     uint32_t count = 0;
-    if (!vtr::readU32LE(bytes, sectionStart, count)) return false;
+    if (!vtr::readU32LE(bytes, sectionStart, count))
+        return false;
     const size_t base = sectionStart + 4;
-    if (base > bytes.size() || count > (bytes.size() - base) / kDirectoryEntrySize) return false;
+    if (base > bytes.size() || count > (bytes.size() - base) / kDirectoryEntrySize)
+        return false;
     uint64_t total = 0;
     out.resize(count);
     for (uint32_t i = 0; i < count; ++i) {
@@ -103,16 +110,19 @@ bool readDirectory(std::span<const uint8_t> bytes, size_t sectionStart, size_t e
         total += n;
         const uint64_t start = static_cast<uint64_t>(base) + offset;
         const uint64_t length = static_cast<uint64_t>(n) * elementSize;
-        if (start > bytes.size() || length > bytes.size() - start) continue;
+        if (start > bytes.size() || length > bytes.size() - start)
+            continue;
         out[i].reserve(n);
         for (uint32_t k = 0; k < n; ++k)
-            out[i].push_back(readOne(bytes.subspan(static_cast<size_t>(start + k * elementSize),
-                                                   elementSize)));
+            out[i].push_back(
+                readOne(bytes.subspan(static_cast<size_t>(start + k * elementSize), elementSize)));
     }
-    if (total > bytes.size()) return false;
+    if (total > bytes.size())
+        return false;
     const uint64_t end = static_cast<uint64_t>(base) + kDirectoryEntrySize * count +
                          total * static_cast<uint64_t>(elementSize);
-    if (end > bytes.size()) return false;
+    if (end > bytes.size())
+        return false;
     sectionEnd = static_cast<size_t>(end);
     return true;
 }
@@ -139,32 +149,38 @@ Waypoint readWaypoint(std::span<const uint8_t> b) {
 }
 
 void countGoal(World& world, const Goal& g) {
-    if (g.action == 3) ++world.goalsRequired[static_cast<size_t>(std::min(g.actionParam, 3))];
+    if (g.action == 3)
+        ++world.goalsRequired[static_cast<size_t>(std::min(g.actionParam, 3))];
 }
 
 // The file's sections in order; false at the first one that runs past the end.
 bool parseSections(World& world, std::span<const uint8_t> bytes) {
     uint32_t nameCount = 0;
-    if (!vtr::readU32LE(bytes, kNamesOffset, nameCount)) return false;
+    if (!vtr::readU32LE(bytes, kNamesOffset, nameCount))
+        return false;
     size_t pos = kNamesOffset + 4;
-    if (nameCount > (bytes.size() - pos) / kModelNameSize) return false;
+    if (nameCount > (bytes.size() - pos) / kModelNameSize)
+        return false;
     std::vector<std::string> names;
     names.reserve(nameCount);
     for (uint32_t i = 0; i < nameCount; ++i, pos += kModelNameSize)
         names.push_back(modelName(bytes.subspan(pos, kModelNameSize)));
 
     uint32_t objectCount = 0;
-    if (!vtr::readU32LE(bytes, pos, objectCount)) return false;
+    if (!vtr::readU32LE(bytes, pos, objectCount))
+        return false;
     pos += 4;
-    const uint32_t whole = static_cast<uint32_t>(
-        std::min<size_t>(objectCount, (bytes.size() - pos) / kObjectSize));
+    const uint32_t whole =
+        static_cast<uint32_t>(std::min<size_t>(objectCount, (bytes.size() - pos) / kObjectSize));
     for (uint32_t i = 0; i < whole; ++i, pos += kObjectSize) {
         const auto rec = bytes.subspan(pos, kObjectSize);
         uint16_t model = 0;
         vtr::readU16LE(rec, 16, model);
-        if (model >= names.size()) continue;
+        if (model >= names.size())
+            continue;
         const uint8_t appearance = rec[32];
-        if (appearance == 1 && !world.optionalUnits) continue;
+        if (appearance == 1 && !world.optionalUnits)
+            continue;
         Unit u = unitFromRecord(rec, names[model]);
         if (appearance == 2 && rec[33] >= 2)
             world.reserveUnits.push_back(std::move(u));
@@ -179,8 +195,10 @@ bool parseSections(World& world, std::span<const uint8_t> bytes) {
         const auto routeCount = static_cast<int32_t>(world.routes.size());
         for (auto* list : {&world.units, &world.reserveUnits})
             for (Unit& u : *list) {
-                if (u.taxiNetwork >= taxiCount) u.taxiNetwork = -1;
-                if (u.route >= routeCount) u.route = -1;
+                if (u.taxiNetwork >= taxiCount)
+                    u.taxiNetwork = -1;
+                if (u.route >= routeCount)
+                    u.route = -1;
             }
     };
     if (!complete) {
@@ -189,15 +207,16 @@ bool parseSections(World& world, std::span<const uint8_t> bytes) {
     }
 
     size_t routesStart = 0, goalsStart = 0;
-    complete = readDirectory(bytes, pos, kTaxiNodeSize, world.taxiNetworks, routesStart,
-                             readTaxiNode) &&
-               readDirectory(bytes, routesStart, kRoutePointSize, world.routes, goalsStart,
-                             readWaypoint);
+    complete =
+        readDirectory(bytes, pos, kTaxiNodeSize, world.taxiNetworks, routesStart, readTaxiNode) &&
+        readDirectory(bytes, routesStart, kRoutePointSize, world.routes, goalsStart, readWaypoint);
     resolve();
-    if (!complete) return false;
+    if (!complete)
+        return false;
 
     uint32_t goalCount = 0;
-    if (!vtr::readU32LE(bytes, goalsStart, goalCount)) return false;
+    if (!vtr::readU32LE(bytes, goalsStart, goalCount))
+        return false;
     pos = goalsStart + 4;
     const uint32_t wholeGoals =
         static_cast<uint32_t>(std::min<size_t>(goalCount, (bytes.size() - pos) / kGoalSize));
@@ -213,15 +232,18 @@ bool parseSections(World& world, std::span<const uint8_t> bytes) {
         world.goals.push_back(g);
         countGoal(world, g);
     }
-    if (wholeGoals != goalCount) return false;
+    if (wholeGoals != goalCount)
+        return false;
 
     uint16_t textCount = 0;
-    if (!vtr::readU16LE(bytes, pos, textCount)) return false;
+    if (!vtr::readU16LE(bytes, pos, textCount))
+        return false;
     pos += 2;
     for (uint32_t i = 0; i < textCount; ++i, pos += kTextSize) {
-        if (bytes.size() - pos < kTextSize) return false;
-        world.texts.push_back({fixedText(bytes.subspan(pos, 128)),
-                               fixedText(bytes.subspan(pos + 128, 16))});
+        if (bytes.size() - pos < kTextSize)
+            return false;
+        world.texts.push_back(
+            {fixedText(bytes.subspan(pos, 128)), fixedText(bytes.subspan(pos + 128, 16))});
     }
     return true;
 }
@@ -237,7 +259,9 @@ struct GroupPlan {
 constexpr std::array<const char*, 4> kForeignTypes{"EF2000", "MIG27", "MIG29", "SU27"};
 constexpr std::array<const char*, 4> kFriendlyTypes{"F14", "F15", "F16", nullptr};
 
-int32_t clampSkill(int32_t s) { return std::clamp(s, 0, 3); }
+int32_t clampSkill(int32_t s) {
+    return std::clamp(s, 0, 3);
+}
 
 class Spawner {
 public:
@@ -247,7 +271,8 @@ public:
 
     // A copy of a reserve unit with the next id; a foreign copy gets a primary goal entry.
     Unit* copy(const Unit& source, bool primaryGoal) {
-        if (!idsLeft()) return nullptr;
+        if (!idsLeft())
+            return nullptr;
         world_.units.push_back(source);
         Unit& u = world_.units.back();
         u.id = nextId_++;
@@ -265,7 +290,8 @@ public:
 
     void group(const MissionOptions::Group& opt, const GroupPlan& plan) {
         const size_t maxType = plan.foreign ? 4 : 3;
-        if (opt.type < 1 || static_cast<size_t>(opt.type) > maxType) return;
+        if (opt.type < 1 || static_cast<size_t>(opt.type) > maxType)
+            return;
         const std::string name = (*plan.names)[static_cast<size_t>(opt.type - 1)];
         const Unit* source = nullptr;
         for (const Unit& r : world_.reserveUnits)
@@ -273,7 +299,8 @@ public:
                 source = &r;
                 break;
             }
-        if (!source) return;
+        if (!source)
+            return;
         const Unit templ = *source;  // the unit list grows below; keep a stable copy
         V3 origin{templ.x, templ.y, templ.z};
         if (plan.route >= 0 && static_cast<size_t>(plan.route) < world_.routes.size() &&
@@ -284,7 +311,8 @@ public:
         const bool escort = plan.group == 7;
         for (int32_t i = 0; i < opt.count; ++i) {
             Unit* u = copy(templ, plan.foreign);
-            if (!u) return;
+            if (!u)
+                return;
             u->side = plan.side;
             u->group = plan.group;
             u->route = static_cast<size_t>(plan.route) < world_.routes.size() ? plan.route : -1;
@@ -306,10 +334,13 @@ public:
     void activate(const char* name, int32_t count, bool primaryGoal, Adjust adjust) {
         int32_t done = 0;
         for (const Unit& r : world_.reserveUnits) {
-            if (done >= count) return;
-            if (r.name != name) continue;
+            if (done >= count)
+                return;
+            if (r.name != name)
+                continue;
             Unit* u = copy(r, primaryGoal);
-            if (!u) return;
+            if (!u)
+                return;
             adjust(*u);
             ++done;
         }
@@ -322,7 +353,9 @@ private:
 
 }  // namespace
 
-std::string missionFileName(const std::string& name) { return name + ".ORF"; }
+std::string missionFileName(const std::string& name) {
+    return name + ".ORF";
+}
 
 void readLegacyTables(World& world, const vtr::LegacyImage& image) {
     for (uint32_t i = 0; i < world.weaponTypes.size(); ++i) {
@@ -376,7 +409,8 @@ bool parseMission(World& world, std::span<const uint8_t> bytes) {
     const uint8_t b0 = bytes.empty() ? 0 : bytes[0];
     world.region = (b0 & 0x0F) + 1;
     world.timeOfDay = b0 < 16 ? 1 : (b0 >= 96 ? 5 : b0 >> 4);
-    for (size_t i = 0; i < 3; ++i) world.startingAmmo[i] = 1 + i < bytes.size() ? bytes[1 + i] : 0;
+    for (size_t i = 0; i < 3; ++i)
+        world.startingAmmo[i] = 1 + i < bytes.size() ? bytes[1 + i] : 0;
     world.fuelClass = 125 < bytes.size() ? bytes[125] : 0;
 
     return parseSections(world, bytes);
@@ -400,12 +434,16 @@ void applyMissionOptions(World& world, const MissionOptions& o) {
         {&kFriendlyTypes, 8, 7, 7, false},
         {&kFriendlyTypes, 8, 11, 7, false},
     }};
-    for (size_t i = 0; i < 4; ++i) spawn.group(o.foreign[i], plans[i]);
-    for (size_t i = 0; i < 2; ++i) spawn.group(o.friendly[i], plans[4 + i]);
+    for (size_t i = 0; i < 4; ++i)
+        spawn.group(o.foreign[i], plans[i]);
+    for (size_t i = 0; i < 2; ++i)
+        spawn.group(o.friendly[i], plans[4 + i]);
 
     auto keep = [](Unit&) {};
-    if (o.groundObjective == 1) spawn.activate("GSP_11H", 4, true, keep);
-    if (o.groundObjective == 2) spawn.activate("GSP_08", 4, true, keep);
+    if (o.groundObjective == 1)
+        spawn.activate("GSP_11H", 4, true, keep);
+    if (o.groundObjective == 2)
+        spawn.activate("GSP_08", 4, true, keep);
     if (o.missileSiteCount > 0) {
         spawn.activate("RDAR_03", 3, false, keep);
         const int32_t skill = clampSkill(o.missileSiteSkill);
@@ -435,7 +473,8 @@ bool loadMission(World& world, const vtr::ResourceArchive& archive, const vtr::L
     readLegacyTables(world, image);
     world.missionName = name;
     parseMission(world, file.span());
-    if (options) applyMissionOptions(world, *options);
+    if (options)
+        applyMissionOptions(world, *options);
     world.savedUnits = world.units;
     return true;
 }

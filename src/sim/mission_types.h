@@ -53,8 +53,8 @@ struct AircraftType {
 struct WeaponType {
     std::string name;
     int32_t damage = 0;
-    int32_t life = 0;    // steps
-    double range = 0;    // wu
+    int32_t life = 0;  // steps
+    double range = 0;  // wu
     int32_t maxTurnRate = 0;
     int32_t turnRateGrowth = 0;
     int32_t seekerHalfAngle = 0;
@@ -99,8 +99,8 @@ struct Notice {
 
 struct WreckRecord {
     int32_t unit = -1;
-    uint8_t airborne = 0;   // an aircraft that was in the air: the wreck falls
-    int32_t debris = -1;    // -1: the effects system's default
+    uint8_t airborne = 0;  // an aircraft that was in the air: the wreck falls
+    int32_t debris = -1;   // -1: the effects system's default
 };
 
 }  // namespace sim

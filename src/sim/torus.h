@@ -15,7 +15,8 @@ constexpr double kHalfWorld = 32768.0;
 inline double wrapCoord(double v) {
     double r = v - std::floor(v / kWorldSize) * kWorldSize;
     // Rounding can land a tiny negative value exactly on the period.
-    if (r >= kWorldSize) r -= kWorldSize;
+    if (r >= kWorldSize)
+        r -= kWorldSize;
     return r;
 }
 

@@ -26,7 +26,8 @@ enum : int32_t {
 
 // Two sides are opposed when neither is neutral or inert and exactly one of them is the enemy.
 inline bool sidesOpposed(int32_t a, int32_t b) {
-    if (a == kSideNeutral || a == kSideInert || b == kSideNeutral || b == kSideInert) return false;
+    if (a == kSideNeutral || a == kSideInert || b == kSideNeutral || b == kSideInert)
+        return false;
     return (a == kSideEnemy) != (b == kSideEnemy);
 }
 
@@ -54,7 +55,7 @@ struct Unit {
     int32_t formationSlot = 0;
     int32_t mobile = 0;
 
-    double x = 0, y = 0, z = 0;              // wu
+    double x = 0, y = 0, z = 0;               // wu
     double heading = 0, pitch = 0, roll = 0;  // radians
     double speed = 0;                         // wu per step
 

@@ -22,11 +22,14 @@ constexpr int32_t kPlayerStrength = 512;
 constexpr double kMaxSightSamples = 16777216.0;
 
 int64_t floorToInt(double v) {
-    if (std::isnan(v)) return 0;
+    if (std::isnan(v))
+        return 0;
     constexpr double kLimit = 4611686018427387904.0;  // 2^62
     const double f = std::floor(v);
-    if (f >= kLimit) return static_cast<int64_t>(kLimit);
-    if (f <= -kLimit) return -static_cast<int64_t>(kLimit);
+    if (f >= kLimit)
+        return static_cast<int64_t>(kLimit);
+    if (f <= -kLimit)
+        return -static_cast<int64_t>(kLimit);
     return static_cast<int64_t>(f);
 }
 
@@ -42,7 +45,8 @@ double distance3(const Unit& a, const Unit& b) {
 }  // namespace
 
 const HeightField* World::activeHeights() const {
-    if (heights) return heights->empty() ? nullptr : heights;
+    if (heights)
+        return heights->empty() ? nullptr : heights;
     return terrain.empty() ? nullptr : &terrain;
 }
 
@@ -66,7 +70,8 @@ bool World::startMission(const vtr::ResourceArchive& archive, const vtr::LegacyI
 
 double World::groundHeight(double x, double z) const {
     const HeightField* h = activeHeights();
-    if (!h) return 0;
+    if (!h)
+        return 0;
     const int64_t c = floorToInt(x / 128.0);
     const int64_t r = floorToInt(z / 128.0);
     const int m = std::max({h->at(r, c), h->at(r, c + 1), h->at(r + 1, c), h->at(r + 1, c + 1)});
@@ -75,7 +80,8 @@ double World::groundHeight(double x, double z) const {
 
 double World::surfaceHeight(double x, double z) const {
     const HeightField* h = activeHeights();
-    if (!h) return 0;
+    if (!h)
+        return 0;
     const int64_t xi = floorToInt(x);
     const int64_t zi = floorToInt(z);
     const int64_t fx = xi & 127;
@@ -101,37 +107,44 @@ bool World::inGround(double x, double y, double z, double margin) const {
 bool World::lineOfSight(const V3& a, const V3& b) const {
     const V3 d = wrappedDifference(a, b);
     const double steps = std::floor(length(d) * 0.03125);
-    if (!(steps >= 2)) return true;  // also NaN: nothing to sample
+    if (!(steps >= 2))
+        return true;  // also NaN: nothing to sample
     const int64_t n = static_cast<int64_t>(std::min(steps, kMaxSightSamples));
     for (int64_t i = 1; i < n; ++i) {
         const double t = static_cast<double>(i) / static_cast<double>(n);
-        if (groundHeight(a.x + d.x * t, a.z + d.z * t) > a.y + d.y * t) return false;
+        if (groundHeight(a.x + d.x * t, a.z + d.z * t) > a.y + d.y * t)
+            return false;
     }
     return true;
 }
 
 bool World::playerLineOfSight(int32_t unit) const {
     const Unit* p = player();
-    if (!p || !validUnit(unit)) return false;
+    if (!p || !validUnit(unit))
+        return false;
     const V3 from = position(*p);
     const V3 d = wrappedDifference(from, position(units[static_cast<size_t>(unit)]));
     const double steps = std::floor(length(d) / 64.0);
-    if (!(steps >= 1)) return true;
+    if (!(steps >= 1))
+        return true;
     const int64_t n = static_cast<int64_t>(std::min(steps, kMaxSightSamples));
     const V3 inc = d / static_cast<double>(n);
     for (int64_t i = 0; i < n; ++i) {
         const V3 s = from + inc * static_cast<double>(i);
-        if (groundHeight(s.x, s.z) > s.y) return false;
+        if (groundHeight(s.x, s.z) > s.y)
+            return false;
     }
     return true;
 }
 
 double World::offNose(int32_t unit) const {
     const Unit* p = player();
-    if (!p || !validUnit(unit)) return -1;
+    if (!p || !validUnit(unit))
+        return -1;
     const V3 d = wrappedDifference(position(*p), position(units[static_cast<size_t>(unit)]));
     const double l = length(d);
-    if (!(l > 0)) return 1;
+    if (!(l > 0))
+        return 1;
     return dot(flight.forward, d) / l;
 }
 
@@ -186,7 +199,8 @@ void World::restart() {
     goalEventCount = eventCompletionCount = 0;
     eventFlags = {};
     eventFlags[0] = 1;  // stands for a running mission
-    for (Goal& g : goals) g.done = 0;
+    for (Goal& g : goals)
+        g.done = 0;
 
     for (size_t i = 0; i < units.size(); ++i) {
         Unit& u = units[i];
@@ -227,14 +241,16 @@ void World::restart() {
     choosePlayer();
 
     for (Unit& u : units) {
-        if (u.y < 0) u.y = groundHeight(u.x, u.z);
+        if (u.y < 0)
+            u.y = groundHeight(u.x, u.z);
         u.onGround = (u.category != kCategoryAircraft || u.y <= groundHeight(u.x, u.z) + 1) ? 1 : 0;
     }
 
     resetPlayer();
 
     for (Unit& site : units) {
-        if (site.category != kCategoryGround || site.subtype != 2) continue;
+        if (site.category != kCategoryGround || site.subtype != 2)
+            continue;
         for (size_t i = 0; i < units.size(); ++i) {
             const Unit& l = units[i];
             if (l.category == kCategoryGround && l.subtype == 1 && l.side == site.side &&
@@ -246,13 +262,15 @@ void World::restart() {
     initialBehaviour();
 
     const Unit* p = player();
-    if (p && p->onGround) postNotice(kTakeoffNotice, kNoticeSeconds);
+    if (p && p->onGround)
+        postNotice(kTakeoffNotice, kNoticeSeconds);
 }
 
 void World::choosePlayer() {
     auto find = [this](auto&& pred) -> int32_t {
         for (size_t i = 0; i < units.size(); ++i)
-            if (pred(units[i])) return static_cast<int32_t>(i);
+            if (pred(units[i]))
+                return static_cast<int32_t>(i);
         return -1;
     };
     auto aircraftOfPlayerSide = [](const Unit& u) {
@@ -261,8 +279,10 @@ void World::choosePlayer() {
     playerIndex = find([&](const Unit& u) {
         return aircraftOfPlayerSide(u) && u.name == "VTR" && u.wingSlot == 0;
     });
-    if (playerIndex < 0) playerIndex = find(aircraftOfPlayerSide);
-    if (playerIndex < 0) playerIndex = find([](const Unit& u) { return u.name == "VTR"; });
+    if (playerIndex < 0)
+        playerIndex = find(aircraftOfPlayerSide);
+    if (playerIndex < 0)
+        playerIndex = find([](const Unit& u) { return u.name == "VTR"; });
     if (playerIndex < 0) {
         Unit u;
         u.name = "VTR";
@@ -297,7 +317,8 @@ void World::resetPlayer() {
 }
 
 int32_t World::nearestTaxiNode(const Unit& u) const {
-    if (u.taxiNetwork < 0 || static_cast<size_t>(u.taxiNetwork) >= taxiNetworks.size()) return 0;
+    if (u.taxiNetwork < 0 || static_cast<size_t>(u.taxiNetwork) >= taxiNetworks.size())
+        return 0;
     const auto& net = taxiNetworks[static_cast<size_t>(u.taxiNetwork)];
     int32_t best = 0;
     double bestDistance = std::numeric_limits<double>::infinity();
@@ -316,11 +337,13 @@ void World::initialBehaviour() {
     const int32_t playerSide = p.side;
     const auto taxiCount = static_cast<int32_t>(taxiNetworks.size());
     for (size_t i = 0; i < units.size(); ++i) {
-        if (static_cast<int32_t>(i) == playerIndex) continue;
+        if (static_cast<int32_t>(i) == playerIndex)
+            continue;
         Unit& u = units[i];
         u.armed = u.holdFire == 0 ? 1 : 0;
         u.aiState = 0;
-        if (u.category != kCategoryAircraft) continue;
+        if (u.category != kCategoryAircraft)
+            continue;
 
         if (u.wingSlot != 0) {
             for (size_t k = 0; k < units.size(); ++k) {
@@ -331,18 +354,19 @@ void World::initialBehaviour() {
                     break;
                 }
             }
-            if (u.leader < 0 && !sidesOpposed(playerSide, u.side)) u.leader = playerIndex;
+            if (u.leader < 0 && !sidesOpposed(playerSide, u.side))
+                u.leader = playerIndex;
         }
 
         // Editor groups are immobile yet start in the air, so the parked rule is for aircraft
         // standing on the ground.
         if (!u.onGround || u.startAirborne) {
             const double g = groundHeight(u.x, u.z);
-            if (u.y < g + 50) u.y = g + 300;
+            if (u.y < g + 50)
+                u.y = g + 300;
             u.onGround = 0;
-            u.speed =
-                aircraftTypes[static_cast<size_t>(std::clamp(u.subtype, 0, 9))].cruiseSpeed /
-                65536.0;
+            u.speed = aircraftTypes[static_cast<size_t>(std::clamp(u.subtype, 0, 9))].cruiseSpeed /
+                      65536.0;
             u.aiState = u.leader >= 0 ? 4 : 3;
             u.airborneMark = 1;
         } else {
@@ -358,32 +382,41 @@ void World::initialBehaviour() {
 
 void World::routeArrival() {
     Unit* p = player();
-    if (!p || p->onGround || p->route < 0 || static_cast<size_t>(p->route) >= routes.size()) return;
+    if (!p || p->onGround || p->route < 0 || static_cast<size_t>(p->route) >= routes.size())
+        return;
     const auto& route = routes[static_cast<size_t>(p->route)];
-    if (flight.routePoint < 0 || static_cast<size_t>(flight.routePoint) >= route.size()) return;
+    if (flight.routePoint < 0 || static_cast<size_t>(flight.routePoint) >= route.size())
+        return;
     const Waypoint& w = route[static_cast<size_t>(flight.routePoint)];
-    if (horizontalDistance(p->x, p->z, w.x, w.z) > kRouteArrival) return;
-    if (w.type == 6) p->reachedMark = 1;
-    if (w.type == 9 && w.parameter == 1) eventFlags[1] = 1;
-    flight.routePoint = static_cast<int32_t>((static_cast<size_t>(flight.routePoint) + 1) %
-                                             route.size());
+    if (horizontalDistance(p->x, p->z, w.x, w.z) > kRouteArrival)
+        return;
+    if (w.type == 6)
+        p->reachedMark = 1;
+    if (w.type == 9 && w.parameter == 1)
+        eventFlags[1] = 1;
+    flight.routePoint =
+        static_cast<int32_t>((static_cast<size_t>(flight.routePoint) + 1) % route.size());
 }
 
 void World::automaticDecoys() {
     Unit* p = player();
-    if (!p) return;
+    if (!p)
+        return;
     const Missile* nearest = nullptr;
     double best = std::numeric_limits<double>::infinity();
     for (const Missile& m : missiles) {
-        if (m.target != playerIndex) continue;
+        if (m.target != playerIndex)
+            continue;
         const double d = length(wrappedDifference(position(*p), {m.x, m.y, m.z}));
         if (d < best) {
             best = d;
             nearest = &m;
         }
     }
-    if (!nearest || !(best < kAutoDecoyRange)) return;
-    if (nearest->weapon < 0 || static_cast<size_t>(nearest->weapon) >= weaponTypes.size()) return;
+    if (!nearest || !(best < kAutoDecoyRange))
+        return;
+    if (nearest->weapon < 0 || static_cast<size_t>(nearest->weapon) >= weaponTypes.size())
+        return;
     const uint8_t guidance = weaponTypes[static_cast<size_t>(nearest->weapon)].guidance;
     Countermeasure c;
     c.x = p->x;
@@ -409,8 +442,10 @@ void World::step(const ControlSample& sample) {
         control.stickX = control.stickY = control.rudder = 0;
         control.fire = control.airbrake = 0;
     }
-    if (!flight.controlLock && !flight.crashed) autopilot(*this, control);
-    if (flight.parachuteActive) parachuteStep(*this);
+    if (!flight.controlLock && !flight.crashed)
+        autopilot(*this, control);
+    if (flight.parachuteActive)
+        parachuteStep(*this);
     flight.stickX = control.stickX;
     flight.stickY = control.stickY;
     routeArrival();
@@ -419,18 +454,24 @@ void World::step(const ControlSample& sample) {
     if (!flight.crashed && !flight.controlLock && player()) {
         fly(*this, control);
         playerWeapons();
-        if (stepCount % 2 == 0) seekerUpdate();
-        if (stepCount % 64 == 0) automaticDecoys();
+        if (stepCount % 2 == 0)
+            seekerUpdate();
+        if (stepCount % 64 == 0)
+            automaticDecoys();
     }
 
-    if (Unit* p = player()) p->irMissileWarning = p->radarMissileWarning = 0;
-    if (aiBridge) aiBridgeStep();
+    if (Unit* p = player())
+        p->irMissileWarning = p->radarMissileWarning = 0;
+    if (aiBridge)
+        aiBridgeStep();
     for (size_t i = 0; i < units.size(); ++i)
-        if (!aiBridgeRunsUnit(static_cast<int32_t>(i))) nativeUnitUpdate(static_cast<int32_t>(i));
+        if (!aiBridgeRunsUnit(static_cast<int32_t>(i)))
+            nativeUnitUpdate(static_cast<int32_t>(i));
     groundAirDefence();
     missileStep();
     bulletStep();
-    if (stepCount % 8 == 0) evaluateGoals();
+    if (stepCount % 8 == 0)
+        evaluateGoals();
     expireNotices();
 }
 
@@ -438,7 +479,9 @@ void World::step(const ControlSample& sample) {
 void World::playerWeapons() {}
 void World::seekerUpdate() {}
 void World::aiBridgeStep() {}
-bool World::aiBridgeRunsUnit(int32_t) const { return false; }
+bool World::aiBridgeRunsUnit(int32_t) const {
+    return false;
+}
 void World::nativeUnitUpdate(int32_t) {}
 void World::groundAirDefence() {}
 void World::missileStep() {}

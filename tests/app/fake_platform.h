@@ -71,7 +71,7 @@ public:
 
     bool create(const std::string& title, int w, int h, platform::WindowListener*,
                 std::string& error) override {
-        this->title = title;
+        if (titleSink) *titleSink = title;
         if (createFails) {
             error = createError;
             return false;
@@ -94,7 +94,7 @@ public:
     bool isFullscreen() const override { return fullscreen; }
     void setMouseCapture(bool) override {}
 
-    std::string title;
+    std::string* titleSink = nullptr;  // receives the title given to create()
 };
 
 class FakePlatform : public platform::Platform {
@@ -107,12 +107,12 @@ public:
     FakePad padService;
     // What the next createWindow() hands out (configured by the test before the run).
     std::function<void(FakeWindow&)> configureWindow;
-    FakeWindow* lastWindow = nullptr;
+    std::string lastTitle;
 
     std::unique_ptr<platform::Window> createWindow() override {
         auto w = std::make_unique<FakeWindow>();
         if (configureWindow) configureWindow(*w);
-        lastWindow = w.get();
+        w->titleSink = &lastTitle;
         return w;
     }
     void showError(platform::Window* owner, const std::string& title,

@@ -14,7 +14,8 @@ using vtr::BitmapFont;
 
 std::vector<std::pair<int, int>> glyphList(const BitmapFont& font) {
     std::vector<std::pair<int, int>> out;
-    for (const auto& g : font.glyphs) out.emplace_back(g.x, g.w);
+    for (const auto& g : font.glyphs)
+        out.emplace_back(g.x, g.w);
     return out;
 }
 
@@ -33,8 +34,8 @@ TEST(BitmapFont, CutsGlyphsFromBothMarkerRows) {
             EXPECT_EQ(glyphList(font), pic.glyphs) << inFirstRow << topDown;
             ASSERT_EQ(font.pixels.size(),
                       static_cast<size_t>(font.width) * static_cast<size_t>(font.height));
-            EXPECT_TRUE(std::equal(font.pixels.begin(), font.pixels.end(),
-                                   pic.picture.pixels.begin()));
+            EXPECT_TRUE(
+                std::equal(font.pixels.begin(), font.pixels.end(), pic.picture.pixels.begin()));
         }
     }
 }
@@ -113,7 +114,8 @@ TEST(BitmapFont, GlyphForFoldsLowerCaseAndClampsToTheGlyphs) {
         int glyph;
     };
     const Case cases[] = {{'A', 3}, {'a', 3}, {'z', 4}, {'!', 0}, {0xFF, 0}, {'{', 0}, {'`', 0}};
-    for (const Case& c : cases) EXPECT_EQ(font.glyphFor(c.code), c.glyph) << int(c.code);
+    for (const Case& c : cases)
+        EXPECT_EQ(font.glyphFor(c.code), c.glyph) << int(c.code);
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ std::vector<uint8_t> pcxHeader(int width, int height, int bytesPerLine, bool rle
 std::vector<uint8_t> paletteTrailer(uint8_t seed) {
     std::vector<uint8_t> t(769);
     t[0] = 12;
-    for (size_t i = 1; i < t.size(); ++i) t[i] = static_cast<uint8_t>(i * seed);
+    for (size_t i = 1; i < t.size(); ++i)
+        t[i] = static_cast<uint8_t>(i * seed);
     return t;
 }
 
@@ -152,7 +153,8 @@ IndexedImage sample(int w, int h) {
     IndexedImage img;
     img.width = w;
     img.height = h;
-    for (int i = 0; i < w * h; ++i) img.pixels.push_back(static_cast<uint8_t>(i * 7 + 3));
+    for (int i = 0; i < w * h; ++i)
+        img.pixels.push_back(static_cast<uint8_t>(i * 7 + 3));
     return img;
 }
 
@@ -172,7 +174,8 @@ TEST(Bmp, RejectsWhatItCannotRead) {
     const std::vector<uint8_t> good = datakit::encodeBmp8(sample(3, 2));
     auto with32 = [&](size_t at, uint32_t v) {
         std::vector<uint8_t> f = good;
-        for (size_t i = 0; i < 4; ++i) f[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        for (size_t i = 0; i < 4; ++i)
+            f[at + i] = static_cast<uint8_t>(v >> (8 * i));
         return f;
     };
     struct Case {
@@ -189,6 +192,14 @@ TEST(Bmp, RejectsWhatItCannotRead) {
         {"rows past the end", std::vector<uint8_t>(good.begin(), good.end() - 1)},
         {"data offset past the end", with32(10, 0xFFFFFFF0u)},
         {"height INT_MIN", with32(22, 0x80000000u)},
+        {"zero width with a huge height",
+         [&] {
+             std::vector<uint8_t> f = with32(18, 0);
+             for (size_t i = 0; i < 4; ++i)
+                 f[22 + i] = static_cast<uint8_t>(0x4000002Cu >> (8 * i));
+             return f;
+         }()},
+        {"zero height", with32(22, 0)},
     };
     for (const Case& c : cases) {
         IndexedImage img;
@@ -197,8 +208,8 @@ TEST(Bmp, RejectsWhatItCannotRead) {
 }
 
 TEST(ScreenBmp, HeaderIsExact) {
-    const std::vector<uint8_t> pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
-                                         17, 18, 19, 20, 21, 22, 23, 24};
+    const std::vector<uint8_t> pixels = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                         13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
     const std::vector<uint8_t> f = vtr::encodeScreenBmp(3, 2, pixels);
     ASSERT_EQ(f.size(), 54u + 24u);
     auto u16 = [&](size_t at) { return f[at] | (f[at + 1] << 8); };
@@ -213,7 +224,8 @@ TEST(ScreenBmp, HeaderIsExact) {
     EXPECT_EQ(u32(22), 2u);
     EXPECT_EQ(u16(26), 1);
     EXPECT_EQ(u16(28), 32);
-    for (size_t at = 30; at < 54; at += 4) EXPECT_EQ(u32(at), 0u) << at;
+    for (size_t at = 30; at < 54; at += 4)
+        EXPECT_EQ(u32(at), 0u) << at;
     EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), f.begin() + 54));
 }
 

@@ -27,7 +27,8 @@ TEST(LegacyImage, ValidityNeedsSizeAboveLimitAndEverySignatureByte) {
     for (const Case& c : cases) {
         ImageWriter w(c.size);
         if (c.flipSignatureByte >= 0) {
-            const uint32_t at = ImageWriter::kSignatureOffset + static_cast<uint32_t>(c.flipSignatureByte);
+            const uint32_t at =
+                ImageWriter::kSignatureOffset + static_cast<uint32_t>(c.flipSignatureByte);
             w.putU8(at, static_cast<uint8_t>(w.bytes()[at] ^ 0x20));
         }
         LegacyImage image;
@@ -84,7 +85,8 @@ TEST(LegacyImage, LoadReadsFileAndFailsWhenMissing) {
     EXPECT_TRUE(image.load(path));
     EXPECT_EQ(image.textAt(0x222AE), "MISSION COMPLETE");
     EXPECT_FALSE(image.load((dir / "absent.bin").string()));
-    EXPECT_EQ(image.textAt(0x222AE), "MISSION COMPLETE") << "a file that does not open keeps the content";
+    EXPECT_EQ(image.textAt(0x222AE), "MISSION COMPLETE")
+        << "a file that does not open keeps the content";
     std::filesystem::remove_all(dir);
 }
 

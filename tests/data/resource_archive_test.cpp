@@ -110,23 +110,25 @@ TEST(ResourceArchive, OpenReadsFile) {
 
 // Names of typical legacy shape: 8.3 names, several of them long.
 const std::vector<std::string> kMixedNames = {
-    "MAIN.PCX", "CLICK.WAV", "VTR.MSN", "BUTTONS.PCX", "MENULOOP.MID", "BIN01.BIN", "DEPTH01.PCX",
-    "SU27.PAK", "F16.PAK",  "C01M01.ORF", "FATFNT.BMP", "SMALL640.BMP", "EF2000.PAK", "A.WAV"};
+    "MAIN.PCX",   "CLICK.WAV",    "VTR.MSN",    "BUTTONS.PCX", "MENULOOP.MID",
+    "BIN01.BIN",  "DEPTH01.PCX",  "SU27.PAK",   "F16.PAK",     "C01M01.ORF",
+    "FATFNT.BMP", "SMALL640.BMP", "EF2000.PAK", "A.WAV"};
 const std::vector<std::string> kMostlyLong = {
-    "BUTTONS.PCX", "ICONS_G.PCX", "ICONS_R.PCX", "ICONS_B.PCX", "LOADING.PCX", "MENULOOP.MID",
-    "SHADOW01.PCX", "SMALL320.BMP", "MISSMAP.PCX", "MAIN.PCX"};
+    "BUTTONS.PCX",  "ICONS_G.PCX",  "ICONS_R.PCX",  "ICONS_B.PCX", "LOADING.PCX",
+    "MENULOOP.MID", "SHADOW01.PCX", "SMALL320.BMP", "MISSMAP.PCX", "MAIN.PCX"};
 const std::vector<std::string> kSingle = {"A.WAV"};
 const std::vector<std::string> kShortNames = {"A", "B1", "C.X", "TAIL.MID", "Z"};
 
 TEST(ResourceArchive, DetectsTheNameKey) {
-    const ArchiveKey keys[] = {{0, 0, 0, 0}, {0xFF, 0x12, 0x80, 0x7F}, {0x5A, 0xC3, 0x17, 0x9E},
-                               {0x20, 0x20, 0x20, 0x20}};
+    const ArchiveKey keys[] = {
+        {0, 0, 0, 0}, {0xFF, 0x12, 0x80, 0x7F}, {0x5A, 0xC3, 0x17, 0x9E}, {0x20, 0x20, 0x20, 0x20}};
     const std::vector<std::string>* nameSets[] = {&kMixedNames, &kMostlyLong, &kSingle,
                                                   &kShortNames};
     for (const ArchiveKey& key : keys) {
         for (const auto* names : nameSets) {
             ArchiveWriter w(key);
-            for (const std::string& n : *names) w.add(n, n);
+            for (const std::string& n : *names)
+                w.add(n, n);
             const std::vector<uint8_t> bytes = w.build();
             const auto found = ResourceArchive::detectKey(bytes);
             const std::string what = "key " + std::to_string(key[0]) + "," +
@@ -136,7 +138,8 @@ TEST(ResourceArchive, DetectsTheNameKey) {
 
             ResourceArchive archive;
             ASSERT_TRUE(archive.openBytes(bytes)) << what;
-            for (const std::string& n : *names) EXPECT_EQ(text(archive.find(n)), n) << what;
+            for (const std::string& n : *names)
+                EXPECT_EQ(text(archive.find(n)), n) << what;
         }
     }
 }

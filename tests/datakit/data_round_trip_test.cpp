@@ -16,7 +16,8 @@ TEST(ArchiveWriterRoundTrip, MembersComeBackUnderEveryKey) {
     for (const auto& key : keys) {
         datakit::ArchiveWriter w(key);
         std::vector<uint8_t> big(3000);
-        for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i);
+        for (size_t i = 0; i < big.size(); ++i)
+            big[i] = static_cast<uint8_t>(i);
         w.add("BIN01.BIN", big).add("A.WAV", "a").add("MENULOOP.MID", "MThd");
         vtr::ResourceArchive archive;
         ASSERT_TRUE(archive.openBytes(w.build()));
@@ -55,7 +56,8 @@ vtr::IndexedImage picture(int w, int h) {
             img.pixels.push_back(static_cast<uint8_t>(x < w / 2 ? 0xC5 : (x * 31 + y) & 0xFF));
         }
     }
-    for (size_t i = 0; i < img.palette.size(); ++i) img.palette[i] = static_cast<uint8_t>(i * 5);
+    for (size_t i = 0; i < img.palette.size(); ++i)
+        img.palette[i] = static_cast<uint8_t>(i * 5);
     return img;
 }
 
@@ -127,8 +129,8 @@ TEST(FrontEndFixture, WritesEveryMember) {
             EXPECT_TRUE(vtr::loadPcx(archive, name, img)) << name;
         }
     }
-    for (const char* name : {"FATFNT.BMP", "SMALL640.BMP", "SMALL320.BMP", "VTR.MSN",
-                             "QM01.ORF", "C02M02.ORF"}) {
+    for (const char* name :
+         {"FATFNT.BMP", "SMALL640.BMP", "SMALL320.BMP", "VTR.MSN", "QM01.ORF", "C02M02.ORF"}) {
         EXPECT_TRUE(archive.find(name)) << name;
     }
     EXPECT_EQ(image.textAt(image.u32At(datakit::FrontEndFixture::kRegionNameTable + 8)), "DESERT");

@@ -59,7 +59,7 @@ TEST(FrontEndSetUp, LoadsEverythingFromTheFullFixture) {
     EXPECT_EQ(q.missionId, "QM01");
     EXPECT_EQ(q.name, "HARBOUR STRIKE");
     EXPECT_EQ(q.description, "Destroy the ships in the harbour.");
-    EXPECT_EQ(q.region, 0);     // byte 0x10: region 1, time of day 1
+    EXPECT_EQ(q.region, 0);  // byte 0x10: region 1, time of day 1
     EXPECT_EQ(q.timeOfDay, 0);
     EXPECT_EQ(q.campaign, -1);
     EXPECT_EQ(q.index, 0);
@@ -79,7 +79,7 @@ TEST(FrontEndSetUp, LoadsEverythingFromTheFullFixture) {
     EXPECT_EQ(c.name, "COLD FRONT");
     EXPECT_EQ(c.campaign, 1);
     EXPECT_EQ(c.index, 0);
-    EXPECT_EQ(c.region, 1);     // byte 0x51: region 2, time of day 5
+    EXPECT_EQ(c.region, 1);  // byte 0x51: region 2, time of day 5
     EXPECT_EQ(c.timeOfDay, 4);
     EXPECT_EQ(c.fuel, 25000);  // class 4
     EXPECT_EQ(fe.campaigns[0][1].index, 1);

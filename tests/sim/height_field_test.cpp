@@ -15,7 +15,8 @@ TEST(HeightField, LoadsTheSamplesOfTheTerrainsPicture) {
     ASSERT_TRUE(h.load(archive, 7, error)) << error;
     ASSERT_EQ(h.samples().size(), 262144u);
     for (int r : {0, 1, 300, 511})
-        for (int c : {0, 5, 511}) EXPECT_EQ(h.at(r, c), sample(r, c)) << r << "," << c;
+        for (int c : {0, 5, 511})
+            EXPECT_EQ(h.at(r, c), sample(r, c)) << r << "," << c;
     EXPECT_EQ(h.at(512, -1), sample(0, 511));  // indices wrap
 }
 
@@ -43,10 +44,14 @@ TEST(HeightField, BadPicturesGiveTheMissingMessage) {
 TEST(HeightField, MetreQueryFollowsTheTwoTriangles) {
     // One cell with h00 = 10, h10 = 20 (next column), h01 = 30 (next row), h11 = 40.
     const auto h = simtest::heightsOf([](int r, int c) {
-        if (r == 0 && c == 0) return 10;
-        if (r == 0 && c == 1) return 20;
-        if (r == 1 && c == 0) return 30;
-        if (r == 1 && c == 1) return 40;
+        if (r == 0 && c == 0)
+            return 10;
+        if (r == 0 && c == 1)
+            return 20;
+        if (r == 1 && c == 0)
+            return 30;
+        if (r == 1 && c == 1)
+            return 40;
         return 0;
     });
     const double step = sim::HeightField::kPeriodMetres / 512.0;  // one sample in metres
@@ -60,7 +65,8 @@ TEST(HeightField, MetreQueryFollowsTheTwoTriangles) {
 }
 
 TEST(HeightField, MetreQueryJoinsAcrossTheSeam) {
-    const auto h = simtest::heightsOf([](int, int c) { return c == 0 ? 200 : (c == 511 ? 100 : 0); });
+    const auto h =
+        simtest::heightsOf([](int, int c) { return c == 0 ? 200 : (c == 511 ? 100 : 0); });
     auto metres = [](int wuTimesFour) { return wuTimesFour / 1020.0 * 4974.336; };
     const double period = sim::HeightField::kPeriodMetres;
     EXPECT_DOUBLE_EQ(h.heightMetres(0, 0), metres(800));

@@ -110,8 +110,8 @@ TEST(MissionFile, HeaderByteZero) {
     const struct {
         uint8_t b0;
         int region, tod;
-    } cases[] = {{0x35, 6, 3}, {0x05, 6, 1}, {0x75, 6, 5}, {0x0F, 16, 1}, {0x10, 1, 1},
-                 {0x5F, 16, 5}, {0x60, 1, 5}, {0xF0, 1, 5}};
+    } cases[] = {{0x35, 6, 3}, {0x05, 6, 1},  {0x75, 6, 5}, {0x0F, 16, 1},
+                 {0x10, 1, 1}, {0x5F, 16, 5}, {0x60, 1, 5}, {0xF0, 1, 5}};
     for (const auto& c : cases) {
         MissionWriter m;
         m.regionTime = c.b0;
@@ -132,9 +132,9 @@ TEST(MissionFile, AppearanceDecidesWhereAnObjectGoes) {
         bool optional;
         Where where;
     } cases[] = {
-        {0, 0, false, kUnits},  {1, 0, false, kDropped}, {1, 0, true, kUnits},
-        {2, 2, false, kReserve}, {2, 9, true, kReserve}, {2, 1, false, kUnits},
-        {3, 5, false, kUnits},  {255, 0, false, kUnits},
+        {0, 0, false, kUnits},   {1, 0, false, kDropped}, {1, 0, true, kUnits},
+        {2, 2, false, kReserve}, {2, 9, true, kReserve},  {2, 1, false, kUnits},
+        {3, 5, false, kUnits},   {255, 0, false, kUnits},
     };
     for (const auto& c : cases) {
         MissionWriter m;
@@ -176,8 +176,11 @@ TEST(MissionFile, DirectoryOffsetsOutsideTheDataGiveEmptyLists) {
 
 TEST(MissionFile, GoalsAndTexts) {
     MissionWriter m;
-    m.goals = {{0, 0, 300, 3, 0, 50, {}}, {1, 2, 7, 3, 1, 0, {}}, {2, 0, 5, 3, 9, 0, {}},
-               {3, 1, 0, 2, 4, 1, {}},    {1, 0, 9, 3, 0, 0, {}}};
+    m.goals = {{0, 0, 300, 3, 0, 50, {}},
+               {1, 2, 7, 3, 1, 0, {}},
+               {2, 0, 5, 3, 9, 0, {}},
+               {3, 1, 0, 2, 4, 1, {}},
+               {1, 0, 9, 3, 0, 0, {}}};
     m.texts = {{"Bandits north", "RADIO1.WAV"}, {std::string(200, 'x'), "S"}, {"", ""}};
     const sim::World w = parsed(m);
     ASSERT_EQ(w.goals.size(), 5u);
@@ -202,7 +205,8 @@ TEST(MissionFile, GoalsAndTexts) {
 
 TEST(MissionFile, TruncatedFilesKeepWhatWasWhole) {
     MissionWriter m;
-    for (int i = 0; i < 3; ++i) m.add(i ? "MIG29" : "VTR", 100 * i, -1, 0, 0, i ? 4 : 2);
+    for (int i = 0; i < 3; ++i)
+        m.add(i ? "MIG29" : "VTR", 100 * i, -1, 0, 0, i ? 4 : 2);
     m.taxiNetworks = {{{0, 0, 1, 0}, {0, 0, 2, 0}}};
     m.routes = {{{0, 0, 0, 1, 0}}};
     m.goals = {{3, 0, 0, 3, 0, 0, {}}, {3, 1, 0, 3, 1, 0, {}}};
@@ -236,7 +240,8 @@ TEST(MissionFile, TruncatedFilesKeepWhatWasWhole) {
     for (size_t at : {MissionWriter::kNamesOffset, m.objectsOffset(), m.taxiOffset(),
                       m.routesOffset(), m.goalsOffset()}) {
         auto claims = bytes;
-        for (size_t k = 0; k < 4; ++k) claims[at + k] = 0xFF;
+        for (size_t k = 0; k < 4; ++k)
+            claims[at + k] = 0xFF;
         sim::World w;
         EXPECT_FALSE(sim::parseMission(w, claims)) << at;
     }

@@ -16,8 +16,8 @@ TEST(MissionList, ReadsQuickMissionsAndCampaigns) {
     const struct {
         const char* file;
         const char* id;
-    } quick[] = {{"ABCDE.ORF", "ABCDE"}, {"ABCD", "ABCD"}, {"Q", "Q"},
-                 {"FIFTEENCHARSXYZ", "FIFTEENCHAR"}};
+    } quick[] = {
+        {"ABCDE.ORF", "ABCDE"}, {"ABCD", "ABCD"}, {"Q", "Q"}, {"FIFTEENCHARSXYZ", "FIFTEENCHAR"}};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(list.quick[i].fileName, quick[i].file);
         EXPECT_EQ(list.quick[i].missionId, quick[i].id);

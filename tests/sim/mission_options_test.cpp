@@ -14,19 +14,24 @@ using datakit::toFixed;
 MissionWriter editorMission() {
     MissionWriter m;
     m.add("VTR", 100, -1, 100);
-    m.add("F16", 200, -1, 200, 0, 8);   // placeholder, removed
-    m.add("SAM", 300, -1, 300, 1, 8);   // side 8 but not an aircraft: kept
+    m.add("F16", 200, -1, 200, 0, 8);  // placeholder, removed
+    m.add("SAM", 300, -1, 300, 1, 8);  // side 8 but not an aircraft: kept
     auto reserve = [&m](const char* name, uint8_t category) {
         auto& o = m.add(name, 5000, -1, 5000, category, 4);
         o.appearance = 2;
         o.appearanceArg = 2;
         o.holdFire = 1;
     };
-    for (const char* n : {"EF2000", "MIG27", "MIG29", "SU27", "F14", "F15", "F16"}) reserve(n, 0);
-    for (int i = 0; i < 5; ++i) reserve("GSP_11H", 2);
-    for (int i = 0; i < 5; ++i) reserve("RDAR_03", 1);
-    for (int i = 0; i < 3; ++i) reserve("SA2", 1);
-    for (int i = 0; i < 2; ++i) reserve("ARTEMIS", 1);
+    for (const char* n : {"EF2000", "MIG27", "MIG29", "SU27", "F14", "F15", "F16"})
+        reserve(n, 0);
+    for (int i = 0; i < 5; ++i)
+        reserve("GSP_11H", 2);
+    for (int i = 0; i < 5; ++i)
+        reserve("RDAR_03", 1);
+    for (int i = 0; i < 3; ++i)
+        reserve("SA2", 1);
+    for (int i = 0; i < 2; ++i)
+        reserve("ARTEMIS", 1);
     m.routes.resize(16);
     m.routes[5] = {{toFixed(1000), toFixed(800), toFixed(2000), 0, 0}};
     m.routes[7] = {{toFixed(65500), toFixed(900), toFixed(3000), 0, 0}};
@@ -36,8 +41,8 @@ MissionWriter editorMission() {
 
 TEST(MissionOptions, GroupsGoalsAndReserveActivations) {
     sim::MissionOptions o;
-    o.foreign[0] = {3, 5, 2};  // two MIG29, skill clamped to 3
-    o.foreign[1] = {9, 1, 4};  // no such type: no group
+    o.foreign[0] = {3, 5, 2};   // two MIG29, skill clamped to 3
+    o.foreign[1] = {9, 1, 4};   // no such type: no group
     o.friendly[0] = {3, 1, 2};  // two F16 in the escort group 7
     o.groundObjective = 1;
     o.missileSiteSkill = -4;
@@ -57,10 +62,12 @@ TEST(MissionOptions, GroupsGoalsAndReserveActivations) {
     EXPECT_EQ(w.units[1].name, "SAM") << "the side-8 aircraft went";
     std::vector<const sim::Unit*> added;
     for (const sim::Unit& u : w.units)
-        if (u.id >= 20) added.push_back(&u);
+        if (u.id >= 20)
+            added.push_back(&u);
     // 2 MIG29 + 2 F16 + 4 GSP_11H + 3 RDAR_03 + 2 SA2 + 2 ARTEMIS, ids in order from 20.
     ASSERT_EQ(added.size(), 15u);
-    for (size_t i = 0; i < added.size(); ++i) EXPECT_EQ(added[i]->id, 20 + static_cast<int>(i));
+    for (size_t i = 0; i < added.size(); ++i)
+        EXPECT_EQ(added[i]->id, 20 + static_cast<int>(i));
 
     const sim::Unit& mig = *added[1];
     EXPECT_EQ(mig.name, "MIG29");
@@ -88,8 +95,10 @@ TEST(MissionOptions, GroupsGoalsAndReserveActivations) {
     EXPECT_EQ(added[3]->formationSlot, 2);
     EXPECT_EQ(added[3]->x, 65500 + 80 - 65536);
 
-    for (size_t i = 4; i < 8; ++i) EXPECT_EQ(added[i]->name, "GSP_11H");
-    for (size_t i = 8; i < 11; ++i) EXPECT_EQ(added[i]->name, "RDAR_03");
+    for (size_t i = 4; i < 8; ++i)
+        EXPECT_EQ(added[i]->name, "GSP_11H");
+    for (size_t i = 8; i < 11; ++i)
+        EXPECT_EQ(added[i]->name, "RDAR_03");
     for (size_t i = 11; i < 13; ++i) {
         EXPECT_EQ(added[i]->name, "SA2");
         EXPECT_EQ(added[i]->group, 5);

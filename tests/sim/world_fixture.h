@@ -28,7 +28,8 @@ using Members = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
 inline vtr::ResourceArchive archiveOf(const Members& members) {
     datakit::ArchiveWriter w;
-    for (const auto& [name, bytes] : members) w.add(name, bytes);
+    for (const auto& [name, bytes] : members)
+        w.add(name, bytes);
     vtr::ResourceArchive archive;
     archive.openBytes(w.build(), w.key());
     return archive;

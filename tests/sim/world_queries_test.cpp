@@ -7,10 +7,14 @@ namespace {
 // A cell at column 3, row 5 whose corners are 10 (r, c), 20 (r, c+1), 30 (r+1, c), 40 (r+1, c+1).
 sim::HeightField cornerCell() {
     return simtest::heightsOf([](int r, int c) {
-        if (r == 5 && c == 3) return 10;
-        if (r == 5 && c == 4) return 20;
-        if (r == 6 && c == 3) return 30;
-        if (r == 6 && c == 4) return 40;
+        if (r == 5 && c == 3)
+            return 10;
+        if (r == 5 && c == 4)
+            return 20;
+        if (r == 6 && c == 3)
+            return 30;
+        if (r == 6 && c == 4)
+            return 40;
         return 0;
     });
 }
@@ -31,10 +35,10 @@ TEST(WorldQueries, GroundAndSurfaceHeightOfACell) {
     const struct {
         double fx, fz, expected;
     } cases[] = {
-        {0, 0, 40},     // the corner: 4·h00
-        {32, 96, 110},  // fx <= fz: 40 + (10·128 >> 7) + (20·384 >> 7)
-        {64, 64, 100},  // on the diagonal the first triangle holds
-        {96, 32, 90},   // fx > fz: 160 + (−10·128 >> 7) + (−20·384 >> 7)
+        {0, 0, 40},        // the corner: 4·h00
+        {32, 96, 110},     // fx <= fz: 40 + (10·128 >> 7) + (20·384 >> 7)
+        {64, 64, 100},     // on the diagonal the first triangle holds
+        {96, 32, 90},      // fx > fz: 160 + (−10·128 >> 7) + (−20·384 >> 7)
         {127.9, 0.5, 79},  // 160 + (−10·4 >> 7) + (−20·512 >> 7): the shift rounds down
     };
     for (const auto& c : cases)
@@ -70,7 +74,8 @@ TEST(WorldQueries, NoticeStaysWhileMissionTimeReachesItsExpiry) {
     w.playerIndex = 0;
     w.flight.crashed = 1;  // keep the flight model out of this
     const sim::ControlSample none;
-    while (w.missionTime < 10.0f) w.step(none);
+    while (w.missionTime < 10.0f)
+        w.step(none);
     w.postNotice("HELLO", 2.0);
     while (w.missionTime < 12.0f) {
         w.step(none);

@@ -22,14 +22,16 @@ TEST(WorldRestart, ChoosesThePlayerByTheFourRules) {
         int expected;
     } cases[] = {
         {"side-2 VTR leader",
-         {{"VTR", 0, 4, 0}, {"F16", 0, 2, 0}, {"VTR", 0, 2, 1}, {"VTR", 0, 2, 0}}, 3},
+         {{"VTR", 0, 4, 0}, {"F16", 0, 2, 0}, {"VTR", 0, 2, 1}, {"VTR", 0, 2, 0}},
+         3},
         {"first side-2 aircraft", {{"VTR", 0, 4, 0}, {"F16", 1, 2, 0}, {"F16", 0, 2, 1}}, 2},
         {"first VTR", {{"MIG29", 0, 4, 0}, {"VTR", 1, 4, 0}}, 1},
         {"appended", {{"MIG29", 0, 4, 0}}, 1},
     };
     for (const auto& c : cases) {
         MissionWriter m;
-        for (const Obj& o : c.objects) m.add(o.name, 1000, kHigh, 1000, o.category, o.side).wingSlot = o.wingSlot;
+        for (const Obj& o : c.objects)
+            m.add(o.name, 1000, kHigh, 1000, o.category, o.side).wingSlot = o.wingSlot;
         Flight f(m, 5);
         ASSERT_TRUE(f.ok) << f.error;
         EXPECT_EQ(f.world.playerIndex, c.expected) << c.rule;
@@ -52,14 +54,15 @@ TEST(WorldRestart, ChoosesThePlayerByTheFourRules) {
 
 TEST(WorldRestart, PlacesUnitsOnTheGroundAndSetsStrengths) {
     MissionWriter m;
-    m.add("VTR", 3000, -1, 3000);                               // 0 player, on the ground
-    m.add("TANK", 100, -16, 100, 1, 4);                         // 1 ground unit
+    m.add("VTR", 3000, -1, 3000);        // 0 player, on the ground
+    m.add("TANK", 100, -16, 100, 1, 4);  // 1 ground unit
     const struct {
         uint8_t category, subtype;
         int32_t strength;
-    } strengths[] = {{0, 3, 160}, {0, 12, 280}, {1, 0, 100}, {2, 0, 128}, {2, 1, 256},
+    } strengths[] = {{0, 3, 160}, {0, 12, 280}, {1, 0, 100},   {2, 0, 128}, {2, 1, 256},
                      {2, 2, 512}, {2, 3, 1024}, {2, 4, 16384}, {2, 7, 100}, {3, 0, 1073741824}};
-    for (const auto& s : strengths) m.add("THING", 200, kHigh, 200, s.category, 4).subtype = s.subtype;
+    for (const auto& s : strengths)
+        m.add("THING", 200, kHigh, 200, s.category, 4).subtype = s.subtype;
     Flight f(m, 10);  // ground at 40 wu
     ASSERT_TRUE(f.ok) << f.error;
     const auto& u = f.world.units;
@@ -133,8 +136,9 @@ TEST(WorldRestart, InitialBehaviourOfComputerAircraft) {
     EXPECT_EQ(w.units[7].y, 40 + 300) << "raised above the ground";
     EXPECT_EQ(w.units[10].aiState, 0) << "ground units keep state 0";
     ASSERT_FALSE(w.notices.empty());
-    EXPECT_EQ(w.notices.back().text,
-              "Takeoff: - (minus) = afterburner, pull at about 190 knots (down arrow), then G = gear up");
+    EXPECT_EQ(
+        w.notices.back().text,
+        "Takeoff: - (minus) = afterburner, pull at about 190 knots (down arrow), then G = gear up");
     EXPECT_EQ(w.notices.back().expiry, 8.0f);
 }
 
@@ -152,12 +156,12 @@ TEST(WorldRestart, AirStartHasNoTakeoffNotice) {
 TEST(WorldRestart, MissileSitesCollectTheirLaunchers) {
     MissionWriter m;
     m.add("VTR", 30000, -1, 30000);
-    m.add("SITE", 10000, -1, 10000, 1, 4).subtype = 2;   // 1
-    m.add("LAUNCH", 11800, -1, 10000, 1, 4).subtype = 1; // 2 within 1900
-    m.add("LAUNCH", 12000, -1, 10000, 1, 4).subtype = 1; // 3 too far
-    m.add("LAUNCH", 10000, -1, 10500, 1, 2).subtype = 1; // 4 other side
-    m.add("SITE", 100, -1, 100, 1, 4).subtype = 2;       // 5
-    m.add("LAUNCH", 65000, -1, 100, 1, 4).subtype = 1;   // 6 across the seam
+    m.add("SITE", 10000, -1, 10000, 1, 4).subtype = 2;    // 1
+    m.add("LAUNCH", 11800, -1, 10000, 1, 4).subtype = 1;  // 2 within 1900
+    m.add("LAUNCH", 12000, -1, 10000, 1, 4).subtype = 1;  // 3 too far
+    m.add("LAUNCH", 10000, -1, 10500, 1, 2).subtype = 1;  // 4 other side
+    m.add("SITE", 100, -1, 100, 1, 4).subtype = 2;        // 5
+    m.add("LAUNCH", 65000, -1, 100, 1, 4).subtype = 1;    // 6 across the seam
     Flight f(m);
     ASSERT_TRUE(f.ok) << f.error;
     EXPECT_EQ(f.world.units[1].launchers, (std::vector<int32_t>{2}));
@@ -171,7 +175,8 @@ TEST(WorldRestart, RestartDiscardsTheFlightAndRestoresUnits) {
     Flight f(m, 10);
     ASSERT_TRUE(f.ok) << f.error;
     sim::World& w = f.world;
-    for (int i = 0; i < 20; ++i) w.step({});
+    for (int i = 0; i < 20; ++i)
+        w.step({});
     w.missiles.push_back({});
     w.bullets.push_back({});
     w.countermeasures.push_back({});

@@ -8,7 +8,8 @@ namespace datakit {
 
 namespace {
 void put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-    for (size_t i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    for (size_t i = 0; i < 4; ++i)
+        out[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 }  // namespace
 
@@ -48,7 +49,8 @@ std::vector<uint8_t> ArchiveWriter::build() const {
     const size_t directoryEnd = 16 + 20 * entries_.size();
     size_t total = directoryEnd;
     for (const Entry& e : entries_) {
-        if (!e.raw) total += e.bytes.size();
+        if (!e.raw)
+            total += e.bytes.size();
     }
     std::vector<uint8_t> out(total, 0);
     std::string magic = magic_;

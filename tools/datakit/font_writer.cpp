@@ -6,8 +6,8 @@
 
 namespace datakit {
 
-FontPicture makeFontPicture(const std::vector<FontGlyph>& glyphs, int height,
-                            int markedInFirstRow, uint8_t ink) {
+FontPicture makeFontPicture(const std::vector<FontGlyph>& glyphs, int height, int markedInFirstRow,
+                            uint8_t ink) {
     const size_t firstRowCount =
         markedInFirstRow < 0 ? glyphs.size()
                              : std::min(glyphs.size(), static_cast<size_t>(markedInFirstRow));
@@ -16,7 +16,8 @@ FontPicture makeFontPicture(const std::vector<FontGlyph>& glyphs, int height,
     FontPicture out;
     out.height = height;
     int width = 0;
-    for (const FontGlyph& g : glyphs) width += g.width() + 1;
+    for (const FontGlyph& g : glyphs)
+        width += g.width() + 1;
     width = std::max(width, 1);
     const int rows = height + 1 + (secondRow ? 1 : 0);
 
@@ -29,8 +30,8 @@ FontPicture makeFontPicture(const std::vector<FontGlyph>& glyphs, int height,
             static_cast<uint8_t>(i);
     }
     auto at = [&](int x, int y) -> uint8_t& {
-        return pic.pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
-                          static_cast<size_t>(x)];
+        return pic
+            .pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
     };
 
     int x = 0;
@@ -45,7 +46,8 @@ FontPicture makeFontPicture(const std::vector<FontGlyph>& glyphs, int height,
             }
         }
         const int markerRow = i < firstRowCount ? height : height + 1;
-        for (int c = 0; c < w; ++c) at(x + c, markerRow) = 1;
+        for (int c = 0; c < w; ++c)
+            at(x + c, markerRow) = 1;
         out.glyphs.emplace_back(x, w);
         x += w + 1;
     }
@@ -120,7 +122,8 @@ std::array<uint8_t, 256> builtinCharMap() {
     for (size_t i = 0; i < glyphs.size(); ++i) {
         const auto code = static_cast<uint8_t>(glyphs[i].code);
         map[code] = static_cast<uint8_t>(i);
-        if (code >= 'A' && code <= 'Z') map[code - 'A' + 'a'] = static_cast<uint8_t>(i);
+        if (code >= 'A' && code <= 'Z')
+            map[code - 'A' + 'a'] = static_cast<uint8_t>(i);
     }
     return map;
 }

@@ -39,10 +39,12 @@ std::vector<uint8_t> missionFileBytes(const FixtureMission& m) {
 std::vector<uint8_t> missionListBytes(const std::vector<FixtureMission>& quick,
                                       const std::vector<std::vector<FixtureMission>>& campaigns) {
     MissionListWriter w;
-    for (const FixtureMission& m : quick) w.quick.push_back(m.id + ".ORF");
+    for (const FixtureMission& m : quick)
+        w.quick.push_back(m.id + ".ORF");
     for (const auto& campaign : campaigns) {
         auto& names = w.campaigns.emplace_back();
-        for (const FixtureMission& m : campaign) names.push_back(m.id + ".ORF");
+        for (const FixtureMission& m : campaign)
+            names.push_back(m.id + ".ORF");
     }
     return w.build();
 }
@@ -67,10 +69,10 @@ FrontEndFixture FrontEndFixture::standard() {
 }
 
 const std::vector<std::string>& FrontEndFixture::screenPictureNames() {
-    static const std::vector<std::string> names = {
-        "MAIN.PCX",    "Q_LOGO.PCX",   "NC_LOGO.PCX", "CC_LOGO.PCX",  "MLOGO.PCX",
-        "MISSMAP.PCX", "OPT_LOGO.PCX", "PLYRSTAT.PCX", "MOOPTS.PCX", "ENEMY.PCX",
-        "FRIENDLY.PCX", "MED_TEST.PCX"};
+    static const std::vector<std::string> names = {"MAIN.PCX",     "Q_LOGO.PCX",   "NC_LOGO.PCX",
+                                                   "CC_LOGO.PCX",  "MLOGO.PCX",    "MISSMAP.PCX",
+                                                   "OPT_LOGO.PCX", "PLYRSTAT.PCX", "MOOPTS.PCX",
+                                                   "ENEMY.PCX",    "FRIENDLY.PCX", "MED_TEST.PCX"};
     return names;
 }
 
@@ -81,9 +83,9 @@ const std::vector<std::string>& FrontEndFixture::graphicNames() {
 }
 
 const std::vector<std::string>& FrontEndFixture::optionalPictureNames() {
-    static const std::vector<std::string> names = {
-        "BLUEISLD.PCX", "BLUESNOW.PCX", "BLUEDSRT.PCX", "BLUEJNGL.PCX",
-        "ICONS_G.PCX",  "ICONS_R.PCX",  "ICONS_B.PCX"};
+    static const std::vector<std::string> names = {"BLUEISLD.PCX", "BLUESNOW.PCX", "BLUEDSRT.PCX",
+                                                   "BLUEJNGL.PCX", "ICONS_G.PCX",  "ICONS_R.PCX",
+                                                   "ICONS_B.PCX"};
     return names;
 }
 
@@ -106,17 +108,21 @@ void FrontEndFixture::addTo(ArchiveWriter& archive, ImageWriter& image) const {
 
     archive.add("VTR.MSN", missionListBytes(quick, campaigns));
     auto addMission = [&](const FixtureMission& m) {
-        if (m.writeFile) archive.add(m.id + ".ORF", missionFileBytes(m));
+        if (m.writeFile)
+            archive.add(m.id + ".ORF", missionFileBytes(m));
     };
-    for (const FixtureMission& m : quick) addMission(m);
+    for (const FixtureMission& m : quick)
+        addMission(m);
     for (const auto& campaign : campaigns) {
-        for (const FixtureMission& m : campaign) addMission(m);
+        for (const FixtureMission& m : campaign)
+            addMission(m);
     }
 
     const std::array<uint8_t, 256> map = builtinCharMap();
     image.putBytes(kCharMapOffset, map);
     for (size_t k = 0; k < regionNames.size(); ++k) {
-        image.putU32(kRegionNameTable + static_cast<uint32_t>(4 * k), image.addText(regionNames[k]));
+        image.putU32(kRegionNameTable + static_cast<uint32_t>(4 * k),
+                     image.addText(regionNames[k]));
     }
     for (size_t k = 0; k < timeNames.size(); ++k) {
         image.putU32(kTimeNameTable + static_cast<uint32_t>(4 * k), image.addText(timeNames[k]));

@@ -45,7 +45,7 @@ struct FrontEndFixture {
     // Every picture the front end and the fonts load, in the order the set-up loads them.
     // The backgrounds of the 13 screens, each name once (two screens share PLYRSTAT.PCX).
     static const std::vector<std::string>& screenPictureNames();
-    static const std::vector<std::string>& graphicNames();        // strip, buttons, cursor, loading
+    static const std::vector<std::string>& graphicNames();  // strip, buttons, cursor, loading
     static const std::vector<std::string>& optionalPictureNames();  // maps and icon sheets
 
     void addTo(ArchiveWriter& archive, ImageWriter& image) const;

@@ -16,8 +16,8 @@ vtr::IndexedImage heightImage(const std::function<uint8_t(int, int)>& sample, in
                        static_cast<size_t>(c)] = sample(r, c);
     // A grey ramp, so the picture also looks like a height map.
     for (int i = 0; i < 256; ++i)
-        for (int k = 0; k < 3; ++k) img.palette[static_cast<size_t>(3 * i + k)] =
-                static_cast<uint8_t>(i);
+        for (int k = 0; k < 3; ++k)
+            img.palette[static_cast<size_t>(3 * i + k)] = static_cast<uint8_t>(i);
     return img;
 }
 

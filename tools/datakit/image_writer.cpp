@@ -7,11 +7,13 @@
 namespace datakit {
 
 ImageWriter::ImageWriter(size_t size, bool withSignature) : bytes_(size, 0) {
-    if (withSignature) putText(kSignatureOffset, "bin01.bin");
+    if (withSignature)
+        putText(kSignatureOffset, "bin01.bin");
 }
 
 void ImageWriter::ensure(size_t end) {
-    if (bytes_.size() < end) bytes_.resize(end, 0);
+    if (bytes_.size() < end)
+        bytes_.resize(end, 0);
 }
 
 ImageWriter& ImageWriter::putU8(uint32_t offset, uint8_t v) {
@@ -29,7 +31,8 @@ ImageWriter& ImageWriter::putU16(uint32_t offset, uint16_t v) {
 
 ImageWriter& ImageWriter::putU32(uint32_t offset, uint32_t v) {
     ensure(size_t{offset} + 4);
-    for (size_t i = 0; i < 4; ++i) bytes_[offset + i] = static_cast<uint8_t>(v >> (8 * i));
+    for (size_t i = 0; i < 4; ++i)
+        bytes_[offset + i] = static_cast<uint8_t>(v >> (8 * i));
     return *this;
 }
 

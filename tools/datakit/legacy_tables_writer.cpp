@@ -9,8 +9,8 @@ LegacyTables defaultTables() {
     for (size_t i = 0; i < t.aircraft.size(); ++i) {
         sim::AircraftType& a = t.aircraft[i];
         const int32_t k = static_cast<int32_t>(i);
-        a.maxSpeed = 98304 + 2000 * k;  // about 1.5 wu per step
-        a.takeoffSpeed = 29491;         // 0.45 wu per step
+        a.maxSpeed = 98304 + 2000 * k;    // about 1.5 wu per step
+        a.takeoffSpeed = 29491;           // 0.45 wu per step
         a.cruiseSpeed = 52429 + 500 * k;  // 0.8 wu per step, about 300 knots
         a.headingRate = 0x30000;
         a.pitchRate = 0x30000;
@@ -24,9 +24,9 @@ LegacyTables defaultTables() {
             a.evasionMasks[m] = static_cast<uint16_t>(0x00FF >> (m % 4));
     }
 
-    auto weapon = [](const char* name, int32_t damage, int32_t life, double range,
-                     int32_t turn, int32_t growth, int32_t seeker, int32_t accel,
-                     int32_t maxSpeed, uint8_t flags, uint8_t guidance) {
+    auto weapon = [](const char* name, int32_t damage, int32_t life, double range, int32_t turn,
+                     int32_t growth, int32_t seeker, int32_t accel, int32_t maxSpeed, uint8_t flags,
+                     uint8_t guidance) {
         sim::WeaponType w;
         w.name = name;
         w.damage = damage;
@@ -42,15 +42,14 @@ LegacyTables defaultTables() {
         return w;
     };
     t.weapons[0] = weapon("CANNON", 12, 380, 1500, 0, 0, 0, 0, 131072, 3, 0);
-    t.weapons[1] = weapon("HEAT SEEKER", 120, 800, 4000, 0x40000, 0x2000, 0x200000, 800, 196608,
-                          1, 1);
-    t.weapons[2] = weapon("RADAR MISSILE", 150, 1200, 8000, 0x30000, 0x1800, 0x300000, 700,
-                          229376, 1, 2);
+    t.weapons[1] =
+        weapon("HEAT SEEKER", 120, 800, 4000, 0x40000, 0x2000, 0x200000, 800, 196608, 1, 1);
+    t.weapons[2] =
+        weapon("RADAR MISSILE", 150, 1200, 8000, 0x30000, 0x1800, 0x300000, 700, 229376, 1, 2);
     t.weapons[3] = weapon("BOMB", 400, 2000, 3000, 0x10000, 0, 0x400000, 0, 0, 2, 0);
-    t.weapons[4] = weapon("SAM", 200, 1000, 6000, 0x30000, 0x1000, 0x300000, 900, 212992, 1,
-                          2);
-    t.weapons[5] = weapon("GROUND MISSILE", 250, 1000, 5000, 0x20000, 0x1000, 0x200000, 600,
-                          163840, 2, 2);
+    t.weapons[4] = weapon("SAM", 200, 1000, 6000, 0x30000, 0x1000, 0x300000, 900, 212992, 1, 2);
+    t.weapons[5] =
+        weapon("GROUND MISSILE", 250, 1000, 5000, 0x20000, 0x1000, 0x200000, 600, 163840, 2, 2);
 
     sim::FlightTables& f = t.flight;
     // Military power up to 400 at throttle 100; 512 marks full afterburner.
@@ -96,8 +95,7 @@ void putWeaponType(ImageWriter& image, int index, const sim::WeaponType& w) {
     putWeaponType(image, index, w, image.addText(w.name));
 }
 
-void putWeaponType(ImageWriter& image, int index, const sim::WeaponType& w,
-                   uint32_t nameOffset) {
+void putWeaponType(ImageWriter& image, int index, const sim::WeaponType& w, uint32_t nameOffset) {
     const uint32_t base = kWeaponTypeOffset + kWeaponTypeSize * static_cast<uint32_t>(index);
     image.putU32(base + 0, nameOffset);
     image.putI32(base + 8, w.damage);

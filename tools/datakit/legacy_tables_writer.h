@@ -30,8 +30,7 @@ LegacyTables defaultTables();
 void putAircraftType(ImageWriter& image, int index, const sim::AircraftType& type);
 // The name goes to a free text place of the image unless nameOffset is given.
 void putWeaponType(ImageWriter& image, int index, const sim::WeaponType& type);
-void putWeaponType(ImageWriter& image, int index, const sim::WeaponType& type,
-                   uint32_t nameOffset);
+void putWeaponType(ImageWriter& image, int index, const sim::WeaponType& type, uint32_t nameOffset);
 void putFlightTables(ImageWriter& image, const sim::FlightTables& tables);
 void putLegacyTables(ImageWriter& image, const LegacyTables& tables);
 

@@ -14,8 +14,8 @@ void put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
     put16(out, at + 2, v >> 16);
 }
 uint8_t pixelAt(const vtr::IndexedImage& image, int x, int y) {
-    const size_t i = static_cast<size_t>(y) * static_cast<size_t>(image.width) +
-                     static_cast<size_t>(x);
+    const size_t i =
+        static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x);
     return i < image.pixels.size() ? image.pixels[i] : 0;
 }
 }  // namespace
@@ -51,7 +51,8 @@ std::vector<uint8_t> encodePcx(const vtr::IndexedImage& image, bool rle, bool wi
         size_t x = 0;
         while (x < line.size()) {
             size_t run = 1;
-            while (x + run < line.size() && run < 63 && line[x + run] == line[x]) ++run;
+            while (x + run < line.size() && run < 63 && line[x + run] == line[x])
+                ++run;
             if (run > 1 || line[x] >= 0xC0) {
                 out.push_back(static_cast<uint8_t>(0xC0 | run));
                 out.push_back(line[x]);
@@ -93,7 +94,8 @@ std::vector<uint8_t> encodeBmp8(const vtr::IndexedImage& image, bool topDown) {
     for (int y = 0; y < h; ++y) {
         const int fileRow = topDown ? y : h - 1 - y;
         uint8_t* row = out.data() + dataOffset + stride * static_cast<size_t>(fileRow);
-        for (int x = 0; x < w; ++x) row[x] = pixelAt(image, x, y);
+        for (int x = 0; x < w; ++x)
+            row[x] = pixelAt(image, x, y);
     }
     return out;
 }

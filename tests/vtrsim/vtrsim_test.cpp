@@ -1,0 +1,262 @@
+// vtrsim scenarios on a mission of our own: a flat island with a runway and the player's jet on
+// it, flown by key scripts through the same key table and control sampling as the game.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "datakit/archive_writer.h"
+#include "datakit/height_writer.h"
+#include "datakit/image_writer.h"
+#include "datakit/legacy_tables_writer.h"
+#include "datakit/mission_writer.h"
+#include "json_line.h"
+#include "script.h"
+#include "vtrsim_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kGoalsDoneText = 0x222AE;
+constexpr uint32_t kFailedText = 0x22316;
+
+// RESOURCE.RES and extracted/VTR_decrypted.bin in a fresh folder.
+class VtrsimFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("vtrsim_" + std::string(::testing::UnitTest::GetInstance()
+                                            ->current_test_info()
+                                            ->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "extracted");
+
+        datakit::MissionWriter mission;
+        mission.setRegion(1);
+        mission.setTimeOfDay(1);
+        // The jet on the runway's threshold, heading along +z; the airfield beside it.
+        mission.add("VTR", 32768, -16, 30000, 0, 2).id = 1;
+        mission.add("RUNWAY", 32768, -16, 30500, 3, 16).id = 2;
+        datakit::MissionListWriter list;
+        list.quick = {"M01.ORF"};
+
+        datakit::ArchiveWriter archive;
+        const auto msn = list.build();
+        const auto orf = mission.build();
+        const auto depth = datakit::flatHeightPcx(10);
+        archive.add("VTR.MSN", msn).add("M01.ORF", orf).add("DEPTH01.PCX", depth);
+        ASSERT_TRUE(archive.writeFile((dir_ / "RESOURCE.RES").string()));
+
+        datakit::ImageWriter image;
+        datakit::putLegacyTables(image, datakit::defaultTables());
+        image.putText(kGoalsDoneText, "ALL GOALS DONE");
+        image.putText(kFailedText, "MISSION FAILED");
+        ASSERT_TRUE(image.writeFile((dir_ / "extracted" / "VTR_decrypted.bin").string()));
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    struct Run {
+        int code = 0;
+        std::string out, err;
+        std::vector<std::string> lines;
+    };
+
+    Run run(const std::string& script, std::vector<std::string> extra = {},
+            const std::string& mission = "m01") {
+        const fs::path scriptPath = dir_ / "script.txt";
+        std::ofstream(scriptPath) << script;
+        std::vector<std::string> args{"--res", (dir_ / "RESOURCE.RES").string(), "--script",
+                                      scriptPath.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back(mission);
+        std::ostringstream out, err;
+        Run r;
+        r.code = vtr::runVtrsim(args, out, err);
+        r.out = out.str();
+        r.err = err.str();
+        std::istringstream lines(r.out);
+        for (std::string l; std::getline(lines, l);) r.lines.push_back(l);
+        return r;
+    }
+
+    fs::path dir_;
+};
+
+// The value of a numeric field of a flat JSON object part, found after the given key path.
+double number(const std::string& line, const std::string& key, size_t from = 0) {
+    const std::string k = "\"" + key + "\":";
+    const size_t p = line.find(k, from);
+    if (p == std::string::npos) return -1e300;
+    return std::stod(line.substr(p + k.size()));
+}
+
+struct StateView {
+    int64_t step;
+    std::string line;
+    double player(const std::string& key) const {
+        return number(line, key, line.find("\"player\":"));
+    }
+};
+
+std::vector<StateView> states(const std::vector<std::string>& lines) {
+    std::vector<StateView> out;
+    for (const std::string& l : lines)
+        if (l.starts_with("{\"type\":\"state\""))
+            out.push_back({static_cast<int64_t>(number(l, "step")), l});
+    return out;
+}
+
+bool hasNotice(const std::vector<std::string>& lines, const std::string& text) {
+    const std::string quoted = "\"text\":" + vtr::JsonLine::quoted(text);
+    for (const std::string& l : lines)
+        if (l.starts_with("{\"type\":\"notice\"") && l.find(quoted) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Full afterburner from a standstill, a short pull at about 190 knots, gear up once airborne.
+constexpr const char* kTakeoff =
+    "# takeoff\n"
+    "1 press Minus   # afterburner\n"
+    "680 hold Down\n"
+    "698 release Down\n";
+
+TEST_F(VtrsimFixture, ScriptedTakeoffSpoolsClimbsAndRaisesTheGear) {
+    const Run r = run(std::string(kTakeoff) + "720 press G\n", {"--steps", "900"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto s = states(r.lines);
+    ASSERT_EQ(s.size(), 900u);
+    EXPECT_EQ(s[0].player("throttleCommand"), 110);
+    EXPECT_LT(s[0].player("throttleActual"), s[40].player("throttleActual"));
+    EXPECT_EQ(s[400].player("throttleActual"), 110 * 256);
+    for (size_t i = 100; i < 680; i += 100)
+        EXPECT_LT(s[i - 100].player("knots"), s[i].player("knots")) << "step " << s[i].step;
+    EXPECT_GT(s[679].player("knots"), 185);
+    EXPECT_TRUE(hasNotice(r.lines, "Airborne! G: retract the gear"));
+    EXPECT_TRUE(hasNotice(r.lines, "Gear UP"));
+    EXPECT_EQ(s[718].player("gearUpCommand"), 0);
+    EXPECT_EQ(s[719].player("gearUpCommand"), 1);
+    double gear = 0;
+    for (size_t i = 719; i < s.size(); ++i) {
+        EXPECT_GE(s[i].player("gearPosition"), gear);
+        gear = s[i].player("gearPosition");
+        EXPECT_EQ(s[i].player("onGround"), 0);
+        EXPECT_EQ(s[i].player("crashed"), 0);
+    }
+    EXPECT_EQ(gear, 64);
+}
+
+TEST_F(VtrsimFixture, CrashThenEnterRestartsAtTheStart) {
+    const Run r = run(std::string(kTakeoff) + "720 press G\n760 hold Up\n1100 press Enter\n",
+                      {"--steps", "1200"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto s = states(r.lines);
+    ASSERT_EQ(s.size(), 1200u);
+    EXPECT_EQ(s[1098].player("crashed"), 1);
+    EXPECT_NE(s[1098].line.find("Enter: restart"), std::string::npos);
+    const StateView& after = s[1099];  // step 1100, the first one after the restart
+    EXPECT_EQ(after.player("crashed"), 0);
+    EXPECT_EQ(after.player("x"), s[0].player("x"));
+    EXPECT_EQ(after.player("z"), s[0].player("z"));
+    EXPECT_EQ(after.player("y"), s[0].player("y"));
+    EXPECT_EQ(number(after.line, "time"), number(s[0].line, "time"));
+    // The restart's own notice belongs to the step whose key caused it.
+    bool restartNotice = false;
+    for (const std::string& l : r.lines)
+        restartNotice |= l.starts_with("{\"type\":\"notice\",\"step\":1100,") &&
+                         l.find("Takeoff:") != std::string::npos;
+    EXPECT_TRUE(restartNotice);
+}
+
+TEST_F(VtrsimFixture, HopWithTheGearDownLandsAtTheAirfield) {
+    const Run r = run(kTakeoff, {"--steps", "1500"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto s = states(r.lines);
+    EXPECT_TRUE(hasNotice(r.lines, "You have landed - B: brake"));
+    EXPECT_EQ(s.back().player("landed"), 1);
+    EXPECT_EQ(s.back().player("crashed"), 0);
+    EXPECT_NE(r.lines.back().find("\"landed\":1"), std::string::npos);
+    EXPECT_NE(r.lines.back().find("\"score\":1500"), std::string::npos) << r.lines.back();
+}
+
+TEST_F(VtrsimFixture, SameInputsWriteIdenticalBytes) {
+    const std::string script = std::string(kTakeoff) + "720 press G\n730 press Comma\n";
+    const Run a = run(script, {"--steps", "800", "--every", "7"});
+    const Run b = run(script, {"--steps", "800", "--every", "7"});
+    ASSERT_EQ(a.code, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(states(a.lines).size(), 800u / 7);
+}
+
+TEST_F(VtrsimFixture, MissionLineCarriesTheTimeOfDayInForce) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* expected;
+    } cases[] = {{{}, "\"timeOfDay\":1,"},
+                 {{"--tod", "3"}, "\"timeOfDay\":3,"},
+                 {{"--tod", "0"}, "\"timeOfDay\":1,"},
+                 {{"--tod", "9"}, "\"timeOfDay\":1,"}};
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--steps", "1"});
+        const Run r = run("", args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_TRUE(r.lines.front().starts_with("{\"type\":\"mission\",\"id\":\"M01\""));
+        EXPECT_NE(r.lines.front().find(c.expected), std::string::npos) << r.lines.front();
+    }
+}
+
+TEST_F(VtrsimFixture, FailuresEndWithExitCodeOneAndAMessage) {
+    struct Case {
+        std::string script;
+        std::vector<std::string> args;
+        std::string mission;
+        std::string message;
+    } cases[] = {
+        {"", {}, "x", "No such mission: X"},
+        {"1 hold Minus\n", {}, "m01", "script line 1: \"Minus\" cannot be held"},
+        {"# fine\n\n0 press G\n", {}, "m01", "script line 3: bad step"},
+        {"5 push G\n", {}, "m01", "unknown verb"},
+        {"5 press\n", {}, "m01", "expected STEP VERB KEY"},
+        {"", {"--steps", "many"}, "m01", "--steps needs a whole number"},
+        {"", {"--image", "/nonexistent/image.bin"}, "m01", "Decrypted image"},
+    };
+    for (const Case& c : cases) {
+        const Run r = run(c.script, c.args, c.mission);
+        EXPECT_EQ(r.code, 1) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(VtrsimFixture, EscapeEndsTheRunWithItsOutcome) {
+    const Run r = run("10 press Escape\n", {"--steps", "100"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(states(r.lines).size(), 9u);
+    EXPECT_TRUE(r.lines.back().starts_with("{\"type\":\"outcome\",\"success\":0,\"failed\":0,"));
+}
+
+TEST(JsonLine, NumbersReadBackAndTextsStayValidJson) {
+    struct Case {
+        double value;
+        const char* text;
+    } numbers[] = {{0.1, "0.10000000000000001"},
+                   {-2.5, "-2.5"},
+                   {1e300 * 1e10, "null"},
+                   {std::nan(""), "null"}};
+    for (const Case& c : numbers) EXPECT_EQ(vtr::JsonLine::number(c.value), c.text);
+    EXPECT_EQ(vtr::JsonLine::quoted("a\"b\\c\n\x01\x7f\xe9"),
+              "\"a\\\"b\\\\c\\u000a\\u0001\\u007f\\u00e9\"");
+}
+
+}  // namespace
+
+// TEMPORARY: the app library currently carries the program's main(); ours keeps it out.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
