@@ -9,6 +9,11 @@ if(MSVC)
   endif()
 else()
   target_compile_options(vtr_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 reports impossible overlaps inside std::string assignments when optimising
+    # (a false positive of its own library code).
+    target_compile_options(vtr_options INTERFACE -Wno-restrict)
+  endif()
   if(VTR_WARNINGS_AS_ERRORS)
     target_compile_options(vtr_options INTERFACE -Werror)
   endif()

@@ -48,7 +48,9 @@ float axisFromThumb(int16_t value) {
     return deadZone(static_cast<float>(value) / 32767.0f, kThumbDeadZone);
 }
 
-float triggerValue(uint8_t value) { return static_cast<float>(value) / 255.0f; }
+float triggerValue(uint8_t value) {
+    return static_cast<float>(value) / 255.0f;
+}
 
 int throttleFromLever(float m) {
     if (m < 0.04f) {
@@ -76,7 +78,9 @@ int throttleStepTarget(int currentCommand, int direction) {
     return kEntries[entry];
 }
 
-int32_t roundToInt(float v) { return static_cast<int32_t>(std::lround(v)); }
+int32_t roundToInt(float v) {
+    return static_cast<int32_t>(std::lround(v));
+}
 
 void Controllers::probe() {
     platform::JoystickService& service = platform_.joystick();
@@ -138,13 +142,20 @@ void Controllers::joystickFrame(bool foreground, ControllerCommands& commands) {
     }
     const uint32_t now = joy_.buttons;
     const uint32_t before = joy_.previousButtons;
-    if (pressed(now, before, 1u << 1)) commands.cycleWeapon();
-    if (pressed(now, before, 1u << 2)) commands.nextTarget();
-    if (pressed(now, before, 1u << 3)) commands.countermeasures();
-    if (pressed(now, before, 1u << 4)) commands.gear();
-    if (pressed(now, before, 1u << 5)) commands.flaps();
-    if (pressed(now, before, 1u << 7)) commands.toggleRadar();
-    if (pressed(now, before, 1u << 8)) commands.toggleView12();
+    if (pressed(now, before, 1u << 1))
+        commands.cycleWeapon();
+    if (pressed(now, before, 1u << 2))
+        commands.nextTarget();
+    if (pressed(now, before, 1u << 3))
+        commands.countermeasures();
+    if (pressed(now, before, 1u << 4))
+        commands.gear();
+    if (pressed(now, before, 1u << 5))
+        commands.flaps();
+    if (pressed(now, before, 1u << 7))
+        commands.toggleRadar();
+    if (pressed(now, before, 1u << 8))
+        commands.toggleView12();
     if (joy_.hasZ) {
         int setting = throttleFromLever(1.0f - joy_.z);
         if (setting != joy_.lastThrottleSent) {
@@ -197,18 +208,29 @@ void Controllers::padFrame(bool foreground, ControllerCommands& commands) {
     }
     const uint32_t now = pad_.buttons;
     const uint32_t before = pad_.previousButtons;
-    if (pressed(now, before, pad::Start)) commands.togglePause();
+    if (pressed(now, before, pad::Start))
+        commands.togglePause();
     if (!commands.paused()) {
-        if (pressed(now, before, pad::A)) commands.cycleWeapon();
-        if (pressed(now, before, pad::B)) commands.countermeasures();
-        if (pressed(now, before, pad::X)) commands.nextTarget();
-        if (pressed(now, before, pad::Y)) commands.toggleView12();
-        if (pressed(now, before, pad::LeftShoulder)) commands.gear();
-        if (pressed(now, before, pad::RightShoulder)) commands.flaps();
-        if (pressed(now, before, pad::DpadLeft)) commands.previousTarget();
-        if (pressed(now, before, pad::DpadRight)) commands.toggleRadar();
-        if (pressed(now, before, pad::RightThumb)) commands.nearestNoseTarget();
-        if (pressed(now, before, pad::LeftThumb)) commands.toggleAutoLevel();
+        if (pressed(now, before, pad::A))
+            commands.cycleWeapon();
+        if (pressed(now, before, pad::B))
+            commands.countermeasures();
+        if (pressed(now, before, pad::X))
+            commands.nextTarget();
+        if (pressed(now, before, pad::Y))
+            commands.toggleView12();
+        if (pressed(now, before, pad::LeftShoulder))
+            commands.gear();
+        if (pressed(now, before, pad::RightShoulder))
+            commands.flaps();
+        if (pressed(now, before, pad::DpadLeft))
+            commands.previousTarget();
+        if (pressed(now, before, pad::DpadRight))
+            commands.toggleRadar();
+        if (pressed(now, before, pad::RightThumb))
+            commands.nearestNoseTarget();
+        if (pressed(now, before, pad::LeftThumb))
+            commands.toggleAutoLevel();
     }
     const bool upHeld = (now & pad::DpadUp) != 0;
     const bool downHeld = (now & pad::DpadDown) != 0;
@@ -224,7 +246,8 @@ void Controllers::padFrame(bool foreground, ControllerCommands& commands) {
             pad_.throttleRepeat = 0;
         }
     }
-    if (pressed(now, before, pad::Back)) commands.requestEndMission();
+    if (pressed(now, before, pad::Back))
+        commands.requestEndMission();
 }
 
 sim::ControlSample sampleControls(const SampleInputs& in) {
@@ -235,7 +258,8 @@ sim::ControlSample sampleControls(const SampleInputs& in) {
         s.stickY = 0;
     } else {
         s.stickY = 127 * (static_cast<int32_t>(k.down) - static_cast<int32_t>(k.up));
-        if (in.inverted) s.stickY = -s.stickY;
+        if (in.inverted)
+            s.stickY = -s.stickY;
         s.stickX = 127 * (static_cast<int32_t>(k.right) - static_cast<int32_t>(k.left));
     }
     const int32_t rudderKeys = static_cast<int32_t>(k.pageDown) - static_cast<int32_t>(k.del);
@@ -253,8 +277,10 @@ sim::ControlSample sampleControls(const SampleInputs& in) {
         takeLarger(s.stickY, in.inverted ? -y : y);
         takeLarger(s.stickX, roundToInt(j.x * 127.0f));
         takeLarger(s.rudder, roundToInt(j.r * 127.0f));
-        if (j.buttons & 1u) s.fire = 1;
-        if (j.buttons & (1u << 6)) s.airbrake = 1;
+        if (j.buttons & 1u)
+            s.fire = 1;
+        if (j.buttons & (1u << 6))
+            s.airbrake = 1;
     }
     if (devicesUsed && in.pad != nullptr && in.pad->connected) {
         const PadInfo& p = *in.pad;
@@ -262,8 +288,10 @@ sim::ControlSample sampleControls(const SampleInputs& in) {
         takeLarger(s.stickY, in.inverted ? -y : y);
         takeLarger(s.stickX, roundToInt(p.leftX * 127.0f));
         takeLarger(s.rudder, roundToInt(p.rightX * 127.0f));
-        if (p.rightTrigger > 0.4f) s.fire = 1;
-        if (p.leftTrigger > 0.4f) s.airbrake = 1;
+        if (p.rightTrigger > 0.4f)
+            s.fire = 1;
+        if (p.leftTrigger > 0.4f)
+            s.airbrake = 1;
     }
     return s;
 }

@@ -39,10 +39,10 @@ struct JoystickState {
     bool hasZ = false, hasR = false, hasPov = false;
     uint32_t deviceId = 0;
     uint32_t buttonCount = 0;
-    std::string name;  // at most 63 characters
-    float x = 0.0f, y = 0.0f;  // -1..1 after the dead zone
-    float z = 0.5f;            // 0..1, linear
-    float r = 0.0f;            // -1..1 after the dead zone
+    std::string name;                           // at most 63 characters
+    float x = 0.0f, y = 0.0f;                   // -1..1 after the dead zone
+    float z = 0.5f;                             // 0..1, linear
+    float r = 0.0f;                             // -1..1 after the dead zone
     uint32_t buttons = 0, previousButtons = 0;  // bit n = button n + 1
     int lastThrottleSent = -1;
     uint32_t xMin = 0, yMin = 0, zMin = 0, rMin = 0, xMax = 0, yMax = 0, zMax = 0, rMax = 0;
@@ -119,11 +119,11 @@ struct HeldKeys {
 struct SampleInputs {
     HeldKeys keys;
     bool inverted = false;
-    bool playerOnGround = false;   // the player's aircraft exists and is on the ground
+    bool playerOnGround = false;  // the player's aircraft exists and is on the ground
     const JoystickState* joystick = nullptr;
     const PadInfo* pad = nullptr;
-    int controllerOption = 1;      // non-zero: joystick and pad axes and triggers are used
-    bool testRun = false;          // keys come from the test script; devices are ignored
+    int controllerOption = 1;  // non-zero: joystick and pad axes and triggers are used
+    bool testRun = false;      // keys come from the test script; devices are ignored
     bool foreground = true;
 };
 

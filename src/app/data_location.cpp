@@ -7,7 +7,9 @@ namespace {
 constexpr const char* kArchiveName = "RESOURCE.RES";
 constexpr const char* kImageName = "VTR_decrypted.bin";
 
-size_t lastSeparator(const std::string& path) { return path.find_last_of("\\/"); }
+size_t lastSeparator(const std::string& path) {
+    return path.find_last_of("\\/");
+}
 
 }  // namespace
 

@@ -24,29 +24,43 @@ constexpr int kThrottleByKey[] = {0, 60, 70, 80, 90, 100, 110};
 
 int keypadView(uint32_t scanCode) {
     switch (scanCode) {
-        case scan::Keypad7: return kFirstDisplayView;
-        case scan::Keypad9: return kFirstDisplayView + 1;
-        case scan::Keypad4: return kFirstDisplayView + 2;
-        case scan::Keypad5: return kFirstDisplayView + 3;
-        case scan::Keypad6: return kFirstDisplayView + 4;
-        case scan::Keypad2: return kFirstDisplayView + 5;
-        default: return -1;
+        case scan::Keypad7:
+            return kFirstDisplayView;
+        case scan::Keypad9:
+            return kFirstDisplayView + 1;
+        case scan::Keypad4:
+            return kFirstDisplayView + 2;
+        case scan::Keypad5:
+            return kFirstDisplayView + 3;
+        case scan::Keypad6:
+            return kFirstDisplayView + 4;
+        case scan::Keypad2:
+            return kFirstDisplayView + 5;
+        default:
+            return -1;
     }
 }
 
 int compressionForKey(uint32_t scanCode) {
     switch (scanCode) {
-        case scan::F9: return 1;
-        case scan::F10: return 2;
-        case scan::F11: return 4;
-        case scan::F12: return 6;
-        default: return 0;
+        case scan::F9:
+            return 1;
+        case scan::F10:
+            return 2;
+        case scan::F11:
+            return 4;
+        case scan::F12:
+            return 6;
+        default:
+            return 0;
     }
 }
 
 }  // namespace
 
-void FlightTargets::toggleRadar(sim::World& world) { world.radarOn = world.radarOn ? 0 : 1; }
+void FlightTargets::toggleRadar(sim::World& world) {
+    world.radarOn = world.radarOn ? 0 : 1;
+}
 
 std::string FlightKeys::brightnessNotice(float brightness) {
     const int percent = static_cast<int>(brightness * 100.0f + 0.5f);
@@ -68,20 +82,35 @@ void FlightKeys::onFlightKey(const platform::KeyEvent& key) {
 }
 
 void FlightKeys::altKey(const platform::KeyEvent& key) {
-    if (key.scanCode == scan::W && !key.extended) targets_.resetLook();
+    if (key.scanCode == scan::W && !key.extended)
+        targets_.resetLook();
 }
 
 void FlightKeys::ctrlKey(const platform::KeyEvent& key) {
-    if (key.extended) return;
+    if (key.extended)
+        return;
     sim::World& world = session_.world();
     switch (key.scanCode) {
-        case scan::P: targets_.wingmanCommand(world, 1); break;
-        case scan::F: targets_.wingmanCommand(world, 2); break;
-        case scan::E: targets_.wingmanCommand(world, 3); break;
-        case scan::M: targets_.wingmanCommand(world, 4); break;
-        case scan::C: targets_.wingmanCommand(world, 5); break;
-        case scan::J: sim::eject(world); break;
-        default: break;
+        case scan::P:
+            targets_.wingmanCommand(world, 1);
+            break;
+        case scan::F:
+            targets_.wingmanCommand(world, 2);
+            break;
+        case scan::E:
+            targets_.wingmanCommand(world, 3);
+            break;
+        case scan::M:
+            targets_.wingmanCommand(world, 4);
+            break;
+        case scan::C:
+            targets_.wingmanCommand(world, 5);
+            break;
+        case scan::J:
+            sim::eject(world);
+            break;
+        default:
+            break;
     }
 }
 
@@ -96,7 +125,8 @@ void FlightKeys::plainKey(const platform::KeyEvent& key) {
     }
     // Everything below sits on the main block or the keypad; the navigation and arrow keys share
     // scan codes with the keypad but carry the extended flag and must not act.
-    if (key.extended) return;
+    if (key.extended)
+        return;
     if (const int view = keypadView(key.scanCode); view >= 0) {
         targets_.selectView(view, true);
         return;
@@ -107,26 +137,48 @@ void FlightKeys::plainKey(const platform::KeyEvent& key) {
         return;
     }
     switch (key.scanCode) {
-        case scan::Comma: changeBrightness(-kBrightnessStep); break;
-        case scan::Period: changeBrightness(kBrightnessStep); break;
-        case scan::N1: targets_.selectWeapon(world, 2); break;
-        case scan::N2: targets_.selectWeapon(world, 1); break;
-        case scan::N3: targets_.selectWeapon(world, 0); break;
-        case scan::N4: targets_.selectWeapon(world, 3); break;
-        case scan::Tab: targets_.cycleTarget(world, key.shift ? -1 : 1); break;
-        case scan::W: targets_.nextWeapon(world); break;
+        case scan::Comma:
+            changeBrightness(-kBrightnessStep);
+            break;
+        case scan::Period:
+            changeBrightness(kBrightnessStep);
+            break;
+        case scan::N1:
+            targets_.selectWeapon(world, 2);
+            break;
+        case scan::N2:
+            targets_.selectWeapon(world, 1);
+            break;
+        case scan::N3:
+            targets_.selectWeapon(world, 0);
+            break;
+        case scan::N4:
+            targets_.selectWeapon(world, 3);
+            break;
+        case scan::Tab:
+            targets_.cycleTarget(world, key.shift ? -1 : 1);
+            break;
+        case scan::W:
+            targets_.nextWeapon(world);
+            break;
         case scan::R:
             session_.command(FlightCommand::ToggleRadar);
             break;
         case scan::I:
             values_.invertedElevator = !values_.invertedElevator;
-            session_.postNotice(values_.invertedElevator ? "Inverted elevator control"
-                                                         : "Normal elevator control",
-                                kKeyNoticeSeconds);
+            session_.postNotice(
+                values_.invertedElevator ? "Inverted elevator control" : "Normal elevator control",
+                kKeyNoticeSeconds);
             break;
-        case scan::P: values_.paused = !values_.paused; break;
-        case scan::LeftBracket: targets_.cycleContact(world, -1); break;
-        case scan::RightBracket: targets_.cycleContact(world, 1); break;
+        case scan::P:
+            values_.paused = !values_.paused;
+            break;
+        case scan::LeftBracket:
+            targets_.cycleContact(world, -1);
+            break;
+        case scan::RightBracket:
+            targets_.cycleContact(world, 1);
+            break;
         case scan::Enter:
             if (session_.crashed()) {
                 session_.restart();
@@ -134,9 +186,12 @@ void FlightKeys::plainKey(const platform::KeyEvent& key) {
                 targets_.buildTargetList(world);
             }
             break;
-        case scan::A: sim::toggleAutopilotRoute(world); break;
+        case scan::A:
+            sim::toggleAutopilotRoute(world);
+            break;
         case scan::S:
-            if (targets_.cameraMode() == kFullscreenDisplayCameraMode && values_.radarRangeIndex > 0)
+            if (targets_.cameraMode() == kFullscreenDisplayCameraMode &&
+                values_.radarRangeIndex > 0)
                 --values_.radarRangeIndex;
             break;
         case scan::X:
@@ -144,22 +199,41 @@ void FlightKeys::plainKey(const platform::KeyEvent& key) {
                 values_.radarRangeIndex < kRadarRangeMax)
                 ++values_.radarRangeIndex;
             break;
-        case scan::F: sim::toggleFlaps(world); break;
-        case scan::G: sim::toggleGear(world); break;
-        case scan::H: sim::autopilotHome(world); break;
-        case scan::N: sim::nextRoutePoint(world); break;
-        case scan::L: sim::toggleAutoLevel(world); break;
-        case scan::Apostrophe: targets_.targetNearestNose(world); break;
-        case scan::C: targets_.releaseCountermeasures(world); break;
-        case scan::M: values_.goalsPanel = !values_.goalsPanel; break;
-        default: break;
+        case scan::F:
+            sim::toggleFlaps(world);
+            break;
+        case scan::G:
+            sim::toggleGear(world);
+            break;
+        case scan::H:
+            sim::autopilotHome(world);
+            break;
+        case scan::N:
+            sim::nextRoutePoint(world);
+            break;
+        case scan::L:
+            sim::toggleAutoLevel(world);
+            break;
+        case scan::Apostrophe:
+            targets_.targetNearestNose(world);
+            break;
+        case scan::C:
+            targets_.releaseCountermeasures(world);
+            break;
+        case scan::M:
+            values_.goalsPanel = !values_.goalsPanel;
+            break;
+        default:
+            break;
     }
 }
 
 void FlightKeys::changeBrightness(float delta) {
     float b = values_.hudBrightness + delta;
-    if (b > kBrightnessMax) b = kBrightnessMax;
-    if (b < kBrightnessMin) b = kBrightnessMin;
+    if (b > kBrightnessMax)
+        b = kBrightnessMax;
+    if (b < kBrightnessMin)
+        b = kBrightnessMin;
     values_.hudBrightness = b;
     session_.postNotice(brightnessNotice(b), kKeyNoticeSeconds);
 }

@@ -9,7 +9,9 @@ namespace {
 bool isAltEnter(const platform::KeyEvent& key) {
     return key.alt && key.virtualKey == vk::Return;
 }
-bool isAltF4(const platform::KeyEvent& key) { return key.alt && key.virtualKey == vk::F4; }
+bool isAltF4(const platform::KeyEvent& key) {
+    return key.alt && key.virtualKey == vk::F4;
+}
 
 }  // namespace
 

@@ -24,8 +24,10 @@ void takeMission(LaunchOptions& o, const std::string& word) {
 // atol with a 32-bit long (as on Windows): out-of-range values saturate.
 int parseDecimal(const std::string& text) {
     long long v = std::strtoll(text.c_str(), nullptr, 10);
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
+    if (v > INT32_MAX)
+        return INT32_MAX;
+    if (v < INT32_MIN)
+        return INT32_MIN;
     return static_cast<int>(v);
 }
 
@@ -36,9 +38,12 @@ struct ScriptedTest {
 };
 
 constexpr ScriptedTest kScriptedTests[] = {
-    {"--geartest", 200, &LaunchOptions::gearTest},   {"--ilstest", 600, &LaunchOptions::ilsTest},
-    {"--ejecttest", 800, &LaunchOptions::ejectTest}, {"--shadowtest", 500, &LaunchOptions::shadowTest},
-    {"--wingtest", 400, &LaunchOptions::wingTest},   {"--fxtest", 300, &LaunchOptions::fxTest},
+    {"--geartest", 200, &LaunchOptions::gearTest},
+    {"--ilstest", 600, &LaunchOptions::ilsTest},
+    {"--ejecttest", 800, &LaunchOptions::ejectTest},
+    {"--shadowtest", 500, &LaunchOptions::shadowTest},
+    {"--wingtest", 400, &LaunchOptions::wingTest},
+    {"--fxtest", 300, &LaunchOptions::fxTest},
     {"--viewtest", 100, &LaunchOptions::viewTest},
 };
 

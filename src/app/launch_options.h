@@ -7,15 +7,15 @@
 namespace vtr {
 
 struct LaunchOptions {
-    std::string resourcePath;    // a "RESOURCE.RES" to try before all others
-    bool directStart = false;    // mission from the command line; leaving it ends the program
-    std::string missionId;       // always upper case
+    std::string resourcePath;  // a "RESOURCE.RES" to try before all others
+    bool directStart = false;  // mission from the command line; leaving it ends the program
+    std::string missionId;     // always upper case
     bool skipIntro = false;
     bool useAiBridge = false;
     bool forceHdModels = false;
     bool dumpTextures = false;
-    int timeOfDayOverride = 0;   // 0: the mission's own time of day
-    bool testRun = false;        // any scripted self-test was asked for
+    int timeOfDayOverride = 0;  // 0: the mission's own time of day
+    bool testRun = false;       // any scripted self-test was asked for
 
     // Self-test runs: read only by the test runs themselves.
     bool joyTest = false;

@@ -23,8 +23,8 @@ WorldSession::WorldSession(const ResourceArchive& archive, const LegacyImage& im
                            const LaunchOptions& options, ShellValues& values)
     : archive_(archive), image_(image), options_(options), values_(values) {}
 
-bool WorldSession::startMission(const std::string& missionId,
-                                const sim::MissionOptions* options, std::string& error) {
+bool WorldSession::startMission(const std::string& missionId, const sim::MissionOptions* options,
+                                std::string& error) {
     missionId_ = missionId;
     // The optional objects appear only in a campaign mission flown from the menus right after a
     // result that reached its pass score; the flag is spent by this start whatever happens.
@@ -62,7 +62,8 @@ void WorldSession::afterLoadOrRestart() {
 }
 
 void WorldSession::savePreviousPoses() {
-    if (poses_.units.size() != world_.units.size()) poses_.units.resize(world_.units.size());
+    if (poses_.units.size() != world_.units.size())
+        poses_.units.resize(world_.units.size());
     for (size_t i = 0; i < world_.units.size(); ++i) {
         const sim::Unit& u = world_.units[i];
         poses_.units[i] = {u.x, u.y, u.z, u.heading, u.pitch, u.roll};
@@ -76,7 +77,8 @@ void WorldSession::step(const sim::ControlSample& sample) {
     // TODO(effects): effects step.
     // TODO(camera): the camera keys polled every step.
     // TODO(audio): engine sound smoothing; until then the events are the caller's or dropped.
-    if (!keepEvents_) world_.events.clear();
+    if (!keepEvents_)
+        world_.events.clear();
 }
 
 void WorldSession::frameUpdate(double dt) {
@@ -85,10 +87,12 @@ void WorldSession::frameUpdate(double dt) {
 }
 
 void WorldSession::checkEndNotice() {
-    if (endNoticeShown_) return;
+    if (endNoticeShown_)
+        return;
     const GoalsState g = goals();
     const bool allDone = g.required > 0 && g.done >= g.required && !g.failed;
-    if (!allDone && !g.failed) return;
+    if (!allDone && !g.failed)
+        return;
     endNoticeShown_ = true;
     world_.postNotice(image_.textAt(g.failed ? kMissionFailedTextOffset : kGoalsDoneTextOffset),
                       kEndNoticeSeconds);
@@ -115,13 +119,27 @@ GoalsState WorldSession::goals() const {
 void WorldSession::command(FlightCommand command) {
     FlightTargets& t = *targets_;
     switch (command) {
-        case FlightCommand::CycleWeapon: t.nextWeapon(world_); break;
-        case FlightCommand::NextTarget: t.cycleTarget(world_, 1); break;
-        case FlightCommand::PreviousTarget: t.cycleTarget(world_, -1); break;
-        case FlightCommand::NearestNoseTarget: t.targetNearestNose(world_); break;
-        case FlightCommand::Countermeasures: t.releaseCountermeasures(world_); break;
-        case FlightCommand::Gear: sim::toggleGear(world_); break;
-        case FlightCommand::Flaps: sim::toggleFlaps(world_); break;
+        case FlightCommand::CycleWeapon:
+            t.nextWeapon(world_);
+            break;
+        case FlightCommand::NextTarget:
+            t.cycleTarget(world_, 1);
+            break;
+        case FlightCommand::PreviousTarget:
+            t.cycleTarget(world_, -1);
+            break;
+        case FlightCommand::NearestNoseTarget:
+            t.targetNearestNose(world_);
+            break;
+        case FlightCommand::Countermeasures:
+            t.releaseCountermeasures(world_);
+            break;
+        case FlightCommand::Gear:
+            sim::toggleGear(world_);
+            break;
+        case FlightCommand::Flaps:
+            sim::toggleFlaps(world_);
+            break;
         case FlightCommand::ToggleRadar:
             t.toggleRadar(world_);
             world_.postNotice(world_.radarOn ? "RADAR ON" : "RADAR OFF", kRadarNoticeSeconds);
@@ -129,11 +147,15 @@ void WorldSession::command(FlightCommand command) {
         case FlightCommand::ToggleView12:
             t.selectView(t.currentView() == 1 ? 2 : 1, true);
             break;
-        case FlightCommand::ToggleAutoLevel: sim::toggleAutoLevel(world_); break;
+        case FlightCommand::ToggleAutoLevel:
+            sim::toggleAutoLevel(world_);
+            break;
     }
 }
 
-void WorldSession::setThrottle(int setting) { sim::setThrottle(world_, setting); }
+void WorldSession::setThrottle(int setting) {
+    sim::setThrottle(world_, setting);
+}
 
 SampleInputs WorldSession::sampleInputs(const HeldKeys& keys) const {
     SampleInputs in;

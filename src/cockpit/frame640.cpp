@@ -13,7 +13,9 @@ uint32_t Frame640::pixel(int x, int y) const {
     return pixels_[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
 }
 
-void Frame640::fill(uint32_t value) { std::fill(pixels_.begin(), pixels_.end(), value); }
+void Frame640::fill(uint32_t value) {
+    std::fill(pixels_.begin(), pixels_.end(), value);
+}
 
 void Frame640::fillRect(int x, int y, int w, int h, uint32_t value) {
     // 64-bit ends so that huge sizes cannot wrap around.
@@ -48,8 +50,8 @@ bool Frame640::windowToFrame(int winX, int winY, int winW, int winH, int& fx, in
         return false;
     }
     fx = static_cast<int>((static_cast<int64_t>(winX) - (winW - r.width) / 2) * kWidth / r.width);
-    fy = static_cast<int>((static_cast<int64_t>(winY) - (winH - r.height) / 2) * kHeight /
-                          r.height);
+    fy =
+        static_cast<int>((static_cast<int64_t>(winY) - (winH - r.height) / 2) * kHeight / r.height);
     return fx >= 0 && fx <= kWidth - 1 && fy >= 0 && fy <= kHeight - 1;
 }
 

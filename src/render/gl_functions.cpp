@@ -5,20 +5,16 @@
 namespace vtr {
 
 const char* const GlFunctions::kNames[GlFunctions::kCount] = {
-    "glCreateShader",       "glShaderSource",
-    "glCompileShader",      "glGetShaderiv",
-    "glGetShaderInfoLog",   "glCreateProgram",
-    "glAttachShader",       "glLinkProgram",
-    "glGetProgramiv",       "glGetProgramInfoLog",
-    "glUseProgram",         "glGetUniformLocation",
-    "glUniform1i",          "glUniform1f",
-    "glUniform3f",          "glUniform3fv",
-    "glUniformMatrix3fv",   "glUniformMatrix4fv",
-    "glGenVertexArrays",    "glBindVertexArray",
-    "glGenBuffers",         "glBindBuffer",
-    "glBufferData",         "glEnableVertexAttribArray",
-    "glVertexAttribPointer", "glTexImage3D",
-    "glGenerateMipmap",     "glActiveTexture",
+    "glCreateShader",        "glShaderSource",     "glCompileShader",
+    "glGetShaderiv",         "glGetShaderInfoLog", "glCreateProgram",
+    "glAttachShader",        "glLinkProgram",      "glGetProgramiv",
+    "glGetProgramInfoLog",   "glUseProgram",       "glGetUniformLocation",
+    "glUniform1i",           "glUniform1f",        "glUniform3f",
+    "glUniform3fv",          "glUniformMatrix3fv", "glUniformMatrix4fv",
+    "glGenVertexArrays",     "glBindVertexArray",  "glGenBuffers",
+    "glBindBuffer",          "glBufferData",       "glEnableVertexAttribArray",
+    "glVertexAttribPointer", "glTexImage3D",       "glGenerateMipmap",
+    "glActiveTexture",
 };
 
 namespace {

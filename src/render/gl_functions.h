@@ -11,7 +11,8 @@ namespace vtr {
 
 // A compile or link failure: the caption of the box the user sees and the driver's log. The
 // shell's handler shows it and ends the process.
-using ShaderFailureHandler = std::function<void(const std::string& caption, const std::string& log)>;
+using ShaderFailureHandler =
+    std::function<void(const std::string& caption, const std::string& log)>;
 
 struct GlFunctions {
     using GetProc = std::function<void*(const char* name)>;
@@ -50,9 +51,9 @@ struct GlFunctions {
     void(VTR_GLAPI* glVertexAttribPointer)(GLuint index, GLint size, GLenum type,
                                            GLboolean normalized, GLsizei stride,
                                            const void* pointer) = nullptr;
-    void(VTR_GLAPI* glTexImage3D)(GLenum target, GLint level, GLint internalformat,
-                                  GLsizei width, GLsizei height, GLsizei depth, GLint border,
-                                  GLenum format, GLenum type, const void* pixels) = nullptr;
+    void(VTR_GLAPI* glTexImage3D)(GLenum target, GLint level, GLint internalformat, GLsizei width,
+                                  GLsizei height, GLsizei depth, GLint border, GLenum format,
+                                  GLenum type, const void* pixels) = nullptr;
     void(VTR_GLAPI* glGenerateMipmap)(GLenum target) = nullptr;
     void(VTR_GLAPI* glActiveTexture)(GLenum texture) = nullptr;
 

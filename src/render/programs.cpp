@@ -284,8 +284,7 @@ GLuint buildProgramById(const GlFunctions& gl, ProgramId id) {
 
 bool buildStartupPrograms(const GlFunctions& gl, StartupPrograms& out) {
     ProgramSource terrain = programSource(ProgramId::Terrain);
-    out.terrain =
-        buildProgramWithUniforms(gl, terrain.vertex, terrain.fragment, kTerrainUniforms);
+    out.terrain = buildProgramWithUniforms(gl, terrain.vertex, terrain.fragment, kTerrainUniforms);
     if (out.terrain.program == 0) {
         return false;
     }

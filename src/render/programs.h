@@ -20,23 +20,48 @@ ProgramSource programSource(ProgramId id);
 
 // Terrain program uniform locations, in cache order.
 inline constexpr std::array<const char*, 13> kTerrainUniforms = {
-    "uDepth", "uHMax", "uMapSize", "uVP",  "uEye", "uTiles", "uMapTex",
-    "uShadow", "uShadowNorm", "uFog", "uSky", "uTodM", "uTodC"};
+    "uDepth",  "uHMax",       "uMapSize", "uVP",  "uEye",  "uTiles", "uMapTex",
+    "uShadow", "uShadowNorm", "uFog",     "uSky", "uTodM", "uTodC"};
 enum TerrainUniform {
-    kTerrainDepth, kTerrainHMax, kTerrainMapSize, kTerrainVP, kTerrainEye, kTerrainTiles,
-    kTerrainMapTex, kTerrainShadow, kTerrainShadowNorm, kTerrainFog, kTerrainSky, kTerrainTodM,
+    kTerrainDepth,
+    kTerrainHMax,
+    kTerrainMapSize,
+    kTerrainVP,
+    kTerrainEye,
+    kTerrainTiles,
+    kTerrainMapTex,
+    kTerrainShadow,
+    kTerrainShadowNorm,
+    kTerrainFog,
+    kTerrainSky,
+    kTerrainTodM,
     kTerrainTodC
 };
 
 // Model program uniform locations, in cache order.
 inline constexpr std::array<const char*, 19> kModelUniforms = {
-    "uVP",  "uOrigin", "uR",    "uScale", "uTex", "uColor", "uMode",
-    "uHasTex", "uUnlit", "uSky", "uFog",  "uTodM", "uTodC", "uPR",
-    "uPivot", "uSh",   "uShY",  "uShL",   "uShA"};
+    "uVP",  "uOrigin", "uR",    "uScale", "uTex",   "uColor", "uMode", "uHasTex", "uUnlit", "uSky",
+    "uFog", "uTodM",   "uTodC", "uPR",    "uPivot", "uSh",    "uShY",  "uShL",    "uShA"};
 enum ModelUniform {
-    kModelVP, kModelOrigin, kModelR, kModelScale, kModelTex, kModelColor, kModelMode,
-    kModelHasTex, kModelUnlit, kModelSky, kModelFog, kModelTodM, kModelTodC, kModelPR,
-    kModelPivot, kModelSh, kModelShY, kModelShL, kModelShA
+    kModelVP,
+    kModelOrigin,
+    kModelR,
+    kModelScale,
+    kModelTex,
+    kModelColor,
+    kModelMode,
+    kModelHasTex,
+    kModelUnlit,
+    kModelSky,
+    kModelFog,
+    kModelTodM,
+    kModelTodC,
+    kModelPR,
+    kModelPivot,
+    kModelSh,
+    kModelShY,
+    kModelShL,
+    kModelShA
 };
 
 // The programs built at start, before anything is drawn.

@@ -16,9 +16,7 @@ struct ShaderProgram {
     std::vector<GLint> uniforms;
 
     // -1 (setting it is a no-op) for an index past the list.
-    GLint uniform(size_t index) const {
-        return index < uniforms.size() ? uniforms[index] : -1;
-    }
+    GLint uniform(size_t index) const { return index < uniforms.size() ? uniforms[index] : -1; }
 };
 
 inline constexpr size_t kShaderLogSize = 4096;

@@ -15,12 +15,12 @@ TEST(Axes, JoystickDeadZoneAndRange) {
         uint32_t v, lo, hi;
         float expected;
     } cases[] = {
-        {500, 0, 1000, 0.0f},      // centre
-        {520, 0, 1000, 0.0f},      // 2t - 1 = 0.04: inside the zone
-        {1000, 0, 1000, 1.0f},     // full deflection
+        {500, 0, 1000, 0.0f},   // centre
+        {520, 0, 1000, 0.0f},   // 2t - 1 = 0.04: inside the zone
+        {1000, 0, 1000, 1.0f},  // full deflection
         {0, 0, 1000, -1.0f},
         {770, 0, 1000, (0.54f - 0.08f) / 0.92f},
-        {5, 7, 7, 0.0f},           // an empty range reads as centred
+        {5, 7, 7, 0.0f},  // an empty range reads as centred
         {0xFFFFFFFFu, 0, 0xFFFFFFFFu, 1.0f},
     };
     for (const auto& c : cases) {
@@ -41,11 +41,12 @@ TEST(Axes, ThumbAndTrigger) {
 TEST(Throttle, LeverAndSteps) {
     const std::pair<float, int> lever[] = {{0.03f, 0},  {0.04f, 63}, {0.25f, 80},
                                            {0.49f, 99}, {0.7f, 100}, {0.97f, 110}};
-    for (auto [m, setting] : lever) EXPECT_EQ(throttleFromLever(m), setting) << m;
+    for (auto [m, setting] : lever)
+        EXPECT_EQ(throttleFromLever(m), setting) << m;
     const struct {
         int current, direction, expected;
-    } steps[] = {{0, 1, 60}, {59, 1, 60}, {60, 1, 70}, {65, -1, 0}, {105, 1, 110},
-                 {110, 1, 110}, {0, -1, 0}, {120, -1, 100}};
+    } steps[] = {{0, 1, 60},    {59, 1, 60},   {60, 1, 70}, {65, -1, 0},
+                 {105, 1, 110}, {110, 1, 110}, {0, -1, 0},  {120, -1, 100}};
     for (auto s : steps) {
         EXPECT_EQ(throttleStepTarget(s.current, s.direction), s.expected) << s.current;
     }
@@ -145,7 +146,8 @@ TEST(Controllers, PadDpadRepeatAndSecondPad) {
     for (int frame = 0; frame <= 100; ++frame) {
         int before = cmd.throttle;
         c.padFrame(true, cmd);
-        if (cmd.throttle != before) reachedAt.push_back(frame);
+        if (cmd.throttle != before)
+            reachedAt.push_back(frame);
     }
     EXPECT_EQ(reachedAt, (std::vector<int>{0, 20, 40, 60, 80}));
     EXPECT_EQ(cmd.throttle, 110);
@@ -180,27 +182,102 @@ TEST(SampleControls, MergesKeyboardAndDevices) {
         int option;
         int32_t stickX, stickY, rudder;
     } cases[] = {
-        {"keyboard beats a smaller joystick", {.right = true}, -0.5f, 0, 0, false, false, false,
-         true, 1, 127, 0, 0},
-        {"joystick beats idle keys", {}, -0.5f, 0.25f, 0, false, false, false, true, 1, -64, 32,
+        {"keyboard beats a smaller joystick",
+         {.right = true},
+         -0.5f,
+         0,
+         0,
+         false,
+         false,
+         false,
+         true,
+         1,
+         127,
+         0,
          0},
+        {"joystick beats idle keys", {}, -0.5f, 0.25f, 0, false, false, false, true, 1, -64, 32, 0},
         {"inverted joystick pitch", {}, 0, 0.25f, 0, true, false, false, true, 1, 0, -32, 0},
-        {"ctrl zeroes the arrows", {.up = true, .right = true, .ctrl = true}, 0, 0, 0, false,
-         false, false, true, 1, 0, 0, 0},
-        {"ctrl leaves the pad", {.ctrl = true}, 0, 0, 0.5f, false, false, false, true, 1, 64, 0,
+        {"ctrl zeroes the arrows",
+         {.up = true, .right = true, .ctrl = true},
+         0,
+         0,
+         0,
+         false,
+         false,
+         false,
+         true,
+         1,
+         0,
+         0,
          0},
+        {"ctrl leaves the pad", {.ctrl = true}, 0, 0, 0.5f, false, false, false, true, 1, 64, 0, 0},
         {"controller option off", {}, -0.5f, 0.5f, 0.5f, false, false, false, true, 0, 0, 0, 0},
         {"inverted keys", {.up = true}, 0, 0, 0, true, false, false, true, 1, 0, 127, 0},
-        {"on the ground rudder follows the roll keys", {.left = true}, 0, 0, 0, false, true,
-         false, true, 1, -127, 0, -127},
-        {"both rudder keys cancel on the ground", {.left = true, .pageDown = true, .del = true},
-         0, 0, 0, false, true, false, true, 1, -127, 0, -127},
-        {"rudder keys in the air", {.left = true, .pageDown = true}, 0, 0, 0, false, false, false,
-         true, 1, -127, 0, 127},
-        {"background window holds no keys", {.right = true}, 0, 0, 0, false, false, false, false,
-         1, 0, 0, 0},
-        {"test script keys count in the background", {.right = true}, -1.0f, 0, 0, false, false,
-         true, false, 1, 127, 0, 0},
+        {"on the ground rudder follows the roll keys",
+         {.left = true},
+         0,
+         0,
+         0,
+         false,
+         true,
+         false,
+         true,
+         1,
+         -127,
+         0,
+         -127},
+        {"both rudder keys cancel on the ground",
+         {.left = true, .pageDown = true, .del = true},
+         0,
+         0,
+         0,
+         false,
+         true,
+         false,
+         true,
+         1,
+         -127,
+         0,
+         -127},
+        {"rudder keys in the air",
+         {.left = true, .pageDown = true},
+         0,
+         0,
+         0,
+         false,
+         false,
+         false,
+         true,
+         1,
+         -127,
+         0,
+         127},
+        {"background window holds no keys",
+         {.right = true},
+         0,
+         0,
+         0,
+         false,
+         false,
+         false,
+         false,
+         1,
+         0,
+         0,
+         0},
+        {"test script keys count in the background",
+         {.right = true},
+         -1.0f,
+         0,
+         0,
+         false,
+         false,
+         true,
+         false,
+         1,
+         127,
+         0,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

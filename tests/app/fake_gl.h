@@ -25,7 +25,8 @@ struct FakeGl {
     static void VTR_GLAPI useProgram(GLuint) {}
     static GLint VTR_GLAPI getUniformLocation(GLuint, const GLchar*) { return 0; }
     static void VTR_GLAPI genObjects(GLsizei n, GLuint* out) {
-        for (GLsizei i = 0; i < n; ++i) out[i] = nextName++;
+        for (GLsizei i = 0; i < n; ++i)
+            out[i] = nextName++;
     }
     static void VTR_GLAPI anything() {}
 
@@ -39,18 +40,30 @@ struct FakeGl {
     // A getProc answering every name of the table.
     static void* proc(const char* name) {
         const std::string n = name;
-        if (n == "glCreateShader") return address(&createShader);
-        if (n == "glShaderSource") return address(&shaderSource);
-        if (n == "glCompileShader") return address(&compileShader);
-        if (n == "glGetShaderiv") return address(&getShaderiv);
-        if (n == "glGetShaderInfoLog" || n == "glGetProgramInfoLog") return address(&getInfoLog);
-        if (n == "glCreateProgram") return address(&createProgram);
-        if (n == "glAttachShader") return address(&attachShader);
-        if (n == "glLinkProgram") return address(&linkProgram);
-        if (n == "glGetProgramiv") return address(&getProgramiv);
-        if (n == "glUseProgram") return address(&useProgram);
-        if (n == "glGetUniformLocation") return address(&getUniformLocation);
-        if (n == "glGenVertexArrays" || n == "glGenBuffers") return address(&genObjects);
+        if (n == "glCreateShader")
+            return address(&createShader);
+        if (n == "glShaderSource")
+            return address(&shaderSource);
+        if (n == "glCompileShader")
+            return address(&compileShader);
+        if (n == "glGetShaderiv")
+            return address(&getShaderiv);
+        if (n == "glGetShaderInfoLog" || n == "glGetProgramInfoLog")
+            return address(&getInfoLog);
+        if (n == "glCreateProgram")
+            return address(&createProgram);
+        if (n == "glAttachShader")
+            return address(&attachShader);
+        if (n == "glLinkProgram")
+            return address(&linkProgram);
+        if (n == "glGetProgramiv")
+            return address(&getProgramiv);
+        if (n == "glUseProgram")
+            return address(&useProgram);
+        if (n == "glGetUniformLocation")
+            return address(&getUniformLocation);
+        if (n == "glGenVertexArrays" || n == "glGenBuffers")
+            return address(&genObjects);
         // The rest are never called during set-up; any non-null address will do.
         return address(&anything);
     }

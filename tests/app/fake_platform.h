@@ -31,13 +31,15 @@ public:
 
     bool getCaps(uint32_t id, platform::JoystickCaps& caps) override {
         auto it = devices.find(id);
-        if (it == devices.end()) return false;
+        if (it == devices.end())
+            return false;
         caps = it->second;
         return true;
     }
     bool getPosition(uint32_t id, platform::JoystickPosition& out) override {
         ++positionReads;
-        if (failPosition || devices.find(id) == devices.end()) return false;
+        if (failPosition || devices.find(id) == devices.end())
+            return false;
         out = position;
         return true;
     }
@@ -53,7 +55,8 @@ public:
     bool loaded() const override { return isLoaded; }
     bool getState(int userIndex, platform::PadState& state) override {
         auto it = pads.find(userIndex);
-        if (!isLoaded || it == pads.end()) return false;
+        if (!isLoaded || it == pads.end())
+            return false;
         state = it->second;
         return true;
     }
@@ -71,7 +74,8 @@ public:
 
     bool create(const std::string& title, int w, int h, platform::WindowListener*,
                 std::string& error) override {
-        if (titleSink) *titleSink = title;
+        if (titleSink)
+            *titleSink = title;
         if (createFails) {
             error = createError;
             return false;
@@ -111,7 +115,8 @@ public:
 
     std::unique_ptr<platform::Window> createWindow() override {
         auto w = std::make_unique<FakeWindow>();
-        if (configureWindow) configureWindow(*w);
+        if (configureWindow)
+            configureWindow(*w);
         w->titleSink = &lastTitle;
         return w;
     }

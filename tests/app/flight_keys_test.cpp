@@ -29,7 +29,10 @@ KeyEvent ctrl(uint32_t scanCode) {
 
 class FlightKeysTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(rig.start()); rig.targets.log.clear(); }
+    void SetUp() override {
+        ASSERT_TRUE(rig.start());
+        rig.targets.log.clear();
+    }
     void key(const KeyEvent& k) { rig.keys->onFlightKey(k); }
     std::string lastNotice() const {
         const auto texts = rig.noticeTexts();
@@ -88,8 +91,7 @@ TEST_F(FlightKeysTest, KeysReachTheirTargets) {
     for (const Case& c : cases) {
         rig.targets.log.clear();
         key(c.key);
-        EXPECT_EQ(rig.targets.log, c.log) << "scan " << c.key.scanCode << " ext "
-                                          << c.key.extended;
+        EXPECT_EQ(rig.targets.log, c.log) << "scan " << c.key.scanCode << " ext " << c.key.extended;
     }
 }
 
@@ -103,8 +105,7 @@ TEST_F(FlightKeysTest, HudBrightnessClampsAndShowsPercent) {
         key(press(scan::Comma));
         EXPECT_EQ(lastNotice(), text);
     }
-    EXPECT_FLOAT_EQ(rig.values.hudBrightness, 0.2f);
-    EXPECT_GE(rig.values.hudBrightness, 0.2f);
+    EXPECT_EQ(rig.values.hudBrightness, 0.2f);
 }
 
 TEST_F(FlightKeysTest, TimeCompressionKeysSetTheFactorWithANotice) {
@@ -152,15 +153,17 @@ TEST_F(FlightKeysTest, RadarRangeOnlyInTheFullscreenDisplays) {
         const int step = mode == 6 ? 1 : 0;
         key(press(scan::X));
         EXPECT_EQ(rig.values.radarRangeIndex, 1 + step);
-        for (int i = 0; i < 4; ++i) key(press(scan::X));
+        for (int i = 0; i < 4; ++i)
+            key(press(scan::X));
         EXPECT_EQ(rig.values.radarRangeIndex, mode == 6 ? 3 : 1);
-        for (int i = 0; i < 5; ++i) key(press(scan::S));
+        for (int i = 0; i < 5; ++i)
+            key(press(scan::S));
         EXPECT_EQ(rig.values.radarRangeIndex, mode == 6 ? 0 : 1);
     }
 }
 
 TEST_F(FlightKeysTest, ThrottleAndAutopilotKeysActOnTheWorld) {
-    const uint32_t throttleKeys[] = {scan::N5, scan::N6, scan::N7, scan::N8,
+    const uint32_t throttleKeys[] = {scan::N5, scan::N6, scan::N7,   scan::N8,
                                      scan::N9, scan::N0, scan::Minus};
     const int settings[] = {0, 60, 70, 80, 90, 100, 110};
     for (size_t i = 0; i < std::size(settings); ++i) {
@@ -170,9 +173,8 @@ TEST_F(FlightKeysTest, ThrottleAndAutopilotKeysActOnTheWorld) {
     struct Case {
         uint32_t scanCode;
         int before, after;
-    } modes[] = {{scan::A, 0, 2}, {scan::A, 2, 0}, {scan::A, 1, 2},
-                 {scan::L, 0, 1}, {scan::L, 1, 0}, {scan::L, 2, 1},
-                 {scan::H, 2, 0}, {scan::H, 1, 2}};
+    } modes[] = {{scan::A, 0, 2}, {scan::A, 2, 0}, {scan::A, 1, 2}, {scan::L, 0, 1},
+                 {scan::L, 1, 0}, {scan::L, 2, 1}, {scan::H, 2, 0}, {scan::H, 1, 2}};
     for (const Case& c : modes) {
         rig.world().flight.autopilotMode = c.before;
         key(press(c.scanCode));
@@ -199,7 +201,8 @@ TEST_F(FlightKeysTest, EnterAfterACrashRestartsTheMission) {
     sim::World& w = rig.world();
     const double startZ = w.units[w.playerIndex].z;
     sim::ControlSample s;
-    for (int i = 0; i < 40; ++i) rig.session->step(s);
+    for (int i = 0; i < 40; ++i)
+        rig.session->step(s);
     w.units[w.playerIndex].z += 300;
     w.flight.crashed = 1;
     rig.targets.log.clear();

@@ -22,8 +22,8 @@ FrameRun runFrames(int fps, int frames, int compression, bool paused = false) {
     for (int k = 1; k <= frames; ++k) {
         now = static_cast<uint64_t>(k) * 1000000000ull / static_cast<uint64_t>(fps);
         int64_t elapsed = timer.beginIteration(640, 480);
-        r.steps.push_back(timer.runSteps(FrameTimer::frameSeconds(elapsed), paused, false,
-                                         [&] { return compression; }, [] {}));
+        r.steps.push_back(timer.runSteps(
+            FrameTimer::frameSeconds(elapsed), paused, false, [&] { return compression; }, [] {}));
         r.alphas.push_back(timer.alpha());
         timer.endIteration();
     }
@@ -65,8 +65,8 @@ TEST(FrameTimer, StallIsClampedAndPauseRunsNothing) {
     FrameTimer timer([&now] { return now; });
     now = 1000000000;  // a one-second stall
     auto one = [] { return 1; };
-    EXPECT_EQ(timer.runSteps(FrameTimer::frameSeconds(timer.beginIteration(800, 600)), false,
-                             false, one, [] {}),
+    EXPECT_EQ(timer.runSteps(FrameTimer::frameSeconds(timer.beginIteration(800, 600)), false, false,
+                             one, [] {}),
               10);
     EXPECT_EQ(timer.runSteps(0.1, true, false, one, [] {}), 0);
     EXPECT_EQ(timer.alpha(), 1.0);
@@ -76,10 +76,12 @@ TEST(FrameTimer, LowerCompressionMidFrameHitsTheCapAndDropsTheBacklog) {
     FrameTimer timer([] { return uint64_t{0}; });
     int compression = 6;
     int steps = 0;
-    int run = timer.runSteps(0.25, false, false, [&] { return compression; }, [&] {
-        ++steps;
-        compression = 1;  // a key in the step sets normal speed
-    });
+    int run = timer.runSteps(
+        0.25, false, false, [&] { return compression; },
+        [&] {
+            ++steps;
+            compression = 1;  // a key in the step sets normal speed
+        });
     EXPECT_EQ(run, 20);
     EXPECT_EQ(steps, 20);
     EXPECT_EQ(timer.accumulator(), 0.0);

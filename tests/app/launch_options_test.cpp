@@ -23,85 +23,107 @@ void expectPlain(const LaunchOptions& o) {
 
 TEST(CommandLine, TableOfArguments) {
     const std::vector<Case> cases = {
-        {"empty", {}, [](const LaunchOptions& o) {
+        {"empty",
+         {},
+         [](const LaunchOptions& o) {
              expectPlain(o);
              EXPECT_EQ(o.timeOfDayOverride, 0);
              EXPECT_TRUE(o.resourcePath.empty());
          }},
-        {"res", {"--res", "x/RESOURCE.RES"},
+        {"res",
+         {"--res", "x/RESOURCE.RES"},
          [](const LaunchOptions& o) {
              EXPECT_EQ(o.resourcePath, "x/RESOURCE.RES");
              expectPlain(o);
          }},
-        {"flags", {"--nointro", "--aivm", "--hd"},
+        {"flags",
+         {"--nointro", "--aivm", "--hd"},
          [](const LaunchOptions& o) {
              EXPECT_TRUE(o.skipIntro && o.useAiBridge && o.forceHdModels);
              expectPlain(o);
          }},
         {"tod", {"--tod", "3"}, [](const LaunchOptions& o) { EXPECT_EQ(o.timeOfDayOverride, 3); }},
-        {"tod zero keeps the mission's own", {"--tod", "0"},
+        {"tod zero keeps the mission's own",
+         {"--tod", "0"},
          [](const LaunchOptions& o) { EXPECT_EQ(o.timeOfDayOverride, 0); }},
-        {"tod like atol", {"--tod", "12abc"},
+        {"tod like atol",
+         {"--tod", "12abc"},
          [](const LaunchOptions& o) { EXPECT_EQ(o.timeOfDayOverride, 12); }},
-        {"dumptex", {"--dumptex"},
+        {"dumptex",
+         {"--dumptex"},
          [](const LaunchOptions& o) {
              EXPECT_TRUE(o.dumpTextures && o.skipIntro && o.directStart);
              EXPECT_FALSE(o.testRun);
          }},
-        {"joytest", {"--joytest"},
+        {"joytest",
+         {"--joytest"},
          [](const LaunchOptions& o) {
              EXPECT_TRUE(o.joyTest);
              expectPlain(o);
          }},
-        {"autotest", {"--autotest"},
+        {"autotest",
+         {"--autotest"},
          [](const LaunchOptions& o) { EXPECT_TRUE(o.autoTest && o.testRun && o.directStart); }},
-        {"topdown with height", {"--topdown", "c01m02", "900"},
+        {"topdown with height",
+         {"--topdown", "c01m02", "900"},
          [](const LaunchOptions& o) {
              EXPECT_TRUE(o.topDown && o.directStart);
              EXPECT_EQ(o.missionId, "C01M02");
              EXPECT_DOUBLE_EQ(o.topDownHeight, 900.0);
          }},
-        {"topdown default height", {"--topdown", "M1"},
+        {"topdown default height",
+         {"--topdown", "M1"},
          [](const LaunchOptions& o) { EXPECT_DOUBLE_EQ(o.topDownHeight, 1500.0); }},
-        {"createtest alone", {"--createtest"},
+        {"createtest alone",
+         {"--createtest"},
          [](const LaunchOptions& o) {
              EXPECT_TRUE(o.createTest && o.testRun && o.directStart);
              EXPECT_EQ(o.missionId, "QMC01");
          }},
-        {"createtest with mission", {"--createtest", "qm07"},
+        {"createtest with mission",
+         {"--createtest", "qm07"},
          [](const LaunchOptions& o) { EXPECT_EQ(o.missionId, "QM07"); }},
-        {"createtest before an option", {"--createtest", "--nointro"},
+        {"createtest before an option",
+         {"--createtest", "--nointro"},
          [](const LaunchOptions& o) {
              EXPECT_EQ(o.missionId, "QMC01");
              EXPECT_TRUE(o.skipIntro);
          }},
-        {"menu and flow tests", {"--menutest", "--flowtest"},
+        {"menu and flow tests",
+         {"--menutest", "--flowtest"},
          [](const LaunchOptions& o) {
              EXPECT_TRUE(o.menuTest && o.flowTest);
              expectPlain(o);
          }},
-        {"videotest clears directStart", {"c01m01", "--videotest", "a.kdv"},
+        {"videotest clears directStart",
+         {"c01m01", "--videotest", "a.kdv"},
          [](const LaunchOptions& o) {
              EXPECT_TRUE(o.videoTest);
              EXPECT_EQ(o.videoTestFile, "a.kdv");
              EXPECT_FALSE(o.directStart);
          }},
-        {"ai tests", {"--aiflight", "--aivmtest"},
+        {"ai tests",
+         {"--aiflight", "--aivmtest"},
          [](const LaunchOptions& o) {
              EXPECT_TRUE(o.aiFlight && o.aiVmTest && o.testRun && o.directStart);
          }},
-        {"soundtest", {"--soundtest"},
+        {"soundtest",
+         {"--soundtest"},
          [](const LaunchOptions& o) { EXPECT_TRUE(o.soundTest && o.testRun && o.directStart); }},
-        {"mission word upper-cased", {"c01m01"},
+        {"mission word upper-cased",
+         {"c01m01"},
          [](const LaunchOptions& o) {
              EXPECT_EQ(o.missionId, "C01M01");
              EXPECT_TRUE(o.directStart);
          }},
-        {"last mission word wins", {"M1", "m2"},
+        {"last mission word wins",
+         {"M1", "m2"},
          [](const LaunchOptions& o) { EXPECT_EQ(o.missionId, "M2"); }},
-        {"later res overrides", {"--res", "a", "--res", "b"},
+        {"later res overrides",
+         {"--res", "a", "--res", "b"},
          [](const LaunchOptions& o) { EXPECT_EQ(o.resourcePath, "b"); }},
-        {"options compared case-sensitively", {"--NOINTRO"},
+        {"options compared case-sensitively",
+         {"--NOINTRO"},
          [](const LaunchOptions& o) {
              EXPECT_FALSE(o.skipIntro);
              EXPECT_EQ(o.missionId, "--NOINTRO");
@@ -115,8 +137,8 @@ TEST(CommandLine, TableOfArguments) {
 
 TEST(CommandLine, ScriptedFlightTestsCarryTheirScenario) {
     const std::pair<const char*, int> tests[] = {
-        {"--geartest", 200}, {"--ilstest", 600},  {"--ejecttest", 800}, {"--shadowtest", 500},
-        {"--wingtest", 400}, {"--fxtest", 300},   {"--viewtest", 100}};
+        {"--geartest", 200}, {"--ilstest", 600}, {"--ejecttest", 800}, {"--shadowtest", 500},
+        {"--wingtest", 400}, {"--fxtest", 300},  {"--viewtest", 100}};
     for (const auto& [word, scenario] : tests) {
         SCOPED_TRACE(word);
         LaunchOptions o = parseCommandLine({word});

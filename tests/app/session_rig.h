@@ -81,7 +81,8 @@ struct SessionRig {
     sim::World& world() { return session->world(); }
     std::vector<std::string> noticeTexts() const {
         std::vector<std::string> out;
-        for (const sim::Notice& n : session->world().notices) out.push_back(n.text);
+        for (const sim::Notice& n : session->world().notices)
+            out.push_back(n.text);
         return out;
     }
 

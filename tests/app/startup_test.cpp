@@ -57,7 +57,8 @@ TEST(Startup, ArchiveFoundUpToThreeFoldersAboveTheProgram) {
         fs::path bin = temp.path() / "a" / "b" / "c" / "d" / "bin";
         fs::create_directories(bin);
         fs::path folder = bin;
-        for (int i = 0; i < levelsUp; ++i) folder = folder.parent_path();
+        for (int i = 0; i < levelsUp; ++i)
+            folder = folder.parent_path();
         writeArchive(folder / "RESOURCE.RES");
         writeImage(folder / "extracted" / "VTR_decrypted.bin");
 
@@ -67,7 +68,7 @@ TEST(Startup, ArchiveFoundUpToThreeFoldersAboveTheProgram) {
         EXPECT_EQ(r.proceed, levelsUp <= 3);
         if (levelsUp <= 3) {
             EXPECT_EQ(r.resourcePath, (folder / "RESOURCE.RES").string());
-            EXPECT_EQ(r.dataFolder, folder.string() + "/");
+            EXPECT_EQ(r.dataFolder, folder.string() + kPathSeparator);
             EXPECT_TRUE(run.platform.errors.empty());
         } else {
             EXPECT_EQ(r.exitCode, 1);
@@ -88,7 +89,8 @@ TEST(Startup, FailuresShowTheirMessageAndEndWithOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder temp;
-        if (c.archive) writeArchive(temp.path() / "RESOURCE.RES");
+        if (c.archive)
+            writeArchive(temp.path() / "RESOURCE.RES");
         // Not an archive: skipped silently on the way.
         std::ofstream(temp.path() / "bin" / "RESOURCE.RES") << "garbage";
         StartupRun run;
@@ -158,8 +160,10 @@ protected:
         datakit::ArchiveWriter archive;
         datakit::ImageWriter image;
         datakit::addFrontEndMembers(archive, image);
-        if (!withFonts) archive.remove("SMALL320.BMP");
-        if (!withMissionList) archive.remove("VTR.MSN");
+        if (!withFonts)
+            archive.remove("SMALL320.BMP");
+        if (!withMissionList)
+            archive.remove("VTR.MSN");
         ASSERT_TRUE(archive.writeFile((temp.path() / "RESOURCE.RES").string()));
         ASSERT_TRUE(image.writeFile((temp.path() / "VTR_decrypted.bin").string()));
         platform.exePath = (temp.path() / "vtrnative").string();

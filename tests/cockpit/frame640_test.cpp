@@ -12,7 +12,7 @@ TEST(Frame640, AreaIsCentredFourByThree) {
     } cases[] = {
         {1920, 1080, 240, 0, 1440, 1080},  // wider: full height
         {640, 480, 0, 0, 640, 480},
-        {1000, 1000, 0, 125, 1000, 750},   // taller: full width
+        {1000, 1000, 0, 125, 1000, 750},  // taller: full width
         {1, 1, 0, 0, 1, 0},
     };
     for (const auto& c : cases) {

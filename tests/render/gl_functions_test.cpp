@@ -42,15 +42,24 @@ struct ScriptedGl {
 
     static void* proc(const char* name) {
         const std::string n = name;
-        if (n == "glGenerateMipmap") return nullptr;  // the one missing entry point
-        if (n == "glCreateShader") return address(&create);
-        if (n == "glCreateProgram") return address(&createProgram);
-        if (n == "glShaderSource") return address(&source);
-        if (n == "glCompileShader") return address(&compile);
-        if (n == "glGetShaderiv") return address(&shaderiv);
-        if (n == "glGetProgramiv") return address(&programiv);
-        if (n == "glGetShaderInfoLog") return address(&shaderLog);
-        if (n == "glGetProgramInfoLog") return address(&programLog);
+        if (n == "glGenerateMipmap")
+            return nullptr;  // the one missing entry point
+        if (n == "glCreateShader")
+            return address(&create);
+        if (n == "glCreateProgram")
+            return address(&createProgram);
+        if (n == "glShaderSource")
+            return address(&source);
+        if (n == "glCompileShader")
+            return address(&compile);
+        if (n == "glGetShaderiv")
+            return address(&shaderiv);
+        if (n == "glGetProgramiv")
+            return address(&programiv);
+        if (n == "glGetShaderInfoLog")
+            return address(&shaderLog);
+        if (n == "glGetProgramInfoLog")
+            return address(&programLog);
         return address(&nothing);
     }
 };
@@ -68,7 +77,8 @@ TEST(GlFunctions, MissingEntryPointIsReportedAndTheRestAreFetched) {
         report));
     EXPECT_FALSE(gl.loaded());
     ASSERT_EQ(asked.size(), 28u);
-    for (int i = 0; i < GlFunctions::kCount; ++i) EXPECT_EQ(asked[i], GlFunctions::kNames[i]);
+    for (int i = 0; i < GlFunctions::kCount; ++i)
+        EXPECT_EQ(asked[i], GlFunctions::kNames[i]);
     EXPECT_EQ(gl.glGenerateMipmap, nullptr);
     EXPECT_NE(gl.glActiveTexture, nullptr);  // fetched after the missing one
     EXPECT_NE(gl.glCreateShader, nullptr);
@@ -127,8 +137,10 @@ TEST(Programs, SourcesDeclareEveryCachedUniform) {
         std::string all = std::string(s.vertex) + s.fragment;
         return all.find(std::string(" ") + name + ";") != std::string::npos;
     };
-    for (const char* name : kTerrainUniforms) EXPECT_TRUE(declares(ProgramId::Terrain, name)) << name;
-    for (const char* name : kModelUniforms) EXPECT_TRUE(declares(ProgramId::Model, name)) << name;
+    for (const char* name : kTerrainUniforms)
+        EXPECT_TRUE(declares(ProgramId::Terrain, name)) << name;
+    for (const char* name : kModelUniforms)
+        EXPECT_TRUE(declares(ProgramId::Model, name)) << name;
 }
 
 }  // namespace

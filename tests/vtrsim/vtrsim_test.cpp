@@ -30,9 +30,8 @@ class VtrsimFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("vtrsim_" + std::string(::testing::UnitTest::GetInstance()
-                                            ->current_test_info()
-                                            ->name()));
+               ("vtrsim_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "extracted");
 
@@ -80,7 +79,8 @@ protected:
         r.out = out.str();
         r.err = err.str();
         std::istringstream lines(r.out);
-        for (std::string l; std::getline(lines, l);) r.lines.push_back(l);
+        for (std::string l; std::getline(lines, l);)
+            r.lines.push_back(l);
         return r;
     }
 
@@ -91,7 +91,8 @@ protected:
 double number(const std::string& line, const std::string& key, size_t from = 0) {
     const std::string k = "\"" + key + "\":";
     const size_t p = line.find(k, from);
-    if (p == std::string::npos) return -1e300;
+    if (p == std::string::npos)
+        return -1e300;
     return std::stod(line.substr(p + k.size()));
 }
 
@@ -248,15 +249,10 @@ TEST(JsonLine, NumbersReadBackAndTextsStayValidJson) {
                    {-2.5, "-2.5"},
                    {1e300 * 1e10, "null"},
                    {std::nan(""), "null"}};
-    for (const Case& c : numbers) EXPECT_EQ(vtr::JsonLine::number(c.value), c.text);
+    for (const Case& c : numbers)
+        EXPECT_EQ(vtr::JsonLine::number(c.value), c.text);
     EXPECT_EQ(vtr::JsonLine::quoted("a\"b\\c\n\x01\x7f\xe9"),
               "\"a\\\"b\\\\c\\u000a\\u0001\\u007f\\u00e9\"");
 }
 
 }  // namespace
-
-// TEMPORARY: the app library currently carries the program's main(); ours keeps it out.
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -6,7 +6,8 @@
 namespace vtr {
 
 std::string JsonLine::number(double value) {
-    if (!std::isfinite(value)) return "null";
+    if (!std::isfinite(value))
+        return "null";
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.17g", value);
     return buffer;
@@ -35,7 +36,8 @@ std::string JsonLine::quoted(std::string_view text) {
 }
 
 void JsonLine::name(std::string_view n) {
-    if (!first_) text_ += ',';
+    if (!first_)
+        text_ += ',';
     first_ = false;
     text_ += quoted(n);
     text_ += ':';
@@ -63,7 +65,8 @@ JsonLine& JsonLine::field(std::string_view n, std::span<const int32_t> values) {
     name(n);
     text_ += '[';
     for (size_t i = 0; i < values.size(); ++i) {
-        if (i) text_ += ',';
+        if (i)
+            text_ += ',';
         text_ += std::to_string(values[i]);
     }
     text_ += ']';

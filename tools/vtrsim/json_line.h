@@ -12,7 +12,7 @@ namespace vtr {
 class JsonLine {
 public:
     // Starts an object; fields follow with the calls below, end() closes it.
-    JsonLine() { text_ = "{"; }
+    JsonLine() : text_(1, '{') {}
 
     JsonLine& field(std::string_view name, double value);
     JsonLine& field(std::string_view name, float value) {

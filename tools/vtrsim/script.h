@@ -10,7 +10,21 @@
 namespace vtr {
 
 // Keys that are read while held, when the step's controls are sampled.
-enum class HeldKey : uint8_t { Up, Down, Left, Right, Delete, PageDown, Space, B, Ctrl, Alt, Shift, S, X };
+enum class HeldKey : uint8_t {
+    Up,
+    Down,
+    Left,
+    Right,
+    Delete,
+    PageDown,
+    Space,
+    B,
+    Ctrl,
+    Alt,
+    Shift,
+    S,
+    X
+};
 inline constexpr int kHeldKeyCount = 13;
 
 // A key as the keyboard reports it: scan code with the extended flag, and the virtual-key code

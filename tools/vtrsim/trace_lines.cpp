@@ -10,7 +10,6 @@
 namespace vtr {
 namespace {
 
-
 std::array<int32_t, 4> flags4(const std::array<uint8_t, 4>& flags) {
     return {flags[0], flags[1], flags[2], flags[3]};
 }
@@ -73,7 +72,8 @@ std::string missionLine(const sim::World& world, const std::string& id, int time
         j.field("index", static_cast<int64_t>(i)).field("id", u.id).field("name", u.name);
         j.field("category", u.category).field("subtype", u.subtype).field("side", u.side);
         j.field("group", u.group).field("wingSlot", u.wingSlot);
-        if (i) units += ',';
+        if (i)
+            units += ',';
         units += j.end();
     }
     units += ']';
@@ -102,13 +102,15 @@ std::string eventLine(int64_t step, const sim::WorldEvent& event) {
 std::string stateLine(int64_t step, const sim::World& world) {
     std::string units = "[";
     for (size_t i = 0; i < world.units.size(); ++i) {
-        if (i) units += ',';
+        if (i)
+            units += ',';
         units += unitObject(world.units[i], i);
     }
     units += ']';
     std::string notices = "[";
     for (size_t i = 0; i < world.notices.size(); ++i) {
-        if (i) notices += ',';
+        if (i)
+            notices += ',';
         notices += JsonLine::quoted(world.notices[i].text);
     }
     notices += ']';
@@ -133,13 +135,15 @@ std::string outcomeLine(const sim::World& world) {
     const sim::Unit* p = world.player();
     const bool crashed = world.flight.crashed != 0;
     const bool success = world.goalsRequired[0] > 0 &&
-                         world.goalsDone[0] >= world.goalsRequired[0] &&
-                         world.goalsDone[3] == 0 && !crashed;
+                         world.goalsDone[0] >= world.goalsRequired[0] && world.goalsDone[3] == 0 &&
+                         !crashed;
     const bool failed = world.goalsDone[3] > 0 || crashed;
     int32_t enemyAir = 0, enemyGround = 0;
     for (const sim::Unit& u : world.units) {
-        if (!u.destroyed || u.side != sim::kSideEnemy) continue;
-        if (u.category == sim::kCategoryAircraft) ++enemyAir;
+        if (!u.destroyed || u.side != sim::kSideEnemy)
+            continue;
+        if (u.category == sim::kCategoryAircraft)
+            ++enemyAir;
         if (u.category == sim::kCategoryGround || u.category == sim::kCategoryStructure)
             ++enemyGround;
     }
@@ -148,9 +152,8 @@ std::string outcomeLine(const sim::World& world) {
              150LL * world.missileHits + 25LL * world.gunHits;
     if (p && p->maxHitPoints > 0)
         score += static_cast<int64_t>(std::max(p->hitPoints, 0)) * 500 / p->maxHitPoints;
-    const std::array<int32_t, 6> weapons{world.gunShots,    world.gunHits,
-                                         world.missilesFired, world.missileHits,
-                                         world.bombsDropped,  world.bombKills};
+    const std::array<int32_t, 6> weapons{world.gunShots,    world.gunHits,      world.missilesFired,
+                                         world.missileHits, world.bombsDropped, world.bombKills};
     JsonLine j;
     j.field("type", "outcome").field("success", success).field("failed", failed);
     j.field("crashed", crashed).field("aborted", !success && !failed);

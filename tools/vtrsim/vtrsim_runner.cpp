@@ -50,8 +50,10 @@ bool wholeNumber(const std::string& text, int64_t& out) {
 // The game's reading of --tod: a decimal prefix, saturated to 32 bits, 0 when there is none.
 int decimalPrefix(const std::string& text) {
     long long v = std::strtoll(text.c_str(), nullptr, 10);
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
+    if (v > INT32_MAX)
+        return INT32_MAX;
+    if (v < INT32_MIN)
+        return INT32_MIN;
     return static_cast<int>(v);
 }
 
@@ -70,17 +72,22 @@ bool parseArgs(const std::vector<std::string>& args, RunOptions& o, std::string&
         if (a == "--aivm") {
             o.aivm = true;
         } else if (a == "--steps" || a == "--every") {
-            if (!number(a == "--steps" ? o.steps : o.every)) return false;
+            if (!number(a == "--steps" ? o.steps : o.every))
+                return false;
         } else if (a == "--res" || a == "--image" || a == "--script" || a == "--tod") {
             if (!hasValue) {
                 error = a + " needs a value";
                 return false;
             }
             const std::string& v = args[++i];
-            if (a == "--res") o.res = v;
-            if (a == "--image") o.image = v;
-            if (a == "--script") o.script = v;
-            if (a == "--tod") o.tod = decimalPrefix(v);
+            if (a == "--res")
+                o.res = v;
+            if (a == "--image")
+                o.image = v;
+            if (a == "--script")
+                o.script = v;
+            if (a == "--tod")
+                o.tod = decimalPrefix(v);
         } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
             error = "unknown option " + a;
             return false;
@@ -129,10 +136,12 @@ public:
                 std::optional<float> expiredAt) const {
         std::vector<sim::Notice> survivors;
         for (const sim::Notice& n : before_)
-            if (!expiredAt || !(n.expiry < *expiredAt)) survivors.push_back(n);
+            if (!expiredAt || !(n.expiry < *expiredAt))
+                survivors.push_back(n);
         size_t first = survivors.size();
         const auto& now = world.notices;
-        if (now.size() < first) first = 0;
+        if (now.size() < first)
+            first = 0;
         for (size_t i = 0; i < first; ++i) {
             if (now[i].text != survivors[i].text || now[i].expiry != survivors[i].expiry) {
                 first = 0;  // the list was replaced (a restart)
@@ -152,32 +161,58 @@ private:
 };
 
 void reportEvents(std::ostream& out, int64_t step, sim::World& world) {
-    for (const sim::WorldEvent& e : world.events) out << eventLine(step, e) << '\n';
+    for (const sim::WorldEvent& e : world.events)
+        out << eventLine(step, e) << '\n';
     world.events.clear();
 }
 
 void setHeld(HeldKeys& keys, bool& shift, HeldKey key, bool down) {
     switch (key) {
-        case HeldKey::Up: keys.up = down; break;
-        case HeldKey::Down: keys.down = down; break;
-        case HeldKey::Left: keys.left = down; break;
-        case HeldKey::Right: keys.right = down; break;
-        case HeldKey::Delete: keys.del = down; break;
-        case HeldKey::PageDown: keys.pageDown = down; break;
-        case HeldKey::Space: keys.space = down; break;
-        case HeldKey::B: keys.b = down; break;
-        case HeldKey::Ctrl: keys.ctrl = down; break;
-        case HeldKey::Alt: keys.alt = down; break;
-        case HeldKey::Shift: shift = down; break;
+        case HeldKey::Up:
+            keys.up = down;
+            break;
+        case HeldKey::Down:
+            keys.down = down;
+            break;
+        case HeldKey::Left:
+            keys.left = down;
+            break;
+        case HeldKey::Right:
+            keys.right = down;
+            break;
+        case HeldKey::Delete:
+            keys.del = down;
+            break;
+        case HeldKey::PageDown:
+            keys.pageDown = down;
+            break;
+        case HeldKey::Space:
+            keys.space = down;
+            break;
+        case HeldKey::B:
+            keys.b = down;
+            break;
+        case HeldKey::Ctrl:
+            keys.ctrl = down;
+            break;
+        case HeldKey::Alt:
+            keys.alt = down;
+            break;
+        case HeldKey::Shift:
+            shift = down;
+            break;
         // The chase-distance keys belong to the camera, which the runner does not have.
         case HeldKey::S:
-        case HeldKey::X: break;
+        case HeldKey::X:
+            break;
     }
 }
 
 bool loadScript(const std::string& path, std::vector<ScriptAction>& actions, std::string& error) {
-    if (path.empty()) return true;
-    if (path == "-") return parseScript(std::cin, actions, error);
+    if (path.empty())
+        return true;
+    if (path == "-")
+        return parseScript(std::cin, actions, error);
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = "cannot read the script " + path;
@@ -206,7 +241,8 @@ int runVtrsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
     std::string archivePath;
     const std::string programFolder = programPath.empty() ? "" : programFolderFromPath(programPath);
     for (const std::string& candidate : resourceCandidates(o.res, programFolder)) {
-        if (programPath.empty() && candidate != o.res && candidate != "RESOURCE.RES") continue;
+        if (programPath.empty() && candidate != o.res && candidate != "RESOURCE.RES")
+            continue;
         if (archive.open(candidate)) {
             archivePath = candidate;
             break;
@@ -222,7 +258,8 @@ int runVtrsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
         imageLoaded = image.load(o.image);
     } else {
         for (const std::string& candidate : imageCandidates(dataFolderFromArchivePath(archivePath)))
-            if ((imageLoaded = image.load(candidate))) break;
+            if ((imageLoaded = image.load(candidate)))
+                break;
     }
     if (!imageLoaded) {
         err << kImageMissing << '\n';
@@ -259,12 +296,14 @@ int runVtrsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
         watch.mark(world);
         for (; next < actions.size() && actions[next].step <= s; ++next) {
             const ScriptAction& a = actions[next];
-            if (a.step < s) continue;
+            if (a.step < s)
+                continue;
             if (a.verb != ScriptAction::Verb::Press) {
                 setHeld(held, shift, a.held, a.verb == ScriptAction::Verb::Hold);
                 continue;
             }
-            if (!shell.running) continue;
+            if (!shell.running)
+                continue;
             platform::KeyEvent key;
             key.scanCode = a.pressed.scanCode;
             key.extended = a.pressed.extended;
@@ -279,7 +318,8 @@ int runVtrsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
         session.checkEndNotice();
         watch.report(out, s, world, std::nullopt);
         reportEvents(out, s, world);
-        if (!shell.running) break;
+        if (!shell.running)
+            break;
 
         watch.mark(world);
         session.savePreviousPoses();
@@ -288,7 +328,8 @@ int runVtrsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
         session.step(sampleControls(inputs));
         watch.report(out, s, world, world.missionTime);
         reportEvents(out, s, world);
-        if (o.every > 0 && s % o.every == 0) out << stateLine(s, world) << '\n';
+        if (o.every > 0 && s % o.every == 0)
+            out << stateLine(s, world) << '\n';
     }
     out << outcomeLine(world) << '\n';
     return 0;
