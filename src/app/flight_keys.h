@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/key_dispatch.h"
+#include "app/shell_values.h"
 #include "platform/platform.h"
 
 namespace sim {
@@ -15,17 +16,6 @@ namespace vtr {
 
 class WorldSession;
 
-// Shell values that the flight keys change. HUD brightness, the inverted elevator and the radar
-// range last for the whole run; the goals panel, pause and time compression are reset at every
-// mission start. The shell's step loop reads paused and timeCompression.
-struct ShellValues {
-    float hudBrightness = 1.0f;  // 0.2 .. 1.0
-    bool invertedElevator = false;
-    int radarRangeIndex = 1;  // 0..3: radar ranges 10, 20, 40, 80
-    bool goalsPanel = false;
-    bool paused = false;
-    int timeCompression = 1;  // 1, 2, 4 or 6
-};
 
 // What the keys drive beyond the World's own flight actions: the views and cameras, weapons and
 // targeting, and the wingmen. Every operation does nothing until its subsystem implements it,

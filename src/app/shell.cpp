@@ -158,24 +158,13 @@ void Shell::loop() {
     }
 }
 
-void Shell::postEndNoticeIfDue() {
-    if (endNoticeShown_) {
-        return;
-    }
-    const GoalsState goals = session_->goals();
-    const bool done = goals.required > 0 && goals.done >= goals.required && !goals.failed;
-    if (done || goals.failed) {
-        endNoticeShown_ = true;
-        session_->postNotice(image_.textAt(done ? kGoalsDoneTextOffset : kMissionFailedTextOffset),
-                             10.0);
-    }
-}
+void Shell::postEndNoticeIfDue() { session_->checkEndNotice(); }
 
 void Shell::runStep() {
     session_->savePreviousPoses();
     SampleInputs in;
     in.keys = heldKeys();
-    // The inverted elevator flag belongs to the flight keys; it is not wired yet.
+    in.inverted = values_.invertedElevator;
     in.playerOnGround = session_->playerOnGround();
     in.joystick = &controllers_.joystick();
     in.pad = &controllers_.padInfo();
@@ -205,7 +194,8 @@ void Shell::flightFrame(int64_t elapsedNs) {
     const double dt = FrameTimer::frameSeconds(elapsedNs);
     postEndNoticeIfDue();
     timer_.runSteps(
-        dt, paused_, options_.testRun, [this] { return compression_; }, [this] { runStep(); });
+        dt, values_.paused, options_.testRun, [this] { return values_.timeCompression; },
+        [this] { runStep(); });
     session_->frameUpdate(dt);
     if (session_->cameraModeIsFullscreenDisplay() && !session_->crashed()) {
         session_->drawDisplayPanel(frame_);
@@ -275,10 +265,8 @@ bool Shell::startMission(const std::string& missionId, const sim::MissionOptions
         platform_.showError(window_.get(), kMessageTitle, error);
         return false;
     }
-    paused_ = false;
-    endNoticeShown_ = false;
+    // The session has reset pause, time compression and the end notice.
     endMissionRequest_ = false;
-    compression_ = 1;
     mode_ = AppMode::Flight;
     // The flight audio starts here.
     timer_.restart();

@@ -15,6 +15,7 @@
 #include "app/front_end_port.h"
 #include "app/key_dispatch.h"
 #include "app/launch_options.h"
+#include "app/shell_values.h"
 #include "app/startup.h"
 #include "cockpit/bitmap_font.h"
 #include "cockpit/frame640.h"
@@ -33,8 +34,6 @@ inline constexpr int kInitialClientHeight = 720;
 inline constexpr const char* kNoGl33Text = "OpenGL 3.3 is not available.";
 inline constexpr const char* kMissingGlText = "Missing OpenGL functions.";
 inline constexpr const char* kMissingSmallFontsText = "Missing SMALL640/SMALL320.BMP";
-inline constexpr uint32_t kGoalsDoneTextOffset = 0x222AE;
-inline constexpr uint32_t kMissionFailedTextOffset = 0x22316;
 
 class Shell : public platform::WindowListener, public KeyTargets, public ControllerCommands {
 public:
@@ -53,8 +52,10 @@ public:
     // State, for the flight and front-end parts and for tests.
     AppMode appMode() const { return mode_; }
     bool running() const { return running_; }
-    int timeCompression() const { return compression_; }
-    void setTimeCompression(int n) { compression_ = n; }
+    int timeCompression() const { return values_.timeCompression; }
+    void setTimeCompression(int n) { values_.timeCompression = n; }
+    // Shared with the flight keys and the session.
+    ShellValues& values() { return values_; }
     bool isFullscreen() const { return fullscreen_; }
     double alpha() const { return timer_.alpha(); }
     const LaunchOptions& options() const { return options_; }
@@ -110,10 +111,10 @@ public:
     void toggleRadar() override { session_->command(FlightCommand::ToggleRadar); }
     void toggleView12() override { session_->command(FlightCommand::ToggleView12); }
     void toggleAutoLevel() override { session_->command(FlightCommand::ToggleAutoLevel); }
-    void togglePause() override { paused_ = !paused_; }
+    void togglePause() override { values_.paused = !values_.paused; }
     void setThrottle(int setting) override { session_->setThrottle(setting); }
     void throttleStep(int direction) override;
-    bool paused() const override { return paused_; }
+    bool paused() const override { return values_.paused; }
     bool playerCrashed() const override { return session_->crashed(); }
 
 private:
@@ -148,10 +149,8 @@ private:
 
     bool running_ = true;
     AppMode mode_ = AppMode::FrontEnd;
-    bool paused_ = false;
+    ShellValues values_;
     bool endMissionRequest_ = false;
-    bool endNoticeShown_ = false;
-    int compression_ = 1;
     int clientWidth_ = kInitialClientWidth;
     int clientHeight_ = kInitialClientHeight;
     bool fullscreen_ = false;

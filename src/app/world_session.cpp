@@ -83,7 +83,6 @@ void WorldSession::step(const sim::ControlSample& sample) {
 
 void WorldSession::frameUpdate(double dt) {
     // TODO(render, audio): view update with dt and the sound cues.
-    checkEndNotice();
 }
 
 void WorldSession::checkEndNotice() {

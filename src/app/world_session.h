@@ -69,7 +69,7 @@ public:
 
     // The end-of-mission notice, once per mission, when the goals are all done or the mission
     // failed. Runs at the start of every flight frame (before its steps).
-    void checkEndNotice();
+    void checkEndNotice() override;
     bool endNoticeShown() const { return endNoticeShown_; }
 
     // What the control sample of the next step is made from, with the session's inversion and

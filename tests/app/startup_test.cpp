@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/data_location.h"
 #include "app/shell.h"
 #include "datakit/archive_writer.h"
 #include "datakit/front_end_fixture.h"

@@ -121,14 +121,14 @@ TEST(WorldSession, EndNoticeOncePerMission) {
         if (c.crashed)
             sim::crashPlayer(w, "Crash");
         const size_t before = w.notices.size();
-        rig.session->frameUpdate(0.025);
+        rig.session->checkEndNotice();
         ASSERT_EQ(w.notices.size(), before + (c.text ? 1 : 0));
         if (!c.text)
             continue;
         EXPECT_EQ(w.notices.back().text, c.text);
         EXPECT_FLOAT_EQ(w.notices.back().expiry - w.missionTime, 10.0f);
         w.goalsDone[3] = 1;  // the state changes again: still only the one notice
-        rig.session->frameUpdate(0.025);
+        rig.session->checkEndNotice();
         EXPECT_EQ(w.notices.size(), before + 1);
         ASSERT_TRUE(rig.start());
         EXPECT_FALSE(rig.session->endNoticeShown());

@@ -241,6 +241,22 @@ TEST_F(VtrsimFixture, EscapeEndsTheRunWithItsOutcome) {
     EXPECT_TRUE(r.lines.back().starts_with("{\"type\":\"outcome\",\"success\":0,\"failed\":0,"));
 }
 
+TEST_F(VtrsimFixture, FindsTheDataAboveTheProgramFolderLikeTheGame) {
+    const std::vector<std::string> args{"--steps", "1", "--every", "0", "M01"};
+    struct Case {
+        fs::path program;
+        int code;
+    } cases[] = {{dir_ / "vtrsim", 0},
+                 {dir_ / "a" / "b" / "c" / "vtrsim", 0},
+                 {dir_ / "a" / "b" / "c" / "d" / "vtrsim", 1}};
+    for (const Case& c : cases) {
+        std::ostringstream out, err;
+        EXPECT_EQ(vtr::runVtrsim(args, out, err, c.program.string()), c.code) << c.program;
+        EXPECT_EQ(out.str().starts_with("{\"type\":\"mission\""), c.code == 0);
+        EXPECT_EQ(err.str().starts_with("RESOURCE.RES not found."), c.code == 1);
+    }
+}
+
 TEST(JsonLine, NumbersReadBackAndTextsStayValidJson) {
     struct Case {
         double value;

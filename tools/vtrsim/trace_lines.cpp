@@ -1,7 +1,9 @@
 #include "trace_lines.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 #include "json_line.h"
 #include "sim/flight_model.h"
@@ -132,6 +134,7 @@ std::string stateLine(int64_t step, const sim::World& world) {
 std::string outcomeLine(const sim::World& world) {
     // The result record as the debriefing gets it; the score is that of a mission flown
     // outside a campaign.
+    // TODO(goals): take the World's own result record once the goals work provides it.
     const sim::Unit* p = world.player();
     const bool crashed = world.flight.crashed != 0;
     const bool success = world.goalsRequired[0] > 0 &&

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace vtr {
+
+// Shell values that the flight keys change. HUD brightness, the inverted elevator and the radar
+// range last for the whole run; the goals panel, pause and time compression are reset at every
+// mission start. The shell's step loop reads paused and timeCompression.
+struct ShellValues {
+    float hudBrightness = 1.0f;  // 0.2 .. 1.0
+    bool invertedElevator = false;
+    int radarRangeIndex = 1;  // 0..3: radar ranges 10, 20, 40, 80
+    bool goalsPanel = false;
+    bool paused = false;
+    int timeCompression = 1;  // 1, 2, 4 or 6
+};
+
+}  // namespace vtr
