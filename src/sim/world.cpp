@@ -475,17 +475,10 @@ void World::step(const ControlSample& sample) {
     expireNotices();
 }
 
-// The parts below belong to the weapons, AI and goals work and are filled in there.
-void World::playerWeapons() {}
-void World::seekerUpdate() {}
+// The AI bridge is attached only with the legacy AI option, which arrives with the bytecode AI.
 void World::aiBridgeStep() {}
 bool World::aiBridgeRunsUnit(int32_t) const {
     return false;
 }
-void World::nativeUnitUpdate(int32_t) {}
-void World::groundAirDefence() {}
-void World::missileStep() {}
-void World::bulletStep() {}
-void World::evaluateGoals() {}
 
 }  // namespace sim
