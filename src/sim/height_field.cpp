@@ -5,25 +5,9 @@
 
 #include "data/indexed_image.h"
 #include "data/resource_archive.h"
+#include "sim/torus.h"
 
 namespace sim {
-namespace {
-
-// floor(v) as an integer; NaN gives 0 and huge values are clamped so the masks below stay
-// defined whatever position a caller passes.
-int64_t floorToInt(double v) {
-    if (std::isnan(v))
-        return 0;
-    constexpr double kLimit = 4611686018427387904.0;  // 2^62
-    const double f = std::floor(v);
-    if (f >= kLimit)
-        return static_cast<int64_t>(kLimit);
-    if (f <= -kLimit)
-        return -static_cast<int64_t>(kLimit);
-    return static_cast<int64_t>(f);
-}
-
-}  // namespace
 
 std::string HeightField::fileName(int terrain) {
     char name[32];

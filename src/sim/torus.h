@@ -2,11 +2,26 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "sim/vec.h"
 
 namespace sim {
+
+// floor(v) as an integer; NaN gives 0 and huge values are clamped to ±2^62, so that the masks
+// and shifts of the height queries stay defined whatever position a caller passes.
+inline int64_t floorToInt(double v) {
+    if (std::isnan(v))
+        return 0;
+    constexpr double kLimit = 4611686018427387904.0;  // 2^62
+    const double f = std::floor(v);
+    if (f >= kLimit)
+        return static_cast<int64_t>(kLimit);
+    if (f <= -kLimit)
+        return -static_cast<int64_t>(kLimit);
+    return static_cast<int64_t>(f);
+}
 
 constexpr double kWorldSize = 65536.0;
 constexpr double kHalfWorld = 32768.0;

@@ -21,18 +21,6 @@ constexpr int32_t kPlayerStrength = 512;
 // Longest line-of-sight walk; only absurd positions come near it.
 constexpr double kMaxSightSamples = 16777216.0;
 
-int64_t floorToInt(double v) {
-    if (std::isnan(v))
-        return 0;
-    constexpr double kLimit = 4611686018427387904.0;  // 2^62
-    const double f = std::floor(v);
-    if (f >= kLimit)
-        return static_cast<int64_t>(kLimit);
-    if (f <= -kLimit)
-        return -static_cast<int64_t>(kLimit);
-    return static_cast<int64_t>(f);
-}
-
 int32_t structureStrength(int32_t cls) {
     static constexpr int32_t kByClass[] = {128, 256, 512, 1024, 16384};
     return cls >= 0 && cls < 5 ? kByClass[cls] : 100;

@@ -37,20 +37,11 @@ public:
     bool getState(int userIndex, PadState& state) override { return false; }
 };
 
-class NullPlatform final : public Platform {
+class NullPlatform final : public ProcessPlatform {
 public:
     std::unique_ptr<Window> createWindow() override { return std::make_unique<NullWindow>(); }
     void showError(Window* owner, const std::string& title, const std::string& text) override {
         writeErrorLine(title, text);
-    }
-    uint64_t nowNanoseconds() override { return steadyNanoseconds(); }
-    void sleepMilliseconds(int milliseconds) override { sleepForMilliseconds(milliseconds); }
-    std::string programPath() override { return executablePath(); }
-    std::optional<std::string> environment(const char* name) override {
-        return environmentValue(name);
-    }
-    bool replaceFile(const std::string& source, const std::string& target) override {
-        return replaceFileInOneStep(source, target);
     }
     JoystickService& joystick() override { return joystick_; }
     PadService& pad() override { return pad_; }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/platform.h"
+
 namespace vtr::platform {
 
 uint64_t steadyNanoseconds();
@@ -18,6 +20,21 @@ std::optional<std::string> environmentValue(const char* name);
 bool replaceFileInOneStep(const std::string& source, const std::string& target);
 // "title: text\n" on standard error.
 void writeErrorLine(const std::string& title, const std::string& text);
+
+// The process services of a Platform, shared by the backends; each backend adds its window,
+// message boxes and devices (and may replace the clock or sleep with the system's own).
+class ProcessPlatform : public Platform {
+public:
+    uint64_t nowNanoseconds() override { return steadyNanoseconds(); }
+    void sleepMilliseconds(int milliseconds) override { sleepForMilliseconds(milliseconds); }
+    std::string programPath() override { return executablePath(); }
+    std::optional<std::string> environment(const char* name) override {
+        return environmentValue(name);
+    }
+    bool replaceFile(const std::string& source, const std::string& target) override {
+        return replaceFileInOneStep(source, target);
+    }
+};
 
 #ifdef _WIN32
 // UTF-8 to UTF-16 for the wide Windows calls; invalid sequences become U+FFFD.

@@ -23,7 +23,7 @@ bool messageBoxesCanShow() {
     return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
-class SdlPlatform final : public Platform {
+class SdlPlatform final : public ProcessPlatform {
 public:
     std::unique_ptr<Window> createWindow() override { return std::make_unique<SdlWindow>(); }
 
@@ -35,15 +35,6 @@ public:
         // Failure (no display at all) is fine: the text is already on standard error.
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(),
                                  sdlOwner != nullptr ? sdlOwner->handle() : nullptr);
-    }
-    uint64_t nowNanoseconds() override { return steadyNanoseconds(); }
-    void sleepMilliseconds(int milliseconds) override { sleepForMilliseconds(milliseconds); }
-    std::string programPath() override { return executablePath(); }
-    std::optional<std::string> environment(const char* name) override {
-        return environmentValue(name);
-    }
-    bool replaceFile(const std::string& source, const std::string& target) override {
-        return replaceFileInOneStep(source, target);
     }
     JoystickService& joystick() override { return joystick_; }
     PadService& pad() override { return pad_; }

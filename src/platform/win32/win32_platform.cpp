@@ -10,7 +10,7 @@
 namespace vtr::platform {
 namespace {
 
-class Win32Platform final : public Platform {
+class Win32Platform final : public ProcessPlatform {
 public:
     Win32Platform() {
         LARGE_INTEGER frequency{};
@@ -36,13 +36,6 @@ public:
 
     void sleepMilliseconds(int milliseconds) override {
         Sleep(milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0);
-    }
-    std::string programPath() override { return executablePath(); }
-    std::optional<std::string> environment(const char* name) override {
-        return environmentValue(name);
-    }
-    bool replaceFile(const std::string& source, const std::string& target) override {
-        return replaceFileInOneStep(source, target);
     }
     JoystickService& joystick() override { return joystick_; }
     PadService& pad() override { return pad_; }
