@@ -1,7 +1,12 @@
 #include "app/world_session.h"
 
+#include <cmath>
+
 #include "data/legacy_image.h"
 #include "data/resource_archive.h"
+#include "render/model_cache.h"
+#include "render/scene_renderer.h"
+#include "render/terrain_map.h"
 #include "sim/flight_model.h"
 #include "sim/undercarriage.h"
 
@@ -37,13 +42,16 @@ bool WorldSession::startMission(const std::string& missionId, const sim::Mission
     timeOfDay_ = timeOfDayInForce(options_.timeOfDayOverride, world_.timeOfDay);
     // TODO(ai bridge): attach the bridge here when options_.useAiBridge, then restart again so
     // that it is marked for rebuilding with the mission's units.
-    // TODO(models, effects): preload the unit, weapon and effect models, reset the effects.
+    preloadModels();
+    // TODO(effects): reset the effects.
+    scene_.beginViewReset(true);
     afterLoadOrRestart();
     values_.paused = false;
     values_.timeCompression = 1;
     values_.goalsPanel = false;
     endNoticeShown_ = false;
     targets_->selectView(kFirstView, true);
+    scene_.endViewReset();
     // TODO(audio): start the flight audio.
     return true;
 }
@@ -51,12 +59,62 @@ bool WorldSession::startMission(const std::string& missionId, const sim::Mission
 void WorldSession::restart() {
     world_.restart();
     // TODO(effects): reset the effects.
+    scene_.beginViewReset(false);
     afterLoadOrRestart();
     targets_->selectView(kFirstView, false);
+    scene_.endViewReset();
+}
+
+void WorldSession::preloadModels() {
+    ModelCache* cache = graphics_.models;
+    if (!cache) {
+        scene_.resolveModels(world_, nullptr);
+        return;
+    }
+    // Everything a flight can show is loaded before the first frame, not during it.
+    for (const sim::Unit& u : world_.units) cache->load(u.name, -1);
+    cache->load(kPlayerModel, -1);
+    cache->load(kPlayerModel, 0);
+    for (const char* name : kWeaponModels) cache->load(name, -1);
+    for (const char* name : {kFlareModel, kChaffModel, kExplosionModel}) cache->load(name, -1);
+    // TODO(effects): the effect models.
+    scene_.resolveModels(world_, [cache](const std::string& name, int variant) {
+        return cache->load(name, variant);
+    });
+}
+
+SceneInput WorldSession::sceneInput(double alpha) const {
+    SceneInput in;
+    in.world = &world_;
+    in.poses = &poses_;
+    in.alpha = alpha;
+    if (const TerrainMap* t = graphics_.terrain; t && t->loaded()) {
+        in.ground = [t](double x, double z) {
+            constexpr double kPeriod = 319605.97;
+            const double rx = std::fmod(x + 10 * kPeriod, kPeriod);
+            const double rz = std::fmod(z + 10 * kPeriod, kPeriod);
+            return rx >= 0 && rz >= 0 ? t->heightAt(rx, rz) : 0.0;
+        };
+    }
+    return in;
+}
+
+void WorldSession::drawScene(int width, int height, double alpha, double dt) {
+    scene_.updateCamera(sceneInput(alpha), dt, [this](const std::string& name) {
+        world_.postNotice(name, kViewNameSeconds);
+    });
+    if (graphics_.renderer) {
+        graphics_.renderer->render(scene_, sceneInput(alpha), graphics_.terrain, width, height);
+    }
 }
 
 void WorldSession::afterLoadOrRestart() {
-    // TODO(models): copy the per-unit model data into the units.
+    if (ModelCache* cache = graphics_.models) {
+        // The model's radius is the unit's size for the cameras and the hit tests.
+        for (sim::Unit& u : world_.units) {
+            if (const Model* m = cache->load(u.name, -1)) u.radius = m->radius;
+        }
+    }
     savePreviousPoses();
     targets_->clearCameraInitialised();
 }
@@ -75,14 +133,21 @@ void WorldSession::savePreviousPoses() {
 void WorldSession::step(const sim::ControlSample& sample) {
     world_.step(sample);
     // TODO(effects): effects step.
-    // TODO(camera): the camera keys polled every step.
+    scene_.lookControls(lookKeys_ ? lookKeys_() : LookKeys{});
     // TODO(audio): engine sound smoothing; until then the events are the caller's or dropped.
     if (!keepEvents_)
         world_.events.clear();
 }
 
 void WorldSession::frameUpdate(double dt) {
-    // TODO(render, audio): view update with dt and the sound cues.
+    // The 3D frame places its camera itself with the frame's alpha; a full-screen display
+    // still needs the fall-backs (a lost target, the crash) to run.
+    if (cameraModeIsFullscreenDisplay()) {
+        scene_.updateCamera(sceneInput(1.0), dt, [this](const std::string& name) {
+            world_.postNotice(name, kViewNameSeconds);
+        });
+    }
+    // TODO(audio): the sound cues.
 }
 
 void WorldSession::checkEndNotice() {

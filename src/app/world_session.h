@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,17 +13,26 @@
 #include "app/flight_keys.h"
 #include "app/flight_session.h"
 #include "app/launch_options.h"
+#include "app/scene_targets.h"
+#include "render/scene.h"
 #include "sim/world.h"
 
 namespace vtr {
 
 class LegacyImage;
+class ModelCache;
 class ResourceArchive;
+class SceneRenderer;
+class TerrainMap;
 
-// Unit poses before the last step (position and heading, pitch, roll) and the player's axes.
-struct PreviousPoses {
-    std::vector<std::array<double, 6>> units;  // x, y, z, heading, pitch, roll
-    std::array<double, 6> playerAxes{};        // forward x, y, z, up x, y, z
+// Unit poses before the last step, as the scene interpolates from them.
+using PreviousPoses = ScenePoses;
+
+// What draws the flight: the renderer with its model cache and the mission's terrain. Not owned.
+struct SceneGraphics {
+    SceneRenderer* renderer = nullptr;
+    ModelCache* models = nullptr;
+    TerrainMap* terrain = nullptr;
 };
 
 class WorldSession : public FlightSession {
@@ -35,9 +45,17 @@ public:
     WorldSession(const ResourceArchive& archive, const LegacyImage& image,
                  const LaunchOptions& options, ShellValues& values);
 
-    // The views, weapons and wingmen the keys and controller buttons reach (a do-nothing set
-    // until those subsystems exist). Not owned; must outlive the session.
-    void setTargets(FlightTargets* targets) { targets_ = targets ? targets : &noTargets_; }
+    // The views, weapons and wingmen the keys and controller buttons reach (the session's own
+    // scene targets unless replaced). Not owned; must outlive the session.
+    void setTargets(FlightTargets* targets) { targets_ = targets ? targets : &sceneTargets_; }
+    // The keys the camera polls every step (none until set).
+    void setLookKeys(std::function<LookKeys()> keys) { lookKeys_ = std::move(keys); }
+    // Without a renderer nothing is drawn and no model is preloaded.
+    void setGraphics(const SceneGraphics& graphics) { graphics_ = graphics; }
+    Scene& scene() { return scene_; }
+    const Scene& scene() const { return scene_; }
+    // The frame's input for the scene.
+    SceneInput sceneInput(double alpha) const;
     FlightTargets& targets() { return *targets_; }
     // The front end's one-shot flag (the last result reached its pass score): read and cleared
     // by the next mission start.
@@ -55,7 +73,7 @@ public:
     bool cameraModeIsFullscreenDisplay() const override;
     void drawDisplayPanel(Frame640& frame) override {}
     void drawDisplaySymbology(int width, int height) override {}
-    void drawScene(int width, int height, double alpha, double dt) override {}
+    void drawScene(int width, int height, double alpha, double dt) override;
     bool crashed() const override { return world_.flight.crashed != 0; }
     bool playerOnGround() const override;
     GoalsState goals() const override;
@@ -86,14 +104,18 @@ public:
 
 private:
     void afterLoadOrRestart();
+    void preloadModels();
 
     const ResourceArchive& archive_;
     const LegacyImage& image_;
     const LaunchOptions& options_;
     ShellValues& values_;
     sim::World world_;
-    FlightTargets noTargets_;
-    FlightTargets* targets_ = &noTargets_;
+    Scene scene_;
+    SceneTargets sceneTargets_{scene_, world_};
+    FlightTargets* targets_ = &sceneTargets_;
+    std::function<LookKeys()> lookKeys_;
+    SceneGraphics graphics_;
     PreviousPoses poses_;
     std::string missionId_;
     int timeOfDay_ = 1;

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "render/gl_functions.h"
 
 namespace vtr {
 
+struct BitmapFont;
 struct IndexedImage;
 
 struct Rect43 {
@@ -35,6 +38,27 @@ public:
 
     void fill(uint32_t value);
     void fillRect(int x, int y, int w, int h, uint32_t value);
+    // Integer line with both ends drawn; pixels outside the frame are dropped.
+    void drawLine(int x0, int y0, int x1, int y1, uint32_t value);
+    // Copies a picture through its palette (opaque).
+    void blitImage(const IndexedImage& image, int x, int y);
+    // Copies a w×h part of a picture, leaving the pixels of the key index untouched.
+    void blitImageKeyed(const IndexedImage& image, int srcX, int srcY, int w, int h, int dstX,
+                        int dstY, int keyIndex);
+    // Darkens a rectangle: R, G and B times the factor (truncated), made opaque.
+    void dimRect(int x, int y, int w, int h, float factor);
+
+    // Text with "~n" colour codes (n = 1..6, out-of-range digits clamped), stopping before the
+    // first glyph that would pass maxWidth from x. Ink values 8..15 give shades 0..7.
+    void drawText(const BitmapFont& font, int x, int y, std::string_view text, int colour,
+                  int maxWidth);
+    static int textWidth(const BitmapFont& font, std::string_view text);
+    // Breaks a text into lines no wider than maxWidth at spaces, tabs and "\n"; every line
+    // starts with the colour code in effect where the previous one ended ("~2" for the first).
+    static std::vector<std::string> wrapText(const BitmapFont& font, std::string_view text,
+                                             int maxWidth);
+    // The colour of a text pixel of the given colour number (1..6) and shade (0..7).
+    uint32_t textColour(int colour, int shade) const;
 
     // The centred 4:3 area of a window: as wide as fits at the window's full height, otherwise
     // the window's full width.

@@ -1,11 +1,782 @@
 // Weapons, missiles, bullets and damage.
+#include "sim/weapons.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "sim/torus.h"
+#include "sim/undercarriage.h"
 #include "sim/world.h"
 
 namespace sim {
+namespace {
 
-void World::playerWeapons() {}
-void World::seekerUpdate() {}
-void World::missileStep() {}
-void World::bulletStep() {}
+constexpr int32_t kDropSteps = 20;
+constexpr int32_t kBayDoorOpen = 31;
+constexpr int32_t kShotPause = 19;
+constexpr int32_t kBulletLife = 380;
+constexpr int32_t kDecoyLife = 200;
+constexpr double kBombGravity = 0.0012359619140625;
+constexpr double kBombSpeedGain = 0.00030517578125;
+constexpr double kBombBlastRadius = 48.0;
+constexpr double kHeatSearchRange = 480.0;
+constexpr double kDecoyRange = 1140.0;
+constexpr double kBoresightAngle = 0.2209586833024821;
+constexpr double kCycleAngle = 0.5400048705670456;
+constexpr double kSeekerSlew = 0.007669903939428206;
+constexpr double kSeekerMinDepth = 0.0625;
+constexpr float kBlastSeconds = 1.1f;
+
+constexpr float kBlastBomb = 4.0f;
+constexpr float kBlastGround = 2.0f;
+constexpr float kBlastHit = 2.5f;
+constexpr float kBlastAircraft = 3.2f;
+constexpr float kBlastOther = 3.0f;
+
+constexpr int32_t kEventExplosion = 2;
+constexpr int32_t kEventCheer = 4;
+constexpr int32_t kEventLaunch = 6;
+constexpr int32_t kEventGun = 11;
+constexpr int32_t kEventWarning = 16;
+constexpr int32_t kEventGroundGun = 22;
+constexpr int32_t kEventDecoy = 23;
+constexpr int32_t kEventBayDoors = 26;
+
+Unit& unitAt(World& w, int32_t i) {
+    return w.units[static_cast<size_t>(i)];
+}
+const Unit& unitAt(const World& w, int32_t i) {
+    return w.units[static_cast<size_t>(i)];
+}
+
+bool living(const World& w, int32_t i) {
+    return w.validUnit(i) && !unitAt(w, i).destroyed;
+}
+
+bool airborneAircraft(const Unit& u) {
+    return u.category == kCategoryAircraft && !u.onGround;
+}
+
+int32_t playerSide(const World& w) {
+    const Unit* p = w.player();
+    return p ? p->side : kSidePlayer;
+}
+
+bool enemyOfPlayer(const World& w, const Unit& u) {
+    return sidesOpposed(playerSide(w), u.side);
+}
+
+V3 offset(const V3& from, const V3& to) {
+    return wrappedDifference(from, to);
+}
+
+void addBlast(World& w, const V3& p, float size) {
+    Blast b;
+    b.x = p.x;
+    b.y = p.y;
+    b.z = p.z;
+    b.startTime = w.missionTime;
+    b.size = size;
+    w.blasts.push_back(b);
+}
+
+void addDecoy(World& w, const V3& p, int32_t type) {
+    Countermeasure c;
+    c.x = p.x;
+    c.y = p.y;
+    c.z = p.z;
+    c.life = kDecoyLife;
+    c.type = type;
+    c.releaseTime = w.missionTime;
+    w.countermeasures.push_back(c);
+}
+
+// The point lies in the unit's box of half-size radius.
+bool insideBox(const Unit& u, const V3& p) {
+    const V3 d = offset(World::position(u), p);
+    return std::fabs(d.x) <= u.radius && std::fabs(d.y) <= u.radius && std::fabs(d.z) <= u.radius;
+}
+
+int32_t saturate(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+// Music counters: +weight for a shooter going for the player, else for a friendly shooter.
+void countShot(World& w, int32_t owner, int32_t target, int32_t weight) {
+    if (!w.validUnit(owner) || owner == w.playerIndex)
+        return;
+    const Unit& o = unitAt(w, owner);
+    if (w.playerIndex >= 0 && (o.target == w.playerIndex || target == w.playerIndex))
+        w.shotsAtPlayer += weight;
+    else if (o.side & 8)
+        w.shotsByFriends += weight;
+}
+
+// wu per step as 16.16, saturated; a broken velocity (NaN) launches at 0.
+int64_t toFixed(double v) {
+    const double f = v * 65536.0;
+    if (!(f > 0))
+        return 0;
+    return f >= 2147483647.0 ? 2147483647 : static_cast<int64_t>(f);
+}
+
+double azimuthOf(const V3& d) {
+    return std::atan2(d.x, d.z);
+}
+double elevationOf(const V3& d) {
+    return std::atan2(d.y, std::hypot(d.x, d.z));
+}
+
+// The unit the player may select: alive, not the player, in range and in sight.
+bool selectable(const World& w, int32_t i) {
+    if (!living(w, i) || i == w.playerIndex)
+        return false;
+    const Unit* p = w.player();
+    if (!p)
+        return false;
+    if (length(offset(World::position(*p), World::position(unitAt(w, i)))) > kTargetRange)
+        return false;
+    return w.playerLineOfSight(i);
+}
+
+double angleOffNose(const World& w, int32_t i) {
+    return std::acos(std::clamp(w.offNose(i), -1.0, 1.0));
+}
+
+void clearLock(World& w) {
+    w.lockState = 0;
+    w.seekerAzimuth = w.seekerElevation = 0;
+    w.seekerLateral = w.seekerVertical = 0;
+}
+
+void weaponNotice(World& w) {
+    const WeaponType* t = weaponType(w, w.selectedWeapon);
+    w.postNotice("Fegyver: " + (t ? t->name : std::string()), 1.5);
+}
+
+bool isGoalSubject(const World& w, const Unit& u, int32_t index) {
+    for (const Goal& g : w.goals) {
+        if (g.action != 3 || g.actionParam >= 3)
+            continue;
+        switch (g.subjectKind) {
+            case 0:
+                if (u.category == kCategoryAircraft && u.group == g.subject &&
+                    index != w.playerIndex)
+                    return true;
+                break;
+            case 1:
+                if (u.id == g.subject)
+                    return true;
+                break;
+            case 2:
+                if (u.category != kCategoryAircraft && u.group == g.subject)
+                    return true;
+                break;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// ---- Queries ----
+
+const WeaponType* weaponType(const World& world, int32_t weapon) {
+    if (weapon < 0 || static_cast<size_t>(weapon) >= world.weaponTypes.size())
+        return nullptr;
+    return &world.weaponTypes[static_cast<size_t>(weapon)];
+}
+
+V3 directionOf(double heading, double pitch) {
+    return {std::sin(heading) * std::cos(pitch), std::sin(pitch),
+            std::cos(heading) * std::cos(pitch)};
+}
+
+V3 unitVelocity(const World& world, int32_t unit) {
+    if (!world.validUnit(unit))
+        return {};
+    if (unit == world.playerIndex)
+        return world.flight.velocity;
+    const Unit& u = unitAt(world, unit);
+    return directionOf(u.heading, u.pitch) * u.speed;
+}
+
+int32_t targetClass(const World& world, int32_t unit) {
+    if (!world.validUnit(unit))
+        return 0;
+    const Unit& u = unitAt(world, unit);
+    int32_t c = airborneAircraft(u) ? 1 : 2;
+    if (isGoalSubject(world, u, unit))
+        c |= 64;
+    return c;
+}
+
+bool weaponAccepts(const WeaponType& weapon, const Unit& unit) {
+    return (weapon.targetFlags & (airborneAircraft(unit) ? 1 : 2)) != 0;
+}
+
+ShotCounters takeShotCounters(World& world) {
+    ShotCounters c{world.shotsAtPlayer, world.shotsByFriends};
+    world.shotsAtPlayer = world.shotsByFriends = 0;
+    return c;
+}
+
+// ---- Launchers ----
+
+void launch(World& world, int32_t owner, int32_t weapon, int32_t target, double heading,
+            double pitch, int64_t speed16, bool fromAircraft) {
+    const WeaponType* type = weaponType(world, weapon);
+    if (!type || !world.validUnit(owner))
+        return;
+    const Unit& o = unitAt(world, owner);
+    Missile m;
+    m.weapon = weapon;
+    m.owner = owner;
+    m.target = world.validUnit(target) ? target : -1;
+    m.x = o.x;
+    m.y = o.y - 0.5;
+    m.z = o.z;
+    const V3 v = unitVelocity(world, owner);
+    m.vx = v.x;
+    m.vy = v.y;
+    m.vz = v.z;
+    m.heading = heading;
+    m.pitch = pitch;
+    m.speed = saturate(speed16);
+    m.life = type->life;
+    m.drop = fromAircraft ? kDropSteps : 0;
+    m.proximityArmed = weapon != kWeaponSiteMissile ? 1 : 0;
+    m.launchTime = world.missionTime;
+    world.missiles.push_back(m);
+
+    world.missilesBySide[static_cast<size_t>(o.side & 15)] += 1;
+    countShot(world, owner, m.target, 4);
+    const V3 at = World::position(o);
+    if (m.target >= 0 && m.target == world.playerIndex) {
+        world.postNotice("MISSILE LAUNCH! (G: countermeasures)", 2.5);
+        world.postEvent(kEventWarning, at, 235, 1.0, 0);
+    }
+    world.postEvent(kEventLaunch, at, 255, owner == world.playerIndex ? 1.0 : 1.25, 1);
+}
+
+void fireGun(World& world, int32_t owner, const V3& direction, const V3& baseVelocity,
+             int64_t muzzle16, bool groundFire) {
+    if (!world.validUnit(owner))
+        return;
+    const Unit& o = unitAt(world, owner);
+    const V3 at = World::position(o);
+    Bullet b;
+    const V3 p = at + direction * 2.0;
+    b.x = wrapCoord(p.x);
+    b.y = p.y;
+    b.z = wrapCoord(p.z);
+    const V3 v = baseVelocity + direction * (static_cast<double>(muzzle16) / 65536.0);
+    b.vx = v.x;
+    b.vy = v.y;
+    b.vz = v.z;
+    b.life = kBulletLife;
+    b.owner = owner;
+    b.damage = world.weaponTypes[kWeaponGun].damage;
+    b.groundFire = groundFire ? 1 : 0;
+    world.bullets.push_back(b);
+
+    countShot(world, owner, -1, 1);
+    if (owner != world.playerIndex || world.stepCount % 8 == 0)
+        world.postEvent(groundFire ? kEventGroundGun : kEventGun, at, 255, 1.0, 1);
+}
+
+void releaseDecoy(World& world, int32_t unit, bool flare) {
+    if (!world.validUnit(unit))
+        return;
+    addDecoy(world, World::position(unitAt(world, unit)), flare ? 0 : 1);
+}
+
+void releaseCountermeasures(World& world) {
+    const Unit* p = world.player();
+    if (!p || (world.flares <= 0 && world.chaff <= 0))
+        return;
+    const V3 at = World::position(*p);
+    world.postEvent(kEventDecoy, at, 200, 1.0, 1);
+    if (world.flares > 0) {
+        --world.flares;
+        addDecoy(world, at, 0);
+    }
+    if (world.chaff > 0) {
+        --world.chaff;
+        addDecoy(world, at - V3{0, 1, 0}, 1);
+    }
+}
+
+// ---- Damage ----
+
+void damage(World& world, int32_t unit, int32_t amount, const V3& position, int32_t attacker) {
+    if (!living(world, unit))
+        return;
+    Unit& u = unitAt(world, unit);
+    const int64_t factor = static_cast<int64_t>(world.rng() & 0x7FFF) + 32769;
+    const int64_t loss = (static_cast<int64_t>(amount) * factor) >> 16;
+    u.hitPoints = saturate(static_cast<int64_t>(u.hitPoints) - loss);
+    if (u.hitPoints <= 0) {
+        destroy(world, unit, position, attacker);
+        return;
+    }
+    if (world.unitAttacked && world.aiBridgeRunsUnit(unit))
+        world.unitAttacked(unit, attacker);
+    if (unit == world.playerIndex) {
+        const int64_t maxHp = std::max<int32_t>(1, u.maxHitPoints);
+        const int64_t percent =
+            std::max<int64_t>(1, static_cast<int64_t>(u.hitPoints) * 100 / maxHp);
+        world.postNotice("You were hit! Airframe " + std::to_string(percent) + "%", 2.0);
+    }
+}
+
+void destroy(World& world, int32_t unit, const V3& position, int32_t attacker) {
+    if (!living(world, unit))
+        return;
+    Unit& u = unitAt(world, unit);
+    u.destroyed = 1;
+    const bool aircraft = u.category == kCategoryAircraft;
+    addBlast(world, position, aircraft ? kBlastAircraft : kBlastOther);
+    WreckRecord wreck;
+    wreck.unit = unit;
+    wreck.airborne = aircraft && !u.onGround ? 1 : 0;
+    wreck.debris = -1;
+    world.wrecks.push_back(wreck);
+    if (unit == world.playerIndex) {
+        crashPlayer(world, "You were shot down");
+        return;
+    }
+    world.postEvent(kEventExplosion, position, 255, 1.0, 1);
+    if (u.side == kSideEnemy) {
+        ++world.kills;
+        world.postNotice("Hit: " + u.name + " destroyed", 2.0);
+    }
+    if (attacker >= 0 && attacker == world.playerIndex && enemyOfPlayer(world, u)) {
+        if (aircraft) {
+            world.postEvent(kEventCheer, position, 210, 0.875, 0);
+            ++world.airKills;
+        } else {
+            ++world.groundKills;
+        }
+    }
+}
+
+// ---- Player actions ----
+
+void nextWeapon(World& world) {
+    int32_t sel = (world.selectedWeapon + 3) & 3;
+    for (int i = 1; i < 4 && sel != 0 && world.ammo[static_cast<size_t>(sel)] <= 0; ++i)
+        sel = (sel + 3) & 3;
+    world.selectedWeapon = sel;
+    world.lockState = 0;
+    weaponNotice(world);
+}
+
+void selectWeapon(World& world, int32_t n) {
+    world.selectedWeapon = n & 3;
+    world.lockState = 0;
+    weaponNotice(world);
+}
+
+void toggleRadar(World& world) {
+    world.radarOn = world.radarOn ? 0 : 1;
+    world.postNotice(world.radarOn ? "RADAR ON" : "RADAR OFF", 1.5);
+}
+
+void radarScan(World& world) {
+    clearLock(world);
+    const Unit* p = world.player();
+    if (!p)
+        return;
+    const int32_t mask = world.selectedWeapon == kWeaponBomb ? 64 : 1;
+    struct Candidate {
+        double distance;
+        int32_t unit;
+    };
+    std::vector<Candidate> found;
+    for (size_t i = 0; i < world.units.size(); ++i) {
+        const auto idx = static_cast<int32_t>(i);
+        if (!selectable(world, idx) || !enemyOfPlayer(world, world.units[i]) ||
+            (targetClass(world, idx) & mask) == 0)
+            continue;
+        found.push_back(
+            {length(offset(World::position(*p), World::position(world.units[i]))), idx});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+        return a.distance < b.distance;
+    });
+    world.radarContacts.clear();
+    for (size_t i = 0; i < found.size() && i < 4; ++i)
+        world.radarContacts.push_back(found[i].unit);
+    world.lockedTarget = found.empty() ? -1 : found.front().unit;
+}
+
+void boresightLock(World& world) {
+    clearLock(world);
+    int32_t best = -1;
+    double bestAngle = kBoresightAngle;
+    for (size_t i = 0; i < world.units.size(); ++i) {
+        const auto idx = static_cast<int32_t>(i);
+        if (!selectable(world, idx))
+            continue;
+        const double a = angleOffNose(world, idx);
+        if (a <= bestAngle && (best < 0 || a < bestAngle)) {
+            best = idx;
+            bestAngle = a;
+        }
+    }
+    if (best >= 0)
+        world.lockedTarget = best;
+}
+
+void cycleTarget(World& world, int32_t direction) {
+    clearLock(world);
+    const auto n = static_cast<int64_t>(world.units.size());
+    if (n == 0 || !world.player()) {
+        world.lockedTarget = -1;
+        return;
+    }
+    static constexpr int32_t kWanted[4] = {1, 1, 1, 2};
+    const int32_t wanted = kWanted[world.selectedWeapon & 3];
+    const int64_t step = direction < 0 ? -1 : 1;
+    int64_t i = world.validUnit(world.lockedTarget) ? world.lockedTarget : (step > 0 ? -1 : n);
+    for (int64_t k = 0; k < n; ++k) {
+        i = ((i + step) % n + n) % n;
+        const auto idx = static_cast<int32_t>(i);
+        if (selectable(world, idx) && (targetClass(world, idx) & wanted) != 0 &&
+            angleOffNose(world, idx) <= kCycleAngle) {
+            world.lockedTarget = idx;
+            return;
+        }
+    }
+    world.lockedTarget = -1;
+}
+
+void cycleContact(World& world, int32_t direction) {
+    clearLock(world);
+    const auto& c = world.radarContacts;
+    const auto n = static_cast<int64_t>(c.size());
+    if (n == 0)
+        return;
+    const auto at = std::find(c.begin(), c.end(), world.lockedTarget);
+    const int64_t step = direction < 0 ? -1 : 1;
+    // Without a current lock the walk starts just before the first entry.
+    int64_t i = at != c.end() ? (at - c.begin()) : -step;
+    for (int64_t k = 0; k < n; ++k) {
+        i = ((i + step) % n + n) % n;
+        if (selectable(world, c[static_cast<size_t>(i)])) {
+            world.lockedTarget = c[static_cast<size_t>(i)];
+            return;
+        }
+    }
+}
+
+// ---- World step parts ----
+
+void World::playerWeapons() {
+    ++stepsSinceShot;
+    Unit* p = player();
+    if (!p)
+        return;
+    const int32_t sel = selectedWeapon & 3;
+    auto& rounds = ammo[static_cast<size_t>(sel)];
+    if (sel != kWeaponGun) {
+        if (control.fire && launchSequence == -1 && stepsSinceShot > kShotPause && rounds > 0 &&
+            !p->onGround) {
+            launchSequence = 0;
+            lockAtLaunch = lockState == 2 ? 1 : 0;
+            if (bayDoor == 0)
+                postEvent(kEventBayDoors, position(*p), 100, 1.0, 1);
+        }
+        if (launchSequence == 0) {
+            bayDoor = std::min(bayDoor + 1, kBayDoorOpen + 1);
+            if (bayDoor > kBayDoorOpen) {
+                const int32_t target = lockAtLaunch ? lockedTarget : -1;
+                launch(*this, playerIndex, sel, target, p->heading, p->pitch,
+                       toFixed(length(flight.velocity)), true);
+                if (sel == kWeaponBomb)
+                    ++bombsDropped;
+                else
+                    ++missilesFired;
+                rounds = std::max(0, rounds - 1);
+                stepsSinceShot = 0;
+                launchSequence = -1;
+                if (rounds == 0)
+                    nextWeapon(*this);
+            }
+            return;
+        }
+        bayDoor = std::max(0, bayDoor - 1);
+        return;
+    }
+    bayDoor = std::max(0, bayDoor - 1);
+    if (control.fire && rounds > 0 && !p->onGround) {
+        --rounds;
+        ++gunShots;
+        fireGun(*this, playerIndex, flight.forward, flight.velocity,
+                static_cast<int64_t>(weaponTypes[kWeaponGun].maxSpeed) * 2, false);
+    }
+}
+
+void World::seekerUpdate() {
+    if (validUnit(lockedTarget) && units[static_cast<size_t>(lockedTarget)].destroyed)
+        lockedTarget = -1;
+    const Unit* p = player();
+    const int32_t sel = selectedWeapon & 3;
+    const WeaponType* type = weaponType(*this, sel);
+    const bool canLock = p && validUnit(lockedTarget) && sel != kWeaponGun && type &&
+                         ammo[static_cast<size_t>(sel)] > 0 && (sel != 2 || radarOn) &&
+                         weaponAccepts(*type, units[static_cast<size_t>(lockedTarget)]);
+    if (canLock) {
+        const V3 d = offset(position(*p), position(units[static_cast<size_t>(lockedTarget)]));
+        const V3 right = normalize(cross(flight.up, flight.forward));
+        const double t = dot(d, flight.forward);
+        const double u = dot(d, right);
+        const double w = dot(d, flight.up);
+        if (t >= kSeekerMinDepth && length(d) <= type->range && std::fabs(u) <= t / 2 &&
+            std::fabs(w) <= t / 2 && playerLineOfSight(lockedTarget)) {
+            const double slew = std::sin(kSeekerSlew) * t;
+            const double du = u - seekerLateral;
+            const double dw = w - seekerVertical;
+            seekerLateral += std::clamp(du, -slew, slew);
+            seekerVertical += std::clamp(dw, -slew, slew);
+            lockState = (std::fabs(du) <= slew && std::fabs(dw) <= slew) ? 2 : 1;
+            seekerAzimuth = std::atan2(seekerLateral, t);
+            seekerElevation = std::atan2(seekerVertical, t);
+            return;
+        }
+    }
+    clearLock(*this);
+}
+
+namespace {
+
+// Steps 2 and 3 of a bomb: gravity, steering toward a living target, ground impact.
+void bombStep(World& w, size_t index) {
+    Missile& m = w.missiles[index];
+    const WeaponType& type = w.weaponTypes[kWeaponBomb];
+    m.vy -= kBombGravity;
+    if (living(w, m.target)) {
+        const V3 d = offset({m.x, m.y, m.z}, World::position(unitAt(w, m.target)));
+        const double len = std::hypot(m.vx, m.vz) + kBombSpeedGain;
+        const double current = std::atan2(m.vx, m.vz);
+        const double limit = std::fabs(static_cast<double>(type.maxTurnRate) * kAngleUnit);
+        const double h = current + std::clamp(wrapAngle(azimuthOf(d) - current), -limit, limit);
+        m.vx = std::sin(h) * len;
+        m.vz = std::cos(h) * len;
+    }
+    m.x = wrapCoord(m.x + m.vx);
+    m.y += m.vy;
+    m.z = wrapCoord(m.z + m.vz);
+    if (!w.inGround(m.x, m.y, m.z, 0))
+        return;
+    m.dead = 1;
+    const V3 at{m.x, m.y, m.z};
+    const int32_t owner = m.owner;
+    addBlast(w, at, kBlastBomb);
+    for (size_t i = 0; i < w.units.size(); ++i) {
+        const auto idx = static_cast<int32_t>(i);
+        const Unit& u = w.units[i];
+        if (u.destroyed || (u.category != kCategoryGround && u.category != kCategoryStructure))
+            continue;
+        if (length(offset(at, World::position(u))) > kBombBlastRadius)
+            continue;
+        damage(w, idx, type.damage, World::position(u), owner);
+        if (owner >= 0 && owner == w.playerIndex && w.units[i].destroyed)
+            ++w.bombKills;
+    }
+}
+
+// The farthest matching decoy near the target and inside the seeker cone pulls the missile off.
+bool decoyed(const World& w, const Missile& m, const WeaponType& type) {
+    const Unit& target = unitAt(w, m.target);
+    const V3 from{m.x, m.y, m.z};
+    const int32_t kind = type.guidance == 1 ? 0 : 1;
+    const double half = std::fabs(static_cast<double>(type.seekerHalfAngle) * kAngleUnit);
+    const Countermeasure* best = nullptr;
+    double bestDistance = -1;
+    for (const Countermeasure& c : w.countermeasures) {
+        if (c.type != kind)
+            continue;
+        const V3 cp{c.x, c.y, c.z};
+        const double fromTarget = length(offset(World::position(target), cp));
+        if (fromTarget > kDecoyRange)
+            continue;
+        const V3 d = offset(from, cp);
+        if (std::fabs(wrapAngle(azimuthOf(d) - m.heading)) > half ||
+            std::fabs(wrapAngle(elevationOf(d) - m.pitch)) > half)
+            continue;
+        if (fromTarget > bestDistance) {
+            bestDistance = fromTarget;
+            best = &c;
+        }
+    }
+    if (!best)
+        return false;
+    const V3 toDecoy = offset(from, {best->x, best->y, best->z});
+    const V3 toTarget = offset(from, World::position(target));
+    const double limit = target.side == kSidePlayer ? half / 2 : half;
+    return std::fabs(wrapAngle(azimuthOf(toDecoy) - azimuthOf(toTarget))) >= limit ||
+           std::fabs(wrapAngle(elevationOf(toDecoy) - elevationOf(toTarget))) >= limit;
+}
+
+void guidedStep(World& w, size_t index) {
+    Missile& m = w.missiles[index];
+    const WeaponType& type = w.weaponTypes[static_cast<size_t>(m.weapon)];
+    if (--m.life <= 0) {
+        m.dead = 1;
+        return;
+    }
+    if (m.target >= 0 && !living(w, m.target))
+        m.target = -1;
+    m.turnRate = saturate(std::min<int64_t>(
+        type.maxTurnRate, static_cast<int64_t>(m.turnRate) + type.turnRateGrowth));
+    const V3 here{m.x, m.y, m.z};
+    if (m.speed < type.maxSpeed) {
+        m.boost = saturate(static_cast<int64_t>(m.boost) + type.acceleration);
+        m.speed =
+            saturate(std::min<int64_t>(type.maxSpeed, static_cast<int64_t>(m.speed) + m.boost));
+    } else {
+        if (m.weapon == kWeaponSiteMissile)
+            m.proximityArmed = 1;
+        if (type.guidance == 1 && m.target < 0 && w.stepCount % 16 == 0) {
+            double best = kHeatSearchRange;
+            for (size_t i = 0; i < w.units.size(); ++i) {
+                const Unit& u = w.units[i];
+                const auto idx = static_cast<int32_t>(i);
+                if (u.destroyed || idx == m.owner || !airborneAircraft(u))
+                    continue;
+                const double d = length(offset(here, World::position(u)));
+                if (d <= best && (m.target < 0 || d < best)) {
+                    best = d;
+                    m.target = idx;
+                }
+            }
+        }
+        if (m.target >= 0) {
+            const V3 aim = World::position(unitAt(w, m.target)) + unitVelocity(w, m.target) * 2.0;
+            const V3 d = offset(here, aim);
+            const double eh = wrapAngle(azimuthOf(d) - m.heading);
+            const double ep = wrapAngle(elevationOf(d) - m.pitch);
+            const double half = std::fabs(static_cast<double>(type.seekerHalfAngle) * kAngleUnit);
+            if (std::fabs(eh) > half || std::fabs(ep) > half) {
+                m.target = -1;
+            } else {
+                const double turn = std::fabs(static_cast<double>(m.turnRate) * kAngleUnit);
+                m.heading = wrapAngle(m.heading + std::clamp(eh, -turn, turn));
+                m.pitch += std::clamp(ep, -turn, turn);
+            }
+        }
+    }
+    if (m.target >= 0 && type.guidance != 0) {
+        Unit& t = unitAt(w, m.target);
+        if (type.guidance == 1)
+            t.irMissileWarning = 1;
+        else
+            t.radarMissileWarning = 1;
+        if (m.life % 16 == 0 && decoyed(w, m, type)) {
+            if (m.target == w.playerIndex)
+                w.postNotice("The missile lost its target!", 2.0);
+            m.target = -1;
+        }
+    }
+    const double s = static_cast<double>(m.speed) / 65536.0;
+    const V3 dir = directionOf(m.heading, m.pitch);
+    m.x = wrapCoord(m.x + dir.x * s);
+    m.y += dir.y * s;
+    m.z = wrapCoord(m.z + dir.z * s);
+    const V3 at{m.x, m.y, m.z};
+    if (w.inGround(m.x, m.y, m.z, 0)) {
+        m.dead = 1;
+        addBlast(w, at, kBlastGround);
+        return;
+    }
+    if (!m.proximityArmed)
+        return;
+    for (size_t i = 0; i < w.units.size(); ++i) {
+        const Unit& u = w.units[i];
+        const auto idx = static_cast<int32_t>(i);
+        if (u.destroyed || idx == m.owner || u.category == kCategoryScenery || !insideBox(u, at))
+            continue;
+        m.dead = 1;
+        const int32_t owner = m.owner;
+        addBlast(w, at, kBlastHit);
+        if (owner >= 0 && owner == w.playerIndex && (u.side & 6))
+            ++w.missileHits;
+        damage(w, idx, type.damage, World::position(u), owner);
+        return;
+    }
+}
+
+}  // namespace
+
+void World::missileStep() {
+    // Indexed walk: damage may reach code that appends to the list.
+    for (size_t i = 0; i < missiles.size(); ++i) {
+        Missile& m = missiles[i];
+        if (m.dead)
+            continue;
+        if (!weaponType(*this, m.weapon)) {
+            m.dead = 1;
+            continue;
+        }
+        if (m.drop > 0) {
+            // Falls clear of the launcher before its own flight starts.
+            --m.drop;
+            m.y += m.vy - static_cast<double>(21 - m.drop) / 128.0;
+            m.x = wrapCoord(m.x + m.vx);
+            m.z = wrapCoord(m.z + m.vz);
+            continue;
+        }
+        if (m.weapon == kWeaponBomb)
+            bombStep(*this, i);
+        else
+            guidedStep(*this, i);
+    }
+    for (Countermeasure& c : countermeasures)
+        --c.life;
+    std::erase_if(countermeasures, [](const Countermeasure& c) { return c.life <= 0; });
+    std::erase_if(blasts,
+                  [this](const Blast& b) { return missionTime - b.startTime > kBlastSeconds; });
+    std::erase_if(missiles, [](const Missile& m) { return m.dead != 0; });
+}
+
+void World::bulletStep() {
+    for (size_t i = 0; i < bullets.size(); ++i) {
+        for (int half = 0; half < 2 && bullets[i].life > 0; ++half) {
+            Bullet& b = bullets[i];
+            b.x = wrapCoord(b.x + b.vx / 2);
+            b.y += b.vy / 2;
+            b.z = wrapCoord(b.z + b.vz / 2);
+            if (inGround(b.x, b.y, b.z, 0)) {
+                b.life = 0;
+                break;
+            }
+            const V3 at{b.x, b.y, b.z};
+            for (size_t k = 0; k < units.size(); ++k) {
+                const Unit& u = units[k];
+                const auto idx = static_cast<int32_t>(k);
+                if (u.destroyed || idx == b.owner || u.category == kCategoryScenery ||
+                    (b.groundFire && u.category != kCategoryAircraft) || !insideBox(u, at))
+                    continue;
+                b.life = 0;
+                const int32_t owner = b.owner;
+                const int32_t amount = b.damage;
+                if (owner >= 0 && owner == playerIndex && (u.side & 6))
+                    ++gunHits;
+                damage(*this, idx, amount, position(u), owner);
+                break;
+            }
+        }
+        bullets[i].life -= 2;
+    }
+    std::erase_if(bullets, [](const Bullet& b) { return b.life <= 0; });
+}
 
 }  // namespace sim

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -112,6 +113,10 @@ public:
     int32_t goalEventCount = 0;
     int32_t eventCompletionCount = 0;
 
+    // native AI
+    // Evasive manoeuvres flown by the computer aircraft, by manoeuvre number.
+    std::array<int32_t, 8> evasionManoeuvres{};
+
     // ---- References ----
     const vtr::LegacyImage* image = nullptr;
     // The height field the queries use; when null the World's own terrain (loaded by
@@ -122,6 +127,11 @@ public:
     bool aiBridgeRebuild = false;
 
     std::mt19937 rng{1996};
+
+    // weapons
+    // Told when a unit run by the bytecode AI survives a hit (unit, attacker); set by the AI
+    // bridge, empty otherwise.
+    std::function<void(int32_t unit, int32_t attacker)> unitAttacked;
 
     // Text of the last failed startMission.
     std::string errorText;

@@ -1,124 +1,28 @@
 // vtrsim scenarios on a mission of our own: a flat island with a runway and the player's jet on
 // it, flown by key scripts through the same key table and control sampling as the game.
-#include <gtest/gtest.h>
-
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "datakit/archive_writer.h"
-#include "datakit/height_writer.h"
-#include "datakit/image_writer.h"
-#include "datakit/legacy_tables_writer.h"
-#include "datakit/mission_writer.h"
-#include "json_line.h"
 #include "script.h"
-#include "vtrsim_runner.h"
+#include "vtrsim_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace vtrsimtest;
 
-constexpr uint32_t kGoalsDoneText = 0x222AE;
-constexpr uint32_t kFailedText = 0x22316;
-
-// RESOURCE.RES and extracted/VTR_decrypted.bin in a fresh folder.
-class VtrsimFixture : public ::testing::Test {
+class VtrsimFixture : public DataFolder {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("vtrsim_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "extracted");
-
         datakit::MissionWriter mission;
         mission.setRegion(1);
         mission.setTimeOfDay(1);
         // The jet on the runway's threshold, heading along +z; the airfield beside it.
         mission.add("VTR", 32768, -16, 30000, 0, 2).id = 1;
         mission.add("RUNWAY", 32768, -16, 30500, 3, 16).id = 2;
-        datakit::MissionListWriter list;
-        list.quick = {"M01.ORF"};
-
-        datakit::ArchiveWriter archive;
-        const auto msn = list.build();
-        const auto orf = mission.build();
-        const auto depth = datakit::flatHeightPcx(10);
-        archive.add("VTR.MSN", msn).add("M01.ORF", orf).add("DEPTH01.PCX", depth);
-        ASSERT_TRUE(archive.writeFile((dir_ / "RESOURCE.RES").string()));
-
-        datakit::ImageWriter image;
-        datakit::putLegacyTables(image, datakit::defaultTables());
-        image.putText(kGoalsDoneText, "ALL GOALS DONE");
-        image.putText(kFailedText, "MISSION FAILED");
-        ASSERT_TRUE(image.writeFile((dir_ / "extracted" / "VTR_decrypted.bin").string()));
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    struct Run {
-        int code = 0;
-        std::string out, err;
-        std::vector<std::string> lines;
-    };
-
-    Run run(const std::string& script, std::vector<std::string> extra = {},
-            const std::string& mission = "m01") {
-        const fs::path scriptPath = dir_ / "script.txt";
-        std::ofstream(scriptPath) << script;
-        std::vector<std::string> args{"--res", (dir_ / "RESOURCE.RES").string(), "--script",
-                                      scriptPath.string()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        args.push_back(mission);
-        std::ostringstream out, err;
-        Run r;
-        r.code = vtr::runVtrsim(args, out, err);
-        r.out = out.str();
-        r.err = err.str();
-        std::istringstream lines(r.out);
-        for (std::string l; std::getline(lines, l);)
-            r.lines.push_back(l);
-        return r;
-    }
-
-    fs::path dir_;
-};
-
-// The value of a numeric field of a flat JSON object part, found after the given key path.
-double number(const std::string& line, const std::string& key, size_t from = 0) {
-    const std::string k = "\"" + key + "\":";
-    const size_t p = line.find(k, from);
-    if (p == std::string::npos)
-        return -1e300;
-    return std::stod(line.substr(p + k.size()));
-}
-
-struct StateView {
-    int64_t step;
-    std::string line;
-    double player(const std::string& key) const {
-        return number(line, key, line.find("\"player\":"));
+        writeData({{"M01", mission}});
     }
 };
-
-std::vector<StateView> states(const std::vector<std::string>& lines) {
-    std::vector<StateView> out;
-    for (const std::string& l : lines)
-        if (l.starts_with("{\"type\":\"state\""))
-            out.push_back({static_cast<int64_t>(number(l, "step")), l});
-    return out;
-}
-
-bool hasNotice(const std::vector<std::string>& lines, const std::string& text) {
-    const std::string quoted = "\"text\":" + vtr::JsonLine::quoted(text);
-    for (const std::string& l : lines)
-        if (l.starts_with("{\"type\":\"notice\"") && l.find(quoted) != std::string::npos)
-            return true;
-    return false;
-}
 
 // Full afterburner from a standstill, a short pull at about 190 knots, gear up once airborne.
 constexpr const char* kTakeoff =

@@ -7,6 +7,7 @@
 
 #include "json_line.h"
 #include "sim/flight_model.h"
+#include "sim/goals.h"
 #include "sim/world.h"
 
 namespace vtr {
@@ -61,7 +62,23 @@ std::string unitObject(const sim::Unit& u, size_t index) {
     j.field("destroyed", u.destroyed).field("onGround", u.onGround).field("armed", u.armed);
     j.field("target", u.target).field("leader", u.leader);
     j.field("airborneMark", u.airborneMark).field("reachedMark", u.reachedMark);
+    j.field("wingmanOrder", u.wingmanOrder);
     return j.end();
+}
+
+// Missiles and bombs in flight, in the World's order.
+std::string missileList(const sim::World& w) {
+    std::string out = "[";
+    for (size_t i = 0; i < w.missiles.size(); ++i) {
+        const sim::Missile& m = w.missiles[i];
+        JsonLine j;
+        j.field("weapon", m.weapon).field("owner", m.owner).field("target", m.target);
+        j.field("x", m.x).field("y", m.y).field("z", m.z);
+        if (i)
+            out += ',';
+        out += j.end();
+    }
+    return out + ']';
 }
 
 }  // namespace
@@ -123,6 +140,7 @@ std::string stateLine(int64_t step, const sim::World& world) {
     j.field("bullets", static_cast<int64_t>(world.bullets.size()));
     j.field("countermeasures", static_cast<int64_t>(world.countermeasures.size()));
     j.field("blasts", static_cast<int64_t>(world.blasts.size()));
+    j.raw("missileList", missileList(world));
     j.field("goalsRequired", std::span<const int32_t>(world.goalsRequired));
     j.field("goalsDone", std::span<const int32_t>(world.goalsDone));
     const auto flags = flags4(world.eventFlags);
@@ -132,43 +150,21 @@ std::string stateLine(int64_t step, const sim::World& world) {
 }
 
 std::string outcomeLine(const sim::World& world) {
-    // The result record as the debriefing gets it; the score is that of a mission flown
-    // outside a campaign.
-    // TODO(goals): take the World's own result record once the goals work provides it.
-    const sim::Unit* p = world.player();
-    const bool crashed = world.flight.crashed != 0;
-    const bool success = world.goalsRequired[0] > 0 &&
-                         world.goalsDone[0] >= world.goalsRequired[0] && world.goalsDone[3] == 0 &&
-                         !crashed;
-    const bool failed = world.goalsDone[3] > 0 || crashed;
-    int32_t enemyAir = 0, enemyGround = 0;
-    for (const sim::Unit& u : world.units) {
-        if (!u.destroyed || u.side != sim::kSideEnemy)
-            continue;
-        if (u.category == sim::kCategoryAircraft)
-            ++enemyAir;
-        if (u.category == sim::kCategoryGround || u.category == sim::kCategoryStructure)
-            ++enemyGround;
-    }
-    int64_t score = world.flight.landed ? 1000 : 0;
-    score += 1000LL * world.goalsDone[2] + 250LL * world.airKills + 200LL * world.groundKills +
-             150LL * world.missileHits + 25LL * world.gunHits;
-    if (p && p->maxHitPoints > 0)
-        score += static_cast<int64_t>(std::max(p->hitPoints, 0)) * 500 / p->maxHitPoints;
-    const std::array<int32_t, 6> weapons{world.gunShots,    world.gunHits,      world.missilesFired,
-                                         world.missileHits, world.bombsDropped, world.bombKills};
+    // A direct start is never a campaign mission.
+    const sim::MissionOutcome o = sim::missionOutcome(world, false);
     JsonLine j;
-    j.field("type", "outcome").field("success", success).field("failed", failed);
-    j.field("crashed", crashed).field("aborted", !success && !failed);
-    j.field("enemyAircraftDestroyed", enemyAir).field("enemyGroundDestroyed", enemyGround);
-    j.field("airKills", world.airKills).field("groundKills", world.groundKills);
-    j.field("missilesFired", world.missilesBySide[sim::kSidePlayer]);
-    j.field("goalsRequired", std::span<const int32_t>(world.goalsRequired));
-    j.field("goalsDone", std::span<const int32_t>(world.goalsDone));
-    j.field("missionTime", world.missionTime);
-    j.field("score", static_cast<int64_t>(static_cast<int32_t>(score)));
-    j.field("weaponCounters", std::span<const int32_t>(weapons));
-    j.field("ejected", world.flight.controlLock != 0).field("landed", world.flight.landed);
+    j.field("type", "outcome").field("success", o.success).field("failed", o.failed);
+    j.field("crashed", o.crashed).field("aborted", o.aborted);
+    j.field("enemyAircraftDestroyed", o.enemyAircraftDestroyed);
+    j.field("enemyGroundDestroyed", o.enemyGroundDestroyed);
+    j.field("airKills", o.airKills).field("groundKills", o.groundKills);
+    j.field("missilesFired", o.missilesFired);
+    j.field("goalsRequired", std::span<const int32_t>(o.goalsRequired));
+    j.field("goalsDone", std::span<const int32_t>(o.goalsDone));
+    j.field("missionTime", o.missionTime);
+    j.field("score", o.score);
+    j.field("weaponCounters", std::span<const int32_t>(o.weaponCounters));
+    j.field("ejected", o.ejected).field("landed", o.landed);
     return j.end();
 }
 

@@ -12,6 +12,7 @@
 #include "app/key_dispatch.h"
 #include "app/launch_options.h"
 #include "app/world_session.h"
+#include "app/world_targets.h"
 #include "data/legacy_image.h"
 #include "data/resource_archive.h"
 #include "script.h"
@@ -275,6 +276,10 @@ int runVtrsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
     ShellValues values;
     WorldSession session(archive, image, launch, values);
     session.setKeepEvents(true);
+    // Presses reach the weapons, targeting and wingmen as in the game; the views have no camera
+    // here and stay with the do-nothing defaults.
+    WorldTargets targets;
+    session.setTargets(&targets);
     FlightKeys keys(session, values, session.targets());
     ScriptShell shell(keys);
 

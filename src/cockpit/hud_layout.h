@@ -1,0 +1,27 @@
+// The 320×240 layout grid of the HUD and the 2D displays, mapped onto a window-sized canvas as a
+// centred 4:3 area as tall as the window, and the font choice that goes with its scale.
+#pragma once
+
+namespace vtr {
+
+struct HudLayout {
+    double scale = 1.0;  // pixels per layout unit, H / 240
+    double offsetX = 0;
+    double offsetY = 0;
+    int lineWidth = 1;  // pixels
+
+    static HudLayout forWindow(int width, int height);
+    double x(double layoutX) const { return offsetX + layoutX * scale; }
+    double y(double layoutY) const { return offsetY + layoutY * scale; }
+};
+
+struct HudFontChoice {
+    bool small640 = true;  // "SMALL640.BMP", else "SMALL320.BMP"
+    int pixelSize = 1;
+};
+
+// The font whose pixel size lands nearer the layout scale: the 640 font at half the scale or
+// the 320 font at the whole scale, the 640 font on a tie.
+HudFontChoice chooseHudFont(double scale);
+
+}  // namespace vtr

@@ -1,0 +1,42 @@
+// The 3D picture of a flight frame in its fixed order: clear to the sky colour, sky, terrain,
+// models with their shadows, the modulating pass, and in the cockpit views the cockpit interior.
+#pragma once
+
+#include <vector>
+
+#include "render/model_draw.h"
+#include "render/programs.h"
+#include "render/scene.h"
+#include "render/terrain_map.h"
+#include "render/time_of_day.h"
+
+namespace vtr {
+
+// The draw item the model renderer takes for a scene item.
+DrawItem toDrawItem(const SceneItem& item);
+
+class SceneRenderer {
+public:
+    SceneRenderer(const GlFunctions& gl, const StartupPrograms& programs)
+        : gl_(gl), programs_(programs), models_(gl, programs.model) {}
+
+    SkyState& sky() { return sky_; }
+    const SkyState& sky() const { return sky_; }
+
+    // Modes 0 to 5 only; the full-screen displays draw instead of this. terrain may be null or
+    // not yet uploaded (nothing of it is drawn then).
+    void render(Scene& scene, const SceneInput& in, const TerrainMap* terrain, int width,
+                int height);
+
+private:
+    void drawFrame(Scene& scene, const SceneInput& in, const TerrainMap* terrain, int width,
+                   int height);
+
+    const GlFunctions& gl_;
+    const StartupPrograms& programs_;
+    ModelRenderer models_;
+    SkyState sky_;
+    std::vector<SceneItem> items_;
+};
+
+}  // namespace vtr

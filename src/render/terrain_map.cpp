@@ -1,0 +1,222 @@
+#include "render/terrain_map.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "data/indexed_image.h"
+#include "data/resource_archive.h"
+#include "render/programs.h"
+#include "render/terrain_files.h"
+
+// GL 1.1 and extension names the shared GL header does not declare yet.
+extern "C" void VTR_GLAPI glFrontFace(GLenum mode);
+
+namespace vtr {
+
+namespace {
+
+constexpr GLenum kGlCw = 0x0900;
+constexpr GLenum kGlCcw = 0x0901;
+constexpr GLenum kGlTextureMaxAnisotropy = 0x84FE;
+constexpr GLint kAnisotropy = 8;
+
+void setSampling(GLenum target, GLint minFilter, GLint magFilter) {
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, magFilter);
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void upload2d(GLuint& name, GLint internalFormat, int width, int height, GLenum format,
+              const uint8_t* pixels, GLint filter) {
+    if (name == 0)
+        glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE,
+                 pixels);
+    setSampling(GL_TEXTURE_2D, filter, filter);
+}
+
+}  // namespace
+
+int mostFrequentValue(std::span<const uint8_t> pixels) {
+    std::array<size_t, 256> counts{};
+    for (const uint8_t v : pixels)
+        ++counts[v];
+    int best = 0;
+    for (int v = 1; v < 256; ++v) {
+        if (counts[static_cast<size_t>(v)] > counts[static_cast<size_t>(best)])
+            best = v;
+    }
+    return best;
+}
+
+bool TerrainMap::load(const ResourceArchive& archive, int set, const std::string& missionName,
+                      const TerrainLoadOptions& options, std::string& error) {
+    const std::string missingTerrain = "Missing terrain data: " + missionName;
+    const MemberView bin = archive.find(TerrainTileSet::fileName(set));
+    const MemberView ref = archive.find(TerrainCellMap::fileName(missionName));
+    if (!bin || !ref || ref.size < TerrainCellMap::kMinimumSize) {
+        error = missingTerrain;
+        return false;
+    }
+    // A tile set too short for its palette or with a tile past its end counts as missing too.
+    TerrainTileSet tiles;
+    TerrainCellMap cells;
+    if (!tiles.decode(bin.span()) || !cells.decode(ref.span())) {
+        error = missingTerrain;
+        return false;
+    }
+
+    TerrainTilePictures replacements;
+    std::array<int, TerrainTileSet::kTileCount> sizes{};
+    for (int t = 0; t < TerrainTileSet::kTileCount; ++t) {
+        const size_t i = static_cast<size_t>(t);
+        if (options.exportTiles)
+            exportTerrainTile(options.texturesFolder, set, t, tiles.tiles[i]);
+        if (readReplacementTile(options.texturesFolder, set, t, replacements[i]))
+            sizes[i] = replacements[i].width;
+    }
+
+    sim::HeightField heights;
+    if (!heights.load(archive, set, error))
+        return false;
+
+    const std::string shadingName = terrainShadingFileName(set);
+    IndexedImage shading;
+    if (!loadPcx(archive, shadingName, shading) || shading.width < 1 || shading.height < 1 ||
+        shading.pixels.size() !=
+            static_cast<size_t>(shading.width) * static_cast<size_t>(shading.height)) {
+        error = "Missing " + shadingName;
+        return false;
+    }
+
+    set_ = set;
+    smooth_ = options.smoothTextures;
+    tileSet_ = std::move(tiles);
+    replacements_ = std::move(replacements);
+    replacementSizes_ = sizes;
+    cellMap_ = std::move(cells);
+    heights_ = std::move(heights);
+    shading_ = std::move(shading.pixels);
+    shadingWidth_ = shading.width;
+    shadingHeight_ = shading.height;
+    shadingNorm_ = static_cast<float>(mostFrequentValue(shading_));
+    uploaded_ = false;
+    return true;
+}
+
+TerrainTileLayers TerrainMap::tileLayers(bool smooth) const {
+    return buildTerrainTileLayers(tileSet_.tiles, replacements_, smooth);
+}
+
+void TerrainMap::rebuildTileArray(const GlFunctions& gl, bool smooth) {
+    if (!loaded())
+        return;
+    smooth_ = smooth;
+    const TerrainTileLayers layers = tileLayers(smooth);
+    layerSize_ = layers.size;
+    if (gl_.tileArray == 0)
+        glGenTextures(1, &gl_.tileArray);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, gl_.tileArray);
+    gl.glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, layers.size, layers.size,
+                    TerrainTileSet::kTileCount, 0, GL_RGBA, GL_UNSIGNED_BYTE, layers.rgba.data());
+    gl.glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+    setSampling(GL_TEXTURE_2D_ARRAY, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, kGlTextureMaxAnisotropy, kAnisotropy);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+void TerrainMap::upload(const GlFunctions& gl) {
+    if (!loaded())
+        return;
+    rebuildTileArray(gl, smooth_);
+
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    upload2d(gl_.cellMap, GL_RG8UI, TerrainCellMap::kCells, TerrainCellMap::kCells,
+             GL_RG_INTEGER, cellMap_.texels.data(), GL_NEAREST);
+    upload2d(gl_.heights, GL_R8, sim::HeightField::kSize, sim::HeightField::kSize, GL_RED,
+             heights_.samples().data(), GL_LINEAR);
+    upload2d(gl_.shading, GL_R8, shadingWidth_, shadingHeight_, GL_RED, shading_.data(),
+             GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+
+    // The grid never changes between terrains: one set of buffers serves every mission.
+    if (gl_.vertexArray == 0) {
+        const TerrainGridMesh mesh = TerrainGridMesh::build();
+        gl.glGenVertexArrays(1, &gl_.vertexArray);
+        gl.glBindVertexArray(gl_.vertexArray);
+        gl.glGenBuffers(1, &gl_.vertexBuffer);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, gl_.vertexBuffer);
+        gl.glBufferData(GL_ARRAY_BUFFER,
+                        static_cast<GLsizeiptr>(mesh.positions.size() * sizeof(float)),
+                        mesh.positions.data(), GL_STATIC_DRAW);
+        gl.glEnableVertexAttribArray(0);
+        gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+        gl.glGenBuffers(1, &gl_.indexBuffer);
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl_.indexBuffer);
+        gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                        static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                        mesh.indices.data(), GL_STATIC_DRAW);
+        gl.glBindVertexArray(0);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+        gl_.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    }
+    uploaded_ = true;
+}
+
+void TerrainMap::draw(const GlFunctions& gl, const ShaderProgram& program,
+                      const TerrainDrawParams& params) const {
+    for (const TerrainCopy copy : visibleTerrainCopies(params.eyeX, params.eyeZ))
+        drawCopy(gl, program, params, copy);
+}
+
+void TerrainMap::drawCopy(const GlFunctions& gl, const ShaderProgram& program,
+                          const TerrainDrawParams& params, TerrainCopy copy) const {
+    if (!uploaded_ || program.program == 0)
+        return;
+    auto u = [&](TerrainUniform which) { return program.uniform(static_cast<size_t>(which)); };
+    const double period = kTerrainPeriodMetres;
+    gl.glUseProgram(program.program);
+    gl.glUniformMatrix4fv(u(kTerrainVP), 1, GL_FALSE, params.viewProjection.data());
+    gl.glUniform3f(u(kTerrainEye), static_cast<float>(params.eyeX - copy.dx * period),
+                   static_cast<float>(params.eyeY),
+                   static_cast<float>(params.eyeZ - copy.dz * period));
+    gl.glUniform1f(u(kTerrainHMax), kMaxHeightMetres);
+    gl.glUniform1f(u(kTerrainMapSize), kMapSizeMetres);
+    // A picture whose commonest value is 0 would divide by zero in the shader.
+    gl.glUniform1f(u(kTerrainShadowNorm), std::max(shadingNorm_, 1.0f));
+    gl.glUniform1f(u(kTerrainFog), params.fog);
+    gl.glUniform3f(u(kTerrainSky), params.sky[0], params.sky[1], params.sky[2]);
+    gl.glUniformMatrix3fv(u(kTerrainTodM), 1, GL_TRUE, params.todMatrix.data());
+    gl.glUniform3f(u(kTerrainTodC), params.todOffset[0], params.todOffset[1],
+                   params.todOffset[2]);
+    gl.glUniform1i(u(kTerrainTiles), 0);
+    gl.glUniform1i(u(kTerrainMapTex), 1);
+    gl.glUniform1i(u(kTerrainDepth), 2);
+    gl.glUniform1i(u(kTerrainShadow), 3);
+
+    gl.glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, gl_.tileArray);
+    gl.glActiveTexture(GL_TEXTURE0 + 1);
+    glBindTexture(GL_TEXTURE_2D, gl_.cellMap);
+    gl.glActiveTexture(GL_TEXTURE0 + 2);
+    glBindTexture(GL_TEXTURE_2D, gl_.heights);
+    gl.glActiveTexture(GL_TEXTURE0 + 3);
+    glBindTexture(GL_TEXTURE_2D, gl_.shading);
+
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(kGlCw);
+    gl.glBindVertexArray(gl_.vertexArray);
+    glDrawElements(GL_TRIANGLES, gl_.indexCount, GL_UNSIGNED_INT, nullptr);
+    gl.glBindVertexArray(0);
+    glFrontFace(kGlCcw);
+    glDisable(GL_CULL_FACE);
+    gl.glActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace vtr

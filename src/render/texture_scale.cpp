@@ -1,0 +1,199 @@
+#include "render/texture_scale.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace vtr {
+
+namespace {
+
+// The largest edge the picture reader hands out; doubling it still fits every index type.
+constexpr int kMaxEdge = 16384;
+
+size_t texelCount(int width, int height) {
+    return static_cast<size_t>(width) * static_cast<size_t>(height);
+}
+
+RgbaImage blank(int width, int height) {
+    RgbaImage out;
+    out.width = width;
+    out.height = height;
+    out.rgba.assign(texelCount(width, height) * 4, 0);
+    return out;
+}
+
+int clampIndex(int v, int size) {
+    return std::clamp(v, 0, size - 1);
+}
+
+uint8_t roundChannel(float v) {
+    if (v <= 0.0f)
+        return 0;
+    if (v >= 255.0f)
+        return 255;
+    return static_cast<uint8_t>(v + 0.5f);
+}
+
+uint32_t texelAt(const RgbaImage& image, int x, int y) {
+    uint32_t v;
+    std::memcpy(&v, image.rgba.data() + (static_cast<size_t>(y) * image.width + x) * 4, 4);
+    return v;
+}
+
+void putTexel(RgbaImage& image, int x, int y, uint32_t v) {
+    std::memcpy(image.rgba.data() + (static_cast<size_t>(y) * image.width + x) * 4, &v, 4);
+}
+
+// Catmull-Rom at the quarter positions either side of a source texel: output 2k sits a quarter
+// texel before source k, output 2k + 1 a quarter after.
+constexpr float kEven[4] = {-9.0f / 128, 111.0f / 128, 29.0f / 128, -3.0f / 128};
+constexpr float kOdd[4] = {-3.0f / 128, 29.0f / 128, 111.0f / 128, -9.0f / 128};
+
+}  // namespace
+
+bool isWellFormed(const RgbaImage& image) {
+    return image.width >= 1 && image.height >= 1 && image.width <= kMaxEdge &&
+           image.height <= kMaxEdge && image.rgba.size() == texelCount(image.width, image.height) * 4;
+}
+
+bool hasTranslucentTexel(const RgbaImage& image) {
+    for (size_t i = 3; i < image.rgba.size(); i += 4) {
+        if (image.rgba[i] < 255)
+            return true;
+    }
+    return false;
+}
+
+RgbaImage resampleBilinear(const RgbaImage& source, int width, int height) {
+    if (!isWellFormed(source) || width < 1 || height < 1 || width > kMaxEdge ||
+        height > kMaxEdge)
+        return {};
+    if (width == source.width && height == source.height)
+        return source;
+    RgbaImage out = blank(width, height);
+    const float sx = static_cast<float>(source.width) / static_cast<float>(width);
+    const float sy = static_cast<float>(source.height) / static_cast<float>(height);
+    for (int j = 0; j < height; ++j) {
+        const float fy = (static_cast<float>(j) + 0.5f) * sy - 0.5f;
+        const float y0f = std::floor(fy);
+        const float wy = fy - y0f;
+        const int y0 = clampIndex(static_cast<int>(y0f), source.height);
+        const int y1 = clampIndex(static_cast<int>(y0f) + 1, source.height);
+        for (int i = 0; i < width; ++i) {
+            const float fx = (static_cast<float>(i) + 0.5f) * sx - 0.5f;
+            const float x0f = std::floor(fx);
+            const float wx = fx - x0f;
+            const int x0 = clampIndex(static_cast<int>(x0f), source.width);
+            const int x1 = clampIndex(static_cast<int>(x0f) + 1, source.width);
+            const uint8_t* p00 = &source.rgba[(static_cast<size_t>(y0) * source.width + x0) * 4];
+            const uint8_t* p10 = &source.rgba[(static_cast<size_t>(y0) * source.width + x1) * 4];
+            const uint8_t* p01 = &source.rgba[(static_cast<size_t>(y1) * source.width + x0) * 4];
+            const uint8_t* p11 = &source.rgba[(static_cast<size_t>(y1) * source.width + x1) * 4];
+            uint8_t* d = &out.rgba[(static_cast<size_t>(j) * width + i) * 4];
+            for (int c = 0; c < 4; ++c) {
+                const float top = p00[c] + (p10[c] - p00[c]) * wx;
+                const float bottom = p01[c] + (p11[c] - p01[c]) * wx;
+                d[c] = roundChannel(top + (bottom - top) * wy);
+            }
+        }
+    }
+    out.hasTransparency = hasTranslucentTexel(out);
+    return out;
+}
+
+RgbaImage scale2x(const RgbaImage& source) {
+    if (!isWellFormed(source))
+        return {};
+    const int w = source.width;
+    const int h = source.height;
+    RgbaImage out = blank(2 * w, 2 * h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t E = texelAt(source, x, y);
+            const uint32_t B = texelAt(source, x, clampIndex(y - 1, h));
+            const uint32_t D = texelAt(source, clampIndex(x - 1, w), y);
+            const uint32_t F = texelAt(source, clampIndex(x + 1, w), y);
+            const uint32_t H = texelAt(source, x, clampIndex(y + 1, h));
+            putTexel(out, 2 * x, 2 * y, (B == D && B != F && D != H) ? D : E);
+            putTexel(out, 2 * x + 1, 2 * y, (B == F && B != D && F != H) ? F : E);
+            putTexel(out, 2 * x, 2 * y + 1, (D == H && B != D && F != H) ? D : E);
+            putTexel(out, 2 * x + 1, 2 * y + 1, (F == H && B != F && D != H) ? F : E);
+        }
+    }
+    out.hasTransparency = source.hasTransparency || hasTranslucentTexel(source);
+    return out;
+}
+
+RgbaImage catmullRomSharpen2x(const RgbaImage& source) {
+    if (!isWellFormed(source))
+        return {};
+    const int w = source.width;
+    const int h = source.height;
+    const int W = 2 * w;
+    const int H = 2 * h;
+    // Colour stays in floating point through both passes and the sharpening; only the final
+    // texel is clamped and rounded.
+    std::vector<float> wide(texelCount(W, h) * 3);
+    for (int y = 0; y < h; ++y) {
+        for (int k = 0; k < w; ++k) {
+            for (int c = 0; c < 3; ++c) {
+                float even = 0.0f;
+                float odd = 0.0f;
+                for (int t = 0; t < 4; ++t) {
+                    const int sx = clampIndex(k - 1 + t, w);
+                    const float v = source.rgba[(static_cast<size_t>(y) * w + sx) * 4 + c];
+                    even += kEven[t] * v;
+                    odd += kOdd[t] * v;
+                }
+                wide[(static_cast<size_t>(y) * W + 2 * k) * 3 + c] = even;
+                wide[(static_cast<size_t>(y) * W + 2 * k + 1) * 3 + c] = odd;
+            }
+        }
+    }
+    std::vector<float> full(texelCount(W, H) * 3);
+    for (int j = 0; j < h; ++j) {
+        for (int x = 0; x < W; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                float even = 0.0f;
+                float odd = 0.0f;
+                for (int t = 0; t < 4; ++t) {
+                    const int sy = clampIndex(j - 1 + t, h);
+                    const float v = wide[(static_cast<size_t>(sy) * W + x) * 3 + c];
+                    even += kEven[t] * v;
+                    odd += kOdd[t] * v;
+                }
+                full[(static_cast<size_t>(2 * j) * W + x) * 3 + c] = even;
+                full[(static_cast<size_t>(2 * j + 1) * W + x) * 3 + c] = odd;
+            }
+        }
+    }
+    RgbaImage out = blank(W, H);
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            uint8_t* d = &out.rgba[(static_cast<size_t>(y) * W + x) * 4];
+            for (int c = 0; c < 3; ++c) {
+                float sum = 0.0f;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const size_t row = static_cast<size_t>(clampIndex(y + dy, H)) * W;
+                    for (int dx = -1; dx <= 1; ++dx)
+                        sum += full[(row + clampIndex(x + dx, W)) * 3 + c];
+                }
+                const float v = full[(static_cast<size_t>(y) * W + x) * 3 + c];
+                d[c] = roundChannel(v + 0.45f * (v - sum / 9.0f));
+            }
+            d[3] = 255;
+        }
+    }
+    return out;
+}
+
+RgbaImage doubleTexture(const RgbaImage& source) {
+    if (!isWellFormed(source))
+        return {};
+    return hasTranslucentTexel(source) ? scale2x(source) : catmullRomSharpen2x(source);
+}
+
+}  // namespace vtr

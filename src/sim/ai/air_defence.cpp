@@ -1,0 +1,111 @@
+#include "sim/ai/air_defence.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "sim/ai/target_search.h"
+#include "sim/torus.h"
+#include "sim/weapons.h"
+#include "sim/world.h"
+
+namespace sim {
+namespace {
+
+constexpr int32_t kSubtypeGun = 0;
+constexpr int32_t kSubtypeSite = 2;
+
+// The nearest airborne aircraft opposed to the shooter within range (scaled by visibility when
+// weighted), optionally in sight from the given point.
+int32_t nearestAircraft(const World& world, const Unit& shooter, double range, bool weighted,
+                        const V3* sightFrom) {
+    const V3 from = World::position(shooter);
+    int32_t best = -1;
+    double bestDistance = 0;
+    for (size_t i = 0; i < world.units.size(); ++i) {
+        const Unit& c = world.units[i];
+        const auto index = static_cast<int32_t>(i);
+        if (c.destroyed || !isAirborneAircraft(c) || !sidesOpposed(shooter.side, c.side))
+            continue;
+        const double d = length(wrappedDifference(from, World::position(c)));
+        const double reach = weighted ? range * visibility(world, index) : range;
+        if (!(d <= reach) || (best >= 0 && !(d < bestDistance)))
+            continue;
+        if (sightFrom && !world.lineOfSight(*sightFrom, World::position(c)))
+            continue;
+        best = index;
+        bestDistance = d;
+    }
+    return best;
+}
+
+double bearingTo(const V3& from, const V3& to) {
+    const V3 d = wrappedDifference(from, to);
+    return std::atan2(d.x, d.z);
+}
+
+void missileSite(World& world, Unit& site) {
+    const V3 eye{site.x, site.y + 1.0, site.z};
+    const int32_t target = nearestAircraft(world, site, kSiteRange, true, &eye);
+    if (target < 0)
+        return;
+    const double bearing =
+        bearingTo(World::position(site), World::position(world.units[static_cast<size_t>(target)]));
+    int32_t chosen = -1;
+    double bestOff = 0;
+    for (const int32_t l : site.launchers) {
+        if (!world.validUnit(l))
+            continue;
+        const Unit& launcher = world.units[static_cast<size_t>(l)];
+        if (launcher.destroyed ||
+            static_cast<int64_t>(world.stepCount) - launcher.lastLaunchStep < kLauncherReload)
+            continue;
+        const double off = std::abs(wrapAngle(launcher.heading - bearing));
+        if (chosen < 0 || off < bestOff) {
+            chosen = l;
+            bestOff = off;
+        }
+    }
+    if (chosen < 0)
+        return;
+    world.units[static_cast<size_t>(chosen)].lastLaunchStep = world.stepCount;
+    launch(world, chosen, kWeaponSiteMissile, target, bearing, kSiteElevation, 0, false);
+}
+
+void antiAircraftGun(World& world, int32_t index) {
+    Unit& gun = world.units[static_cast<size_t>(index)];
+    const int32_t target = nearestAircraft(world, gun, kGunRange, false, nullptr);
+    if (target < 0)
+        return;
+    const V3 at = World::position(gun);
+    const V3 t = World::position(world.units[static_cast<size_t>(target)]);
+    const double distance = length(wrappedDifference(at, t));
+    const V3 lead = t + unitVelocity(world, target) * (distance / 3.0);
+    const V3 d = wrappedDifference(at, lead);
+    constexpr double kMaxSlew = std::numbers::pi / 4;
+    gun.heading = wrapAngle(
+        gun.heading + std::clamp(wrapAngle(std::atan2(d.x, d.z) - gun.heading), -kMaxSlew, kMaxSlew));
+    const double elevation = std::atan2(d.y, std::hypot(d.x, d.z));
+    fireGun(world, index, directionOf(gun.heading, elevation), V3{},
+            static_cast<int64_t>(kGunMuzzleSpeed * 65536.0), true);
+}
+
+}  // namespace
+
+void airDefence(World& world) {
+    for (size_t i = 0; i < world.units.size(); ++i) {
+        const auto index = static_cast<int32_t>(i);
+        const Unit& u = world.units[i];
+        if (u.destroyed || !u.armed || u.category != kCategoryGround ||
+            world.aiBridgeRunsUnit(index))
+            continue;
+        if ((static_cast<int64_t>(world.stepCount) + u.id) % kAirDefencePeriod != 0)
+            continue;
+        if (u.subtype == kSubtypeSite)
+            missileSite(world, world.units[i]);
+        else if (u.subtype == kSubtypeGun)
+            antiAircraftGun(world, index);
+    }
+}
+
+}  // namespace sim

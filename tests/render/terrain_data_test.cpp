@@ -1,0 +1,114 @@
+// Tile set and cell map readers against their datakit writers.
+#include <gtest/gtest.h>
+
+#include "datakit/terrain_writer.h"
+#include "render/terrain_cell_map.h"
+#include "render/terrain_tile_set.h"
+
+namespace {
+
+using vtr::TerrainCellMap;
+using vtr::TerrainTileSet;
+
+// Palette entry i = (i, 255 - i, i / 2), so a swapped channel order shows.
+datakit::TileSetSpec colouredSet() {
+    datakit::TileSetSpec spec = datakit::defaultTileSet();
+    for (int i = 0; i < 256; ++i) {
+        spec.palette[static_cast<size_t>(3 * i)] = static_cast<uint8_t>(i);
+        spec.palette[static_cast<size_t>(3 * i + 1)] = static_cast<uint8_t>(255 - i);
+        spec.palette[static_cast<size_t>(3 * i + 2)] = static_cast<uint8_t>(i / 2);
+    }
+    spec.index = [](int tile, int row, int column) {
+        return static_cast<uint8_t>((tile * 7 + row * 3 + column) & 255);
+    };
+    return spec;
+}
+
+TEST(TerrainTileSet, RoundTripExpandsThroughThePalette) {
+    EXPECT_EQ(TerrainTileSet::fileName(3), "BIN03.BIN");
+    const std::vector<uint8_t> file = datakit::tileSetBin(colouredSet());
+    EXPECT_EQ(file.size(), TerrainTileSet::kMinimumSize);
+    TerrainTileSet set;
+    ASSERT_TRUE(set.decode(file));
+    for (int t : {0, 1, 77, 127}) {
+        const vtr::RgbaImage& tile = set.tiles[static_cast<size_t>(t)];
+        ASSERT_EQ(tile.width, 128);
+        ASSERT_EQ(tile.rgba.size(), 128u * 128 * 4);
+        for (auto [row, column] : {std::pair{0, 0}, {0, 127}, {127, 0}, {64, 5}}) {
+            const int index = (t * 7 + row * 3 + column) & 255;
+            const uint8_t* p = &tile.rgba[(static_cast<size_t>(row) * 128 + column) * 4];
+            EXPECT_EQ(p[0], index);
+            EXPECT_EQ(p[1], 255 - index);
+            EXPECT_EQ(p[2], index / 2);
+            EXPECT_EQ(p[3], 255);
+        }
+    }
+}
+
+TEST(TerrainTileSet, OffsetsComeFromTheDirectory) {
+    datakit::TileSetSpec spec = colouredSet();
+    spec.customOffsets = true;
+    for (int t = 0; t < 128; ++t)
+        spec.offsets[static_cast<size_t>(t)] = static_cast<uint32_t>((127 - t) * 0x4000);
+    TerrainTileSet reversed;
+    ASSERT_TRUE(reversed.decode(datakit::tileSetBin(spec)));
+    TerrainTileSet plain;
+    ASSERT_TRUE(plain.decode(datakit::tileSetBin(colouredSet())));
+    // Pixels written for tile t now sit at tile 127 - t's spot; the writer writes in order, so
+    // reading tile t returns what was written for tile t.
+    EXPECT_EQ(reversed.tiles[5].rgba, plain.tiles[5].rgba);
+}
+
+TEST(TerrainTileSet, RefusesFilesThatCannotHoldTheirData) {
+    std::vector<uint8_t> file = datakit::tileSetBin(colouredSet());
+    TerrainTileSet set;
+    EXPECT_FALSE(set.decode(std::span(file).first(TerrainTileSet::kMinimumSize - 1)));
+    EXPECT_TRUE(set.empty());
+    // A tile offset that leaves fewer than 0x4000 bytes before the end of the file.
+    std::vector<uint8_t> bad = file;
+    bad[4 + 9 * 4 + 0] = 0xFF;
+    bad[4 + 9 * 4 + 1] = 0xFF;
+    bad[4 + 9 * 4 + 2] = 0xFF;
+    EXPECT_FALSE(set.decode(bad));
+    // The last possible offset for a file of the minimum size still reads.
+    const uint32_t last = static_cast<uint32_t>(file.size() - 0x208 - 0x4000);
+    bad = file;
+    bad[4] = static_cast<uint8_t>(last);
+    bad[5] = static_cast<uint8_t>(last >> 8);
+    bad[6] = static_cast<uint8_t>(last >> 16);
+    EXPECT_TRUE(set.decode(bad));
+}
+
+TEST(TerrainCellMap, OrientationCodesToFlags) {
+    const uint8_t expected[8] = {0, 1, 2, 3, 5, 6, 7, 4};
+    for (uint8_t code = 0; code < 16; ++code)
+        EXPECT_EQ(vtr::orientationFlags(code), expected[code & 7]) << int(code);
+}
+
+TEST(TerrainCellMap, RoundTripUnpacksNibblesAndTiles) {
+    EXPECT_EQ(TerrainCellMap::fileName("M01"), "M01.REF");
+    auto tile = [](int r, int c) { return static_cast<uint8_t>((r * 5 + c) & 127); };
+    auto code = [](int r, int c) { return static_cast<uint8_t>((r + 3 * c) & 15); };
+    std::vector<uint8_t> file = datakit::cellMapRef(tile, code);
+    ASSERT_EQ(file.size(), 0x6000u);
+    // Cell 0 (even) takes the low nibble, cell 1 (odd) the high one.
+    EXPECT_EQ(file[0x4000], (code(0, 0) & 15) | (code(0, 1) << 4));
+    TerrainCellMap map;
+    ASSERT_TRUE(map.decode(file));
+    ASSERT_EQ(map.texels.size(), 128u * 128 * 2);
+    for (auto [r, c] : {std::pair{0, 0}, {0, 1}, {5, 6}, {127, 127}, {64, 3}}) {
+        EXPECT_EQ(map.tile(r, c), tile(r, c));
+        EXPECT_EQ(map.flags(r, c), vtr::orientationFlags(code(r, c)));
+        EXPECT_EQ(map.texels[(static_cast<size_t>(r) * 128 + c) * 2], tile(r, c));
+    }
+    // Bytes past 0x6000 are ignored; a tile number above 127 names the last layer, as the
+    // sampler would.
+    file[130] = 200;
+    file.push_back(0xAB);
+    ASSERT_TRUE(map.decode(file));
+    EXPECT_EQ(map.tile(1, 2), 127);
+    EXPECT_FALSE(map.decode(std::span(file).first(0x5FFF)));
+    EXPECT_TRUE(map.empty());
+}
+
+}  // namespace

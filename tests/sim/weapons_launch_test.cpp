@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "weapons_fixture.h"
+
+namespace {
+
+using weaponstest::WeaponsWorld;
+
+// Steps with fire held until the selected weapon leaves; the step count it took, or -1.
+int stepsToRelease(WeaponsWorld& f, int limit = 100) {
+    const size_t before = f.world.missiles.size();
+    for (int i = 1; i <= limit; ++i) {
+        f.step(true);
+        if (f.world.missiles.size() > before)
+            return i;
+    }
+    return -1;
+}
+
+TEST(WeaponsLaunch, BayDoorsDelayTheFirstLaunchAndNotTheSecond) {
+    WeaponsWorld f;
+    EXPECT_EQ(stepsToRelease(f), 32);
+    EXPECT_EQ(f.events(26), 1);  // the doors opened once
+    EXPECT_EQ(f.world.ammo[1], 3);
+    EXPECT_EQ(f.world.missilesFired, 1);
+    EXPECT_EQ(f.world.missilesBySide[sim::kSidePlayer], 1);
+    const sim::Missile& m = f.world.missiles.back();
+    EXPECT_EQ(m.drop, 20 - 1);  // its first drop step ran in the launch step
+    EXPECT_EQ(m.speed, static_cast<int32_t>(1.5 * 65536));
+    EXPECT_EQ(f.event(6)->pitch, 1.0);
+
+    // The pause of 20 steps lets the doors close to 13; from there 18 more steps pass 31.
+    EXPECT_EQ(stepsToRelease(f), 20 + 18);
+    EXPECT_EQ(f.events(26), 1);
+    EXPECT_EQ(f.world.ammo[1], 2);
+}
+
+TEST(WeaponsLaunch, NothingLeavesOnTheGroundOrWithoutAmmunition) {
+    WeaponsWorld ground(true);
+    EXPECT_EQ(stepsToRelease(ground, 64), -1);
+    EXPECT_EQ(ground.world.bayDoor, 0);
+    EXPECT_EQ(ground.world.launchSequence, -1);
+
+    WeaponsWorld empty;
+    empty.world.ammo[1] = 0;
+    EXPECT_EQ(stepsToRelease(empty, 64), -1);
+}
+
+TEST(WeaponsLaunch, LastRoundSelectsTheNextWeaponAndBombsCountApart) {
+    WeaponsWorld f;
+    f.world.ammo = {480, 0, 1, 6};
+    f.world.selectedWeapon = 2;
+    ASSERT_GT(stepsToRelease(f), 0);
+    EXPECT_EQ(f.world.ammo[2], 0);
+    EXPECT_EQ(f.world.selectedWeapon, 0);  // 2 → 1 (empty) → gun
+    EXPECT_EQ(f.notices("Fegyver: CANNON"), 1);
+    EXPECT_EQ(f.world.missilesFired, 1);
+
+    f.world.selectedWeapon = 3;
+    ASSERT_GT(stepsToRelease(f), 0);
+    EXPECT_EQ(f.world.bombsDropped, 1);
+    EXPECT_EQ(f.world.missilesFired, 1);
+    EXPECT_EQ(f.world.ammo[3], 5);
+}
+
+TEST(WeaponsLaunch, NextAndSelectWeapon) {
+    WeaponsWorld f;
+    f.world.ammo = {480, 0, 2, 6};
+    f.world.selectedWeapon = 3;
+    f.world.lockState = 2;
+    const struct { int expected; } nexts[] = {{2}, {0}, {3}, {2}};
+    for (const auto& c : nexts) {
+        sim::nextWeapon(f.world);
+        EXPECT_EQ(f.world.selectedWeapon, c.expected);
+        EXPECT_EQ(f.world.lockState, 0);
+    }
+    sim::selectWeapon(f.world, 5);
+    EXPECT_EQ(f.world.selectedWeapon, 1);
+    EXPECT_EQ(f.notices("Fegyver: HEAT SEEKER"), 1);
+    EXPECT_EQ(f.notices("Fegyver: RADAR MISSILE"), 2);
+}
+
+TEST(WeaponsLaunch, LaunchAtThePlayerWarnsAndCountsForTheMusic) {
+    WeaponsWorld f;
+    const int site = f.add(sim::kCategoryGround, sim::kSideEnemy, 0, -990, 3000);
+    sim::launch(f.world, site, 4, 0, 0, 1.1, 0, false);
+    ASSERT_EQ(f.world.missiles.size(), 1u);
+    const sim::Missile& m = f.world.missiles[0];
+    EXPECT_EQ(m.drop, 0);
+    EXPECT_EQ(m.proximityArmed, 0);  // the site missile arms at top speed
+    EXPECT_DOUBLE_EQ(m.y, f.unit(site).y - 0.5);
+    EXPECT_EQ(f.world.missilesBySide[sim::kSideEnemy], 1);
+    EXPECT_EQ(f.notices("MISSILE LAUNCH! (G: countermeasures)"), 1);
+    ASSERT_NE(f.event(16), nullptr);
+    EXPECT_EQ(f.event(16)->positional, 0);
+    EXPECT_EQ(f.event(6)->pitch, 1.25);
+    const sim::ShotCounters c = sim::takeShotCounters(f.world);
+    EXPECT_EQ(c.atPlayer, 4);
+    EXPECT_EQ(sim::takeShotCounters(f.world).atPlayer, 0);
+}
+
+TEST(WeaponsLaunch, AcceleratingMissileFliesStraightThenTurns) {
+    WeaponsWorld f;
+    const int target = f.add(sim::kCategoryAircraft, sim::kSideEnemy, 300, 0, 2000);
+    const int launcher = f.add(sim::kCategoryGround, sim::kSideEnemy, 0, 0, -50);
+    sim::launch(f.world, launcher, 1, target, 0, 0, 0, false);
+    const sim::WeaponType& type = f.world.weaponTypes[1];
+    bool turned = false;
+    for (int i = 0; i < 60 && !f.world.missiles.empty(); ++i) {
+        const bool accelerating = f.world.missiles[0].speed < type.maxSpeed;
+        f.step();
+        ASSERT_FALSE(f.world.missiles.empty());
+        const sim::Missile& m = f.world.missiles[0];
+        if (accelerating)
+            EXPECT_EQ(m.heading, 0) << "step " << i;
+        else
+            turned = turned || m.heading > 0;
+        EXPECT_EQ(f.unit(target).irMissileWarning, 1);
+    }
+    EXPECT_TRUE(turned);
+}
+
+TEST(WeaponsLaunch, GuidedMissileDropsBoostsGuidesAndHits) {
+    WeaponsWorld f;
+    const int target = f.add(sim::kCategoryAircraft, sim::kSideEnemy, 6, 4, 700);
+    f.unit(target).hitPoints = f.unit(target).maxHitPoints = 1000;
+    f.world.lockedTarget = target;
+    f.world.lockState = 2;
+    ASSERT_EQ(stepsToRelease(f), 32);
+    const double releaseY = f.world.missiles[0].y;
+    for (int i = 0; i < 19; ++i)
+        f.step();
+    ASSERT_EQ(f.world.missiles.size(), 1u);
+    EXPECT_EQ(f.world.missiles[0].drop, 0);
+    EXPECT_LT(f.world.missiles[0].y, releaseY - 1.0);  // fell clear of the aircraft
+    for (int i = 0; i < 400 && !f.world.missiles.empty(); ++i)
+        f.step();
+    EXPECT_TRUE(f.world.missiles.empty());
+    EXPECT_EQ(f.blasts(2.5f), 1);
+    EXPECT_EQ(f.world.missileHits, 1);
+    const int loss = 1000 - f.unit(target).hitPoints;
+    EXPECT_GE(loss, f.world.weaponTypes[1].damage / 2);
+    EXPECT_LE(loss, f.world.weaponTypes[1].damage);
+}
+
+TEST(WeaponsLaunch, MissileEndsAtItsLifeOrInTheGround) {
+    WeaponsWorld f;
+    const int launcher = f.add(sim::kCategoryAircraft, sim::kSideEnemy, 0, 0, 500);
+    sim::launch(f.world, launcher, 1, -1, 0, -0.7, 0, false);
+    for (int i = 0; i < 2000 && !f.world.missiles.empty(); ++i)
+        f.step();
+    EXPECT_TRUE(f.world.missiles.empty());
+    EXPECT_EQ(f.blasts(2.0f), 1);
+
+    WeaponsWorld g;
+    g.world.weaponTypes[1].life = 10;
+    sim::launch(g.world, g.add(sim::kCategoryAircraft, sim::kSideEnemy, 0, 0, 500), 1, -1, 0, 0.2,
+                0, false);
+    for (int i = 0; i < 9; ++i)
+        g.step();
+    EXPECT_EQ(g.world.missiles.size(), 1u);
+    g.step();
+    EXPECT_TRUE(g.world.missiles.empty());
+    EXPECT_TRUE(g.world.blasts.empty());
+}
+
+// A missile at top speed flying straight at its target, with one decoy off to the side.
+TEST(WeaponsLaunch, DecoysDrawAMissileOff) {
+    const struct {
+        bool targetIsPlayer;
+        int weapon;
+        int decoyType;
+        double decoyAzimuth;
+        bool lost;
+    } cases[] = {
+        {true, 1, 0, 0.3, true},    // half the seeker angle is enough against the player
+        {false, 1, 0, 0.3, false},  // others need the whole angle
+        {true, 1, 1, 0.3, false},   // chaff does not fool a heat seeker
+        {true, 2, 1, 0.3, true},    // but it does a radar missile
+        {true, 1, 0, 0.05, false},  // too close to the target to tell apart
+    };
+    for (const auto& c : cases) {
+        WeaponsWorld f;
+        f.world.flight.velocity = {};
+        const int target =
+            c.targetIsPlayer ? 0 : f.add(sim::kCategoryAircraft, sim::kSideEnemy, 0, 0, 0);
+        if (!c.targetIsPlayer)
+            f.player().x += 5000;
+        const int launcher = f.add(sim::kCategoryAircraft, sim::kSideEnemy, 0, 0, -600);
+        sim::launch(f.world, launcher, c.weapon, target, 0, 0, 0, false);
+        sim::Missile& m = f.world.missiles[0];
+        m.speed = f.world.weaponTypes[static_cast<size_t>(c.weapon)].maxSpeed;
+        m.life = 33;
+        sim::Countermeasure d;
+        d.type = c.decoyType;
+        d.x = m.x + 600 * std::sin(c.decoyAzimuth);
+        d.y = m.y;
+        d.z = m.z + 600 * std::cos(c.decoyAzimuth);
+        f.world.countermeasures.push_back(d);
+        f.step();
+        ASSERT_EQ(f.world.missiles.size(), 1u);
+        EXPECT_EQ(f.world.missiles[0].target == -1, c.lost)
+            << "weapon " << c.weapon << " decoy " << c.decoyType << " az " << c.decoyAzimuth;
+        EXPECT_EQ(f.notices("The missile lost its target!"), c.lost && c.targetIsPlayer ? 1 : 0);
+    }
+}
+
+TEST(WeaponsLaunch, BombDamagesGroundUnitsAndNeverAircraft) {
+    WeaponsWorld f;
+    f.player().y = 40;
+    f.world.flight.velocity = {};
+    const int tank = f.add(sim::kCategoryGround, sim::kSideEnemy, 10, -1000, 0);
+    const int parked = f.add(sim::kCategoryAircraft, sim::kSideEnemy, -10, -1000, 0, true);
+    const int low = f.add(sim::kCategoryAircraft, sim::kSideEnemy, 0, -1000 + 20, 0);
+    const int far = f.add(sim::kCategoryGround, sim::kSideEnemy, 100, -1000, 0);
+    f.unit(tank).hitPoints = 1;
+    sim::launch(f.world, 0, sim::kWeaponBomb, -1, 0, 0, 0, false);
+    for (int i = 0; i < 1000 && !f.world.missiles.empty(); ++i)
+        f.step();
+    EXPECT_TRUE(f.world.missiles.empty());
+    EXPECT_EQ(f.blasts(4.0f), 1);
+    EXPECT_TRUE(f.unit(tank).destroyed);
+    EXPECT_EQ(f.world.bombKills, 1);
+    EXPECT_EQ(f.world.groundKills, 1);
+    for (int i : {parked, low, far})
+        EXPECT_EQ(f.unit(i).hitPoints, 100) << i;
+}
+
+TEST(WeaponsLaunch, GunFiresFromTheNoseAndBulletsHit) {
+    WeaponsWorld f;
+    f.world.selectedWeapon = 0;
+    const int ahead = f.add(sim::kCategoryAircraft, sim::kSideEnemy, 0, 0, 40);
+    for (int i = 0; i < 16; ++i)
+        f.step(true);
+    EXPECT_EQ(f.world.ammo[0], 480 - 16);
+    EXPECT_EQ(f.world.gunShots, 16);
+    EXPECT_EQ(f.events(11), 2);  // the player's gun sounds every eighth step
+    EXPECT_GT(f.world.gunHits, 0);
+    EXPECT_LT(f.unit(ahead).hitPoints, 100);
+}
+
+TEST(WeaponsLaunch, GroundFireHitsAircraftOnly) {
+    const struct {
+        int category;
+        bool groundFire;
+        bool hit;
+    } cases[] = {
+        {sim::kCategoryGround, false, true},
+        {sim::kCategoryGround, true, false},
+        {sim::kCategoryAircraft, true, true},
+        {sim::kCategoryScenery, false, false},
+    };
+    for (const auto& c : cases) {
+        WeaponsWorld f;
+        const int gun = f.add(sim::kCategoryGround, sim::kSideEnemy, 0, 0, 5000);
+        const int victim = f.add(c.category, sim::kSidePlayer, 0, 0, 5030);
+        sim::fireGun(f.world, gun, {0, 0, 1}, {}, 3 * 65536, c.groundFire);
+        EXPECT_EQ(f.events(c.groundFire ? 22 : 11), 1);
+        for (int i = 0; i < 20; ++i)
+            f.step();
+        EXPECT_EQ(f.unit(victim).hitPoints < 100, c.hit) << c.category << " " << c.groundFire;
+        EXPECT_EQ(f.world.bullets.empty(), c.hit);
+    }
+}
+
+TEST(WeaponsLaunch, CountermeasuresReleaseAndExpire) {
+    WeaponsWorld f;
+    f.world.chaff = 0;
+    sim::releaseCountermeasures(f.world);
+    ASSERT_EQ(f.world.countermeasures.size(), 1u);
+    EXPECT_EQ(f.world.countermeasures[0].type, 0);
+    EXPECT_EQ(f.world.flares, 99);
+    EXPECT_EQ(f.event(23)->volume, 200);
+    f.world.chaff = 1;
+    sim::releaseCountermeasures(f.world);
+    ASSERT_EQ(f.world.countermeasures.size(), 3u);
+    EXPECT_EQ(f.world.countermeasures[2].type, 1);
+    EXPECT_DOUBLE_EQ(f.world.countermeasures[2].y, f.player().y - 1);
+
+    f.world.flares = f.world.chaff = 0;
+    const size_t events = f.world.events.size();
+    sim::releaseCountermeasures(f.world);
+    EXPECT_EQ(f.world.events.size(), events);
+
+    const int enemy = f.add(sim::kCategoryAircraft, sim::kSideEnemy, 0, 0, 900);
+    sim::releaseDecoy(f.world, enemy, false);
+    EXPECT_EQ(f.world.events.size(), events);
+    EXPECT_EQ(f.world.countermeasures.size(), 4u);
+    for (int i = 0; i < 199; ++i)
+        f.step();
+    EXPECT_EQ(f.world.countermeasures.size(), 4u);
+    f.step();
+    EXPECT_TRUE(f.world.countermeasures.empty());
+}
+
+}  // namespace
