@@ -76,8 +76,8 @@ datakit::MissionWriter battleMission() {
         b.subtype = static_cast<uint8_t>(i % 5);
         b.id = next();
     }
-    m.taxiNetworks = {{{toFixed(40000), toFixed(40030), 2, 0},
-                       {toFixed(40000), toFixed(40060), 1, 0}}};
+    m.taxiNetworks = {
+        {{toFixed(40000), toFixed(40030), 2, 0}, {toFixed(40000), toFixed(40060), 1, 0}}};
     m.routes = {{{toFixed(32768), toFixed(1200), toFixed(31000), 0, 0},
                  {toFixed(28000), toFixed(1200), toFixed(33000), 6, 0},
                  {toFixed(36000), toFixed(1200), toFixed(33000), 1, 0}}};

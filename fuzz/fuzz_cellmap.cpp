@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> file(size == 0 ? 0 : vtr::TerrainCellMap::kMinimumSize + size % 8);
     for (size_t i = 0; i < file.size(); ++i)
         file[i] = data[i % size];
-    for (std::span<const uint8_t> bytes : {std::span<const uint8_t>(data, size),
-                                           std::span<const uint8_t>(file)}) {
+    for (std::span<const uint8_t> bytes :
+         {std::span<const uint8_t>(data, size), std::span<const uint8_t>(file)}) {
         vtr::TerrainCellMap map;
         if (!map.decode(bytes)) {
             if (!map.empty())

@@ -5,6 +5,7 @@
 #include "app/world_session.h"
 #include "sim/flight_model.h"
 #include "sim/undercarriage.h"
+#include "sim/weapons.h"
 #include "sim/world.h"
 
 namespace vtr {
@@ -59,7 +60,7 @@ int compressionForKey(uint32_t scanCode) {
 }  // namespace
 
 void FlightTargets::toggleRadar(sim::World& world) {
-    world.radarOn = world.radarOn ? 0 : 1;
+    sim::toggleRadar(world);
 }
 
 std::string FlightKeys::brightnessNotice(float brightness) {

@@ -19,7 +19,25 @@ int main(int argc, char** argv) {
     // The flight: the World behind the shell's session interface, and the flight key table.
     auto session = std::make_unique<vtr::WorldSession>(shell.archive(), shell.image(),
                                                        shell.options(), shell.values());
+    vtr::WorldSession* flight = session.get();
     vtr::FlightKeys flightKeys(*session, shell.values(), session->targets());
+    // The camera's keys, read from the held-key state every simulation step.
+    flight->setLookKeys([&shell] {
+        constexpr uint32_t kCtrl = 0x1D, kAlt = 0x38, kLeft = 0x4B, kRight = 0x4D, kUp = 0x48,
+                           kDown = 0x50, kS = 0x1F, kX = 0x2D;
+        vtr::LookKeys k;
+        k.ctrlOrAlt = shell.keyHeld(kCtrl, false) || shell.keyHeld(kCtrl, true) ||
+                      shell.keyHeld(kAlt, false) || shell.keyHeld(kAlt, true);
+        k.left = shell.keyHeld(kLeft, true);
+        k.right = shell.keyHeld(kRight, true);
+        k.up = shell.keyHeld(kUp, true);
+        k.down = shell.keyHeld(kDown, true);
+        k.s = shell.keyHeld(kS, false);
+        k.x = shell.keyHeld(kX, false);
+        return k;
+    });
+    shell.setGraphicsListener(
+        [flight](const vtr::SceneGraphics& graphics) { flight->setGraphics(graphics); });
     shell.setFlightKeyHandler(&flightKeys);
     shell.setFlightSession(std::move(session));
     return shell.run();

@@ -2,6 +2,13 @@
 
 #include <cstdlib>
 
+#include "app/data_location.h"
+#include "app/report_file.h"
+#include "app/topdown.h"
+#include "app/viewtest.h"
+#include "render/screen_capture.h"
+#include "render/terrain_files.h"
+
 namespace vtr {
 
 namespace {
@@ -62,7 +69,14 @@ int Shell::run() {
     if (options_.dumpTextures) {
         return runDumptex(platform_, archive_, startup_.programFolder, dumptexHooks_);
     }
-    // The scripted self-test runs are not built: their options fall through to a normal run.
+    if (options_.viewTest) {
+        return runViewTest();
+    }
+    if (options_.topDown) {
+        return runTopDown();
+    }
+    // The other scripted self-test runs are not built: their options fall through to a normal
+    // run.
     return normalRun();
 }
 
@@ -94,11 +108,16 @@ int Shell::createWindowAndContext() {
 }
 
 int Shell::setUp() {
-    // Renderer set-up with the sun and moon textures, and the HUD canvas, go here.
+    renderer_ = std::make_unique<SceneRenderer>(gl_, programs_);
+    renderer_->setUpSky(archive_);
+    hud_.init(gl_, programs_.canvas);
     // Audio: the mixer opens here (not in self-test runs other than the sound, menu and flow
     // tests and the top-down run); audioActive_ records whether it opened.
     audioActive_ = false;
-    // The model cache over the archive (with the textures folder) and the screen canvas go here.
+    texturesFolder_ = texturesFolder(startup_.programFolder);
+    modelUploader_ = std::make_unique<GlModelUploader>(gl_);
+    models_ = std::make_unique<ModelCache>(archive_, modelUploader_.get());
+    models_->setTextureSettings(TextureSettings{texturesFolder_, false});
 
     std::string error;
     if (!frontEndSetUp(frontEnd_, archive_, image_, startup_.programFolder, error)) {
@@ -111,7 +130,102 @@ int Shell::setUp() {
         return 1;
     }
     appliedHdModels_ = port_->hdModelsOption();
+    models_->setSmoothTextures(appliedHdModels_);
+    setUpGraphics();
     return 0;
+}
+
+SceneGraphics Shell::graphics() {
+    SceneGraphics g;
+    if (!renderer_) {
+        return g;
+    }
+    g.renderer = renderer_.get();
+    g.models = models_.get();
+    g.terrain = &terrain_;
+    g.gl = &gl_;
+    g.hud = &hud_;
+    g.small640 = &small640_;
+    g.small320 = &small320_;
+    g.texturesFolder = texturesFolder_;
+    return g;
+}
+
+void Shell::setUpGraphics() {
+    if (!dumptexHooks_.setExportMode && !dumptexHooks_.loadModel &&
+        !dumptexHooks_.exportTerrainSet) {
+        ModelCache* models = models_.get();
+        const ResourceArchive* archive = &archive_;
+        dumptexHooks_.setExportMode = [models](bool on) { models->setExportMode(on); };
+        dumptexHooks_.loadModel = [models](const std::string& name) {
+            return models->load(name, -1) != nullptr;
+        };
+        dumptexHooks_.exportTerrainSet = [archive](int set, const std::string& folder) {
+            return exportTerrainSet(*archive, set, folder);
+        };
+    }
+    if (graphicsListener_) {
+        graphicsListener_(graphics());
+    }
+}
+
+void Shell::applyHdModels() {
+    appliedHdModels_ = port_->hdModelsOption();
+    if (models_ && models_->smoothTextures() != appliedHdModels_) {
+        models_->setSmoothTextures(appliedHdModels_);
+        if (terrain_.uploaded()) {
+            terrain_.rebuildTileArray(gl_, appliedHdModels_);
+        }
+    }
+}
+
+bool Shell::capturePicture(const std::string& fileName) {
+    platform::Platform& platform = platform_;
+    const FileWriter write = [&platform](const std::string& path, const std::vector<uint8_t>& b) {
+        return writeFileReplacing(platform, path, b);
+    };
+    return writeScreenBmp(fileInFolder(startup_.programFolder, fileName), clientWidth_,
+                          clientHeight_, gl_, write);
+}
+
+int Shell::runViewTest() {
+    auto* session = dynamic_cast<WorldSession*>(session_.get());
+    const std::string mission = viewTestMission(options_.missionId, frontEnd_);
+    if (!session || !startMission(mission, nullptr)) {
+        return 1;
+    }
+    const std::vector<ViewTestShot> shots =
+        takeViewTestShots(*session, [this, session](const std::string& file) {
+            window_->pumpMessages();
+            session->frameUpdate(0.0);
+            session->drawScene(clientWidth_, clientHeight_, 1.0, 0.0);
+            const bool saved = capturePicture(file);
+            window_->swapBuffers();
+            return saved;
+        });
+    const std::string report = viewTestReport(shots);
+    if (!writeFileReplacing(platform_, fileInFolder(startup_.programFolder, kViewTestReportName),
+                            std::span(reinterpret_cast<const uint8_t*>(report.data()),
+                                      report.size()))) {
+        return 1;
+    }
+    return 0;
+}
+
+int Shell::runTopDown() {
+    auto* session = dynamic_cast<WorldSession*>(session_.get());
+    if (!session || !startMission(options_.missionId, nullptr)) {
+        return 1;
+    }
+    Scene& scene = session->scene();
+    scene.selectView(session->world(), kTopDownView, false, {});
+    placeTopDownCamera(scene.camera(), session->world(), session->sceneInput(1.0).ground,
+                       options_.topDownHeight);
+    window_->pumpMessages();
+    session->renderScene(clientWidth_, clientHeight_, 1.0);
+    const bool saved = capturePicture(kTopDownPictureName);
+    window_->swapBuffers();
+    return saved ? 0 : 1;
 }
 
 int Shell::normalRun() {
@@ -218,8 +332,7 @@ void Shell::frontEndFrame() {
         toggleFullscreen();
     }
     if (port_->hdModelsOption() != appliedHdModels_) {
-        appliedHdModels_ = port_->hdModelsOption();
-        // The model cache and the terrain reload their textures here.
+        applyHdModels();
     }
     const int result = port_->step();
     if (port_->currentItem() != lastSelection_) {
@@ -259,7 +372,7 @@ bool Shell::startMission(const std::string& missionId, const sim::MissionOptions
     if (options_.forceHdModels) {
         port_->setHdModelsOption(true);
     }
-    appliedHdModels_ = port_->hdModelsOption();
+    applyHdModels();
     std::string error;
     if (!session_->startMission(missionId, missionOptions, error)) {
         platform_.showError(window_.get(), kMessageTitle, error);

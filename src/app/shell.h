@@ -4,6 +4,7 @@
 
 #include <array>
 #include <bitset>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,14 +18,20 @@
 #include "app/launch_options.h"
 #include "app/shell_values.h"
 #include "app/startup.h"
+#include "app/world_session.h"
 #include "cockpit/bitmap_font.h"
+#include "cockpit/canvas2d.h"
 #include "cockpit/frame640.h"
 #include "data/legacy_image.h"
 #include "data/resource_archive.h"
 #include "frontend/front_end.h"
 #include "platform/platform.h"
 #include "render/gl_functions.h"
+#include "render/model_cache.h"
+#include "render/model_gl_uploader.h"
 #include "render/programs.h"
+#include "render/scene_renderer.h"
+#include "render/terrain_map.h"
 
 namespace vtr {
 
@@ -44,7 +51,13 @@ public:
     void setFlightSession(std::unique_ptr<FlightSession> session) { session_ = std::move(session); }
     void setFlightKeyHandler(FlightKeyHandler* handler) { flightKeyHandler_ = handler; }
     void setFrontEndPort(FrontEndPort* port) { port_ = port ? port : &defaultPort_; }
+    // Replaces the export run's loaders (by default the shell's model cache and terrain files).
     void setDumptexHooks(DumptexHooks hooks) { dumptexHooks_ = std::move(hooks); }
+    // Called once the renderer, model cache, terrain and HUD canvas exist (after set-up, before
+    // any mission starts), so that the flight can draw with them.
+    void setGraphicsListener(std::function<void(const SceneGraphics&)> listener) {
+        graphicsListener_ = std::move(listener);
+    }
 
     // The whole run; returns the process exit code.
     int run();
@@ -69,6 +82,8 @@ public:
     const BitmapFont& small640() const { return small640_; }
     const BitmapFont& small320() const { return small320_; }
     Controllers& controllers() { return controllers_; }
+    // Empty until set-up has made the renderer.
+    SceneGraphics graphics();
     bool keyHeld(uint32_t scanCode, bool extended) const;
     HeldKeys heldKeys() const;
 
@@ -126,6 +141,12 @@ private:
     void frontEndFrame();
     void runStep();
     void postEndNoticeIfDue();
+    void setUpGraphics();
+    void applyHdModels();
+    int runViewTest();
+    int runTopDown();
+    // Reads the back buffer at the client size into a BMP beside the program.
+    bool capturePicture(const std::string& fileName);
 
     platform::Platform& platform_;
     LaunchOptions options_;
@@ -145,6 +166,13 @@ private:
     FrontEndPort defaultPort_;
     FrontEndPort* port_ = &defaultPort_;
     DumptexHooks dumptexHooks_;
+    std::function<void(const SceneGraphics&)> graphicsListener_;
+    std::string texturesFolder_;
+    std::unique_ptr<GlModelUploader> modelUploader_;
+    std::unique_ptr<ModelCache> models_;
+    std::unique_ptr<SceneRenderer> renderer_;
+    TerrainMap terrain_;
+    Canvas2D hud_;
     FrameTimer timer_;
 
     bool running_ = true;

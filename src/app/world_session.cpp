@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "cockpit/canvas2d.h"
+#include "cockpit/hud.h"
 #include "data/legacy_image.h"
 #include "data/resource_archive.h"
 #include "render/model_cache.h"
@@ -15,7 +17,6 @@ namespace {
 
 constexpr int kFullscreenDisplayCameraMode = 6;
 constexpr int kFirstView = 1;
-constexpr double kRadarNoticeSeconds = 1.5;
 
 int timeOfDayInForce(int override, int missionTime) {
     const int t = override != 0 ? override : missionTime;
@@ -39,7 +40,13 @@ bool WorldSession::startMission(const std::string& missionId, const sim::Mission
     if (!world_.startMission(archive_, image_, missionId, options, optional, error)) {
         return false;
     }
+    if (!loadTerrain(error)) {
+        return false;
+    }
     timeOfDay_ = timeOfDayInForce(options_.timeOfDayOverride, world_.timeOfDay);
+    if (graphics_.renderer) {
+        applyTimeOfDay(graphics_.renderer->sky(), timeOfDay_);
+    }
     // TODO(ai bridge): attach the bridge here when options_.useAiBridge, then restart again so
     // that it is marked for rebuilding with the mission's units.
     preloadModels();
@@ -63,6 +70,24 @@ void WorldSession::restart() {
     afterLoadOrRestart();
     targets_->selectView(kFirstView, false);
     scene_.endViewReset();
+}
+
+bool WorldSession::loadTerrain(std::string& error) {
+    TerrainMap* terrain = graphics_.terrain;
+    if (!terrain) {
+        return true;
+    }
+    TerrainLoadOptions load;
+    load.texturesFolder = graphics_.texturesFolder;
+    // The terrain follows the models' texture setting (the HD models option).
+    load.smoothTextures = graphics_.models ? graphics_.models->smoothTextures() : false;
+    if (!terrain->load(archive_, world_.region, missionId_, load, error)) {
+        return false;
+    }
+    if (graphics_.gl) {
+        terrain->upload(*graphics_.gl);
+    }
+    return true;
 }
 
 void WorldSession::preloadModels() {
@@ -103,9 +128,34 @@ void WorldSession::drawScene(int width, int height, double alpha, double dt) {
     scene_.updateCamera(sceneInput(alpha), dt, [this](const std::string& name) {
         world_.postNotice(name, kViewNameSeconds);
     });
+    renderScene(width, height, alpha);
+    drawHud(width, height);
+}
+
+void WorldSession::renderScene(int width, int height, double alpha) {
     if (graphics_.renderer) {
         graphics_.renderer->render(scene_, sceneInput(alpha), graphics_.terrain, width, height);
     }
+}
+
+void WorldSession::drawHud(int width, int height) {
+    Canvas2D* canvas = graphics_.hud;
+    if (!canvas || !canvas->initialised() || !graphics_.small640 || !graphics_.small320) {
+        return;
+    }
+    HudInputs in;
+    in.width = width;
+    in.height = height;
+    in.small640 = graphics_.small640;
+    in.small320 = graphics_.small320;
+    in.brightness = values_.hudBrightness;
+    in.goalsPanel = values_.goalsPanel;
+    in.paused = values_.paused;
+    in.cameraMode = scene_.mode();
+    in.cameraForward = scene_.camera().forward;
+    in.cameraUp = scene_.camera().up;
+    in.gl = graphics_.gl;
+    vtr::drawHud(*canvas, world_, in);
 }
 
 void WorldSession::afterLoadOrRestart() {
@@ -206,7 +256,6 @@ void WorldSession::command(FlightCommand command) {
             break;
         case FlightCommand::ToggleRadar:
             t.toggleRadar(world_);
-            world_.postNotice(world_.radarOn ? "RADAR ON" : "RADAR OFF", kRadarNoticeSeconds);
             break;
         case FlightCommand::ToggleView12:
             t.selectView(t.currentView() == 1 ? 2 : 1, true);

@@ -19,6 +19,8 @@
 
 namespace vtr {
 
+struct BitmapFont;
+class Canvas2D;
 class LegacyImage;
 class ModelCache;
 class ResourceArchive;
@@ -28,11 +30,17 @@ class TerrainMap;
 // Unit poses before the last step, as the scene interpolates from them.
 using PreviousPoses = ScenePoses;
 
-// What draws the flight: the renderer with its model cache and the mission's terrain. Not owned.
+// What draws the flight: the renderer with its model cache and the mission's terrain, and the
+// HUD's canvas and fonts. Not owned. Without gl the terrain is loaded but never uploaded.
 struct SceneGraphics {
     SceneRenderer* renderer = nullptr;
     ModelCache* models = nullptr;
     TerrainMap* terrain = nullptr;
+    const GlFunctions* gl = nullptr;
+    Canvas2D* hud = nullptr;
+    const BitmapFont* small640 = nullptr;
+    const BitmapFont* small320 = nullptr;
+    std::string texturesFolder;  // replacement terrain tiles
 };
 
 class WorldSession : public FlightSession {
@@ -74,6 +82,10 @@ public:
     void drawDisplayPanel(Frame640& frame) override {}
     void drawDisplaySymbology(int width, int height) override {}
     void drawScene(int width, int height, double alpha, double dt) override;
+    // The 3D picture from the camera as it stands (no camera update, no HUD); the self-test
+    // pictures place the camera themselves.
+    void renderScene(int width, int height, double alpha);
+    const SceneGraphics& graphics() const { return graphics_; }
     bool crashed() const override { return world_.flight.crashed != 0; }
     bool playerOnGround() const override;
     GoalsState goals() const override;
@@ -103,6 +115,8 @@ public:
     const std::string& missionId() const { return missionId_; }
 
 private:
+    bool loadTerrain(std::string& error);
+    void drawHud(int width, int height);
     void afterLoadOrRestart();
     void preloadModels();
 

@@ -17,16 +17,17 @@ constexpr uint32_t kFastMask = (1u << kFastBits) - 1;
 // Bytes kept writable past the output end so that matches can be copied eight bytes at a time.
 constexpr size_t kSlack = 16;
 
-constexpr std::array<uint16_t, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,   10,  11,  13,
-                                                  15, 17, 19, 23, 27, 31, 35,  43,  51,  59,
+constexpr std::array<uint16_t, 29> kLengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                                  15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
                                                   67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::array<uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                                   2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 constexpr std::array<uint16_t, 30> kDistBase = {
     1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
     193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::array<uint8_t, 30> kDistExtra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                                6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+constexpr std::array<uint8_t, 30> kDistExtra = {0, 0, 0,  0,  1,  1,  2,  2,  3,  3,
+                                                4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
+                                                9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 constexpr std::array<uint8_t, 19> kCodeLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                       11, 4,  12, 3, 13, 2, 14, 1, 15};
 
@@ -89,7 +90,8 @@ public:
         // No stream can expand its input more than about 1032 times, so this first size never
         // claims much more memory than the stream could really fill.
         const size_t inSize = static_cast<size_t>(end_ - pos_);
-        const size_t possible = inSize > (SIZE_MAX - 65536) / 1040 ? SIZE_MAX : inSize * 1040 + 65536;
+        const size_t possible =
+            inSize > (SIZE_MAX - 65536) / 1040 ? SIZE_MAX : inSize * 1040 + 65536;
         const size_t initial = std::min(maxOutput_, possible);
         out_.resize(initial + kSlack);
         cap_ = initial;

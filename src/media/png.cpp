@@ -129,10 +129,14 @@ bool unfilterRowFixed(uint8_t filter, const uint8_t* in, uint8_t* row, const uin
 bool unfilterRow(uint8_t filter, const uint8_t* in, uint8_t* row, const uint8_t* prev,
                  size_t length, size_t bpp) {
     switch (bpp) {
-        case 1: return unfilterRowFixed<1>(filter, in, row, prev, length);
-        case 2: return unfilterRowFixed<2>(filter, in, row, prev, length);
-        case 3: return unfilterRowFixed<3>(filter, in, row, prev, length);
-        default: return unfilterRowFixed<4>(filter, in, row, prev, length);
+        case 1:
+            return unfilterRowFixed<1>(filter, in, row, prev, length);
+        case 2:
+            return unfilterRowFixed<2>(filter, in, row, prev, length);
+        case 3:
+            return unfilterRowFixed<3>(filter, in, row, prev, length);
+        default:
+            return unfilterRowFixed<4>(filter, in, row, prev, length);
     }
 }
 
@@ -201,12 +205,23 @@ bool decodePng(std::span<const uint8_t> file, RgbaImage& out) {
         return false;
     size_t bpp = 0;
     switch (colourType) {
-        case 0: bpp = 1; break;
-        case 2: bpp = 3; break;
-        case 3: bpp = 1; break;
-        case 4: bpp = 2; break;
-        case 6: bpp = 4; break;
-        default: return false;
+        case 0:
+            bpp = 1;
+            break;
+        case 2:
+            bpp = 3;
+            break;
+        case 3:
+            bpp = 1;
+            break;
+        case 4:
+            bpp = 2;
+            break;
+        case 6:
+            bpp = 4;
+            break;
+        default:
+            return false;
     }
 
     const size_t rowBytes = width * bpp;

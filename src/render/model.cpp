@@ -71,10 +71,10 @@ Model buildModel(const PackageVariant& variant, const ModelTextureLoader& loadTe
             std::vector<ModelVertex>& out = groups[face.material];
             for (int c = 0; c < 3; ++c) {
                 const PackageVertex& pv = mesh.vertices[face.vertex[c]];
-                const Vec3f p = toDrawingAxes(
-                    static_cast<float>(offset[0] + pv.x) * kModelUnitMetres,
-                    static_cast<float>(offset[1] + pv.y) * kModelUnitMetres,
-                    static_cast<float>(offset[2] + pv.z) * kModelUnitMetres);
+                const Vec3f p =
+                    toDrawingAxes(static_cast<float>(offset[0] + pv.x) * kModelUnitMetres,
+                                  static_cast<float>(offset[1] + pv.y) * kModelUnitMetres,
+                                  static_cast<float>(offset[2] + pv.z) * kModelUnitMetres);
                 Vec3f n{0, 1, 0};
                 if (face.normal[c] < mesh.normals.size()) {
                     const auto& fn = mesh.normals[face.normal[c]];
@@ -82,8 +82,8 @@ Model buildModel(const PackageVariant& variant, const ModelTextureLoader& loadTe
                                       fn[2] * kNormalScale);
                 }
                 lowest = std::min(lowest, p[1]);
-                out.push_back({p[0], p[1], p[2], n[0], n[1], n[2], pv.u / 65536.0f,
-                               pv.v / 65536.0f});
+                out.push_back(
+                    {p[0], p[1], p[2], n[0], n[1], n[2], pv.u / 65536.0f, pv.v / 65536.0f});
             }
         }
         auto [slot, fresh] = model.lowestY.try_emplace(mesh.name, lowest);

@@ -52,9 +52,9 @@ struct ModelPart {
 };
 
 struct Model {
-    std::vector<ModelPart> parts;  // mesh order, then ascending material index
-    float radius = 2;              // wu
-    int variant = 0;               // the variant the package gave
+    std::vector<ModelPart> parts;                       // mesh order, then ascending material index
+    float radius = 2;                                   // wu
+    int variant = 0;                                    // the variant the package gave
     std::map<std::string, float, std::less<>> lowestY;  // per mesh name, drawing y in metres
 
     // kNoLowestHeight for an unknown name or a mesh without faces.
@@ -72,7 +72,9 @@ static_assert(sizeof(PartPose) == 16);
 Mat3f partRotation(const PartPose& pose);
 
 // File point or normal to drawing axes: (x, y, z) becomes (-x, z, y).
-inline Vec3f toDrawingAxes(float x, float y, float z) { return {-x, z, y}; }
+inline Vec3f toDrawingAxes(float x, float y, float z) {
+    return {-x, z, y};
+}
 
 // Gives the GL texture for a picture name and mode (0 when it cannot be loaded).
 using ModelTextureLoader = std::function<GLuint(const std::string& picture, int mode)>;

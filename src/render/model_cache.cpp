@@ -30,7 +30,9 @@ const Model* ModelCache::load(std::string_view name, int variant) {
     }
     ModelTextureLoader loader;
     if (uploader_ != nullptr)
-        loader = [this](const std::string& picture, int mode) { return loadTexture(picture, mode); };
+        loader = [this](const std::string& picture, int mode) {
+            return loadTexture(picture, mode);
+        };
     auto model = std::make_unique<Model>(buildModel(variantData, loader));
     if (uploader_ != nullptr) {
         for (ModelPart& part : model->parts) {
@@ -48,8 +50,8 @@ GLuint ModelCache::loadTexture(const std::string& picture, int mode) {
     if (const auto it = textures_.find(key); it != textures_.end())
         return it->second.texture;
     TextureEntry& entry = textures_[key];
-    if (uploader_ == nullptr || !prepareModelTexture(archive_, picture, mode, settings_,
-                                                     entry.prepared)) {
+    if (uploader_ == nullptr ||
+        !prepareModelTexture(archive_, picture, mode, settings_, entry.prepared)) {
         return 0;  // remembered as missing: the picture is not decoded again
     }
     entry.texture = uploader_->createTexture();

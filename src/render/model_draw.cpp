@@ -20,7 +20,9 @@ constexpr GLenum kGlReplace = 0x1E01;
 constexpr float kFramesPerSecond = 8;
 constexpr Mat3f kIdentity{1, 0, 0, 0, 1, 0, 0, 0, 1};
 
-bool hasAngles(const PartPose& p) { return p.a != 0 || p.b != 0 || p.c != 0; }
+bool hasAngles(const PartPose& p) {
+    return p.a != 0 || p.b != 0 || p.c != 0;
+}
 
 }  // namespace
 
@@ -121,6 +123,8 @@ void ModelRenderer::drawItem(const DrawItem& item, const Vec3f& eye, int pass, f
         } else if (step.resetRotation) {
             gl_.glUniformMatrix3fv(u(kModelPR), 1, GL_FALSE, kIdentity.data());
         }
+        if (part.vertexArray == 0 || part.vertexCount == 0)
+            continue;  // nothing was uploaded for it; the core profile refuses array 0
         gl_.glUniform1i(u(kModelMode), part.mode);
         gl_.glUniform1i(u(kModelUnlit), part.unlit ? 1 : 0);
         gl_.glUniform3f(u(kModelColor), step.colour[0], step.colour[1], step.colour[2]);

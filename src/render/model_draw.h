@@ -18,13 +18,13 @@ inline constexpr float kShadowLimit = 1e8f;
 
 // One model instance in one frame.
 struct DrawItem {
-    const Model* model = nullptr;  // null: nothing drawn
-    Vec3f position{};              // metres, absolute drawing coordinates
+    const Model* model = nullptr;               // null: nothing drawn
+    Vec3f position{};                           // metres, absolute drawing coordinates
     Mat3f rotation{1, 0, 0, 0, 1, 0, 0, 0, 1};  // model frame to drawing frame, column-major
     float scale = 1;
     float startTime = 0;  // seconds; origin of the texture animation
     const std::unordered_set<std::string>* hiddenParts = nullptr;
-    bool polygonOffset = false;  // flat objects lying on the ground
+    bool polygonOffset = false;           // flat objects lying on the ground
     std::span<const PartPose> partPoses;  // per pose slot; empty = none
     int frame = -1;                       // texture animation frame; negative = from the time
     float shadowHeight = kNoShadow;       // ground height under the item (metres)

@@ -88,8 +88,8 @@ bool parseMesh(std::span<const uint8_t> file, uint32_t meshOffset, PackageMesh& 
         !tableView(record, childCount, u32At(record, 84), kPackageChildSize, children)) {
         return fail(error, "mesh \"" + mesh.name + "\" has a table outside the package");
     }
-    const size_t tableBytes = materials.size() + vertices.size() + faces.size() +
-                              normals.size() + children.size() + kMeshHeaderSize;
+    const size_t tableBytes = materials.size() + vertices.size() + faces.size() + normals.size() +
+                              children.size() + kMeshHeaderSize;
     if (tableBytes > budget)
         return fail(error, "package repeats its meshes beyond its size");
     budget -= tableBytes;

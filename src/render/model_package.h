@@ -29,7 +29,8 @@ struct PackageMaterial {
     uint8_t animation = 0;
 
     int mode() const;
-    // Flag bit 7 lights nothing only for plain colour: a texture or a modulating material ignores it.
+    // Flag bit 7 lights nothing only for plain colour: a texture or a modulating material ignores
+    // it.
     bool unlit() const;
     bool animated() const { return frameCount > 1 && animation < 127; }
 };

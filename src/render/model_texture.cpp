@@ -19,13 +19,11 @@ bool readReplacement(const std::string& folder, const std::string& base, RgbaIma
     return false;
 }
 
-void writeExportCopy(const std::string& folder, const std::string& base,
-                     const RgbaImage& picture) {
+void writeExportCopy(const std::string& folder, const std::string& base, const RgbaImage& picture) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(folder), ec);
     // A failed write only loses the copy; the texture itself is fine.
-    writePng(textureFilePath(folder, base + ".png"), picture.width, picture.height,
-             picture.rgba);
+    writePng(textureFilePath(folder, base + ".png"), picture.width, picture.height, picture.rgba);
 }
 
 }  // namespace

@@ -41,6 +41,10 @@ DrawItem toDrawItem(const SceneItem& s) {
     return d;
 }
 
+void SceneRenderer::setUpSky(const ResourceArchive& archive) {
+    setupSky(gl_, programs_.cloud, programs_.billboard, programs_.skyVertexArray, archive, skyGl_);
+}
+
 void SceneRenderer::render(Scene& scene, const SceneInput& in, const TerrainMap* terrain, int width,
                            int height) {
     drawFrame(scene, in, terrain, width, height);
@@ -57,7 +61,16 @@ void SceneRenderer::drawFrame(Scene& scene, const SceneInput& in, const TerrainM
     const Mat4 view = viewMatrix(cam.forward, cam.up);
     const Mat4 vp = mat4Multiply(projectionMatrix(width, height, kMainNear, kMainFar), view);
 
-    // The sky layer (clouds, sun or moon) draws here, before the terrain, once it is set up.
+    // Everything is drawn relative to the camera, so the sky sits behind all of it.
+    {
+        const sim::V3 right = sim::cross(cam.up, cam.forward);
+        const auto arr = [](const sim::V3& v) {
+            return std::array<float, 3>{static_cast<float>(v.x), static_cast<float>(v.y),
+                                        static_cast<float>(v.z)};
+        };
+        drawSky(gl_, skyGl_, sky_, vp, arr(cam.position), arr(right), arr(cam.up),
+                sky_.fogDistance);
+    }
 
     if (terrain && terrain->uploaded()) {
         TerrainDrawParams t;

@@ -7,6 +7,7 @@
 #include "render/model_draw.h"
 #include "render/programs.h"
 #include "render/scene.h"
+#include "render/sky.h"
 #include "render/terrain_map.h"
 #include "render/time_of_day.h"
 
@@ -22,6 +23,12 @@ public:
 
     SkyState& sky() { return sky_; }
     const SkyState& sky() const { return sky_; }
+    const SkyGl& skyGl() const { return skyGl_; }
+    const GlFunctions& gl() const { return gl_; }
+
+    // The cloud, sun and moon textures from the archive; a missing picture leaves its part of
+    // the sky out. Once, after the start-up programs are built.
+    void setUpSky(const ResourceArchive& archive);
 
     // Modes 0 to 5 only; the full-screen displays draw instead of this. terrain may be null or
     // not yet uploaded (nothing of it is drawn then).
@@ -36,6 +43,7 @@ private:
     const StartupPrograms& programs_;
     ModelRenderer models_;
     SkyState sky_;
+    SkyGl skyGl_;
     std::vector<SceneItem> items_;
 };
 

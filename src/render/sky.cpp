@@ -37,9 +37,9 @@ bool decodeCloudBmp(std::span<const uint8_t> file, RgbaImage& out) {
         !readI32LE(file, 18, width) || !readI32LE(file, 22, storedHeight) ||
         !readU16LE(file, 28, bitsPerPixel) || bitsPerPixel != 8)
         return false;
-    const uint64_t height =
-        storedHeight < 0 ? uint64_t{0} - static_cast<uint64_t>(int64_t{storedHeight})
-                         : static_cast<uint64_t>(storedHeight);
+    const uint64_t height = storedHeight < 0
+                                ? uint64_t{0} - static_cast<uint64_t>(int64_t{storedHeight})
+                                : static_cast<uint64_t>(storedHeight);
     if (width <= 0 || height == 0)
         return false;
     const uint64_t paletteAt = uint64_t{14} + infoSize;
@@ -105,8 +105,10 @@ void fadeDiscEdge(RgbaImage& image) {
             const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w) * 2.0f - 1.0f;
             const float r = std::sqrt(u * u + v * v);
             const float m = std::clamp((0.98f - r) / 0.45f, 0.0f, 1.0f);
-            uint8_t& a =
-                image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + 3];
+            uint8_t& a = image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) +
+                                     static_cast<size_t>(x)) *
+                                        4 +
+                                    3];
             a = static_cast<uint8_t>(std::trunc(static_cast<float>(a) * m * m * (3.0f - 2.0f * m)));
         }
     }
@@ -186,8 +188,8 @@ void drawSky(const GlFunctions& gl, const SkyGl& sky, const SkyState& state,
              const std::array<float, 16>& viewProjection, const std::array<float, 3>& eye,
              const std::array<float, 3>& cameraRight, const std::array<float, 3>& cameraUp,
              float fogDistance) {
-    const SkyDrawPlan plan = planSky(state, sky.cloudTexture != 0, sky.sunTexture != 0,
-                                     sky.moonTexture != 0, eye[1]);
+    const SkyDrawPlan plan =
+        planSky(state, sky.cloudTexture != 0, sky.sunTexture != 0, sky.moonTexture != 0, eye[1]);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     gl.glBindVertexArray(sky.vertexArray);
@@ -203,8 +205,7 @@ void drawSky(const GlFunctions& gl, const SkyGl& sky, const SkyState& state,
         setFloat(gl, p, "uTile", kCloudTileMetres);
         setFloat(gl, p, "uFog", fogDistance);
         setVec3(gl, p, "uSky", state.sky);
-        gl.glUniformMatrix3fv(gl.glGetUniformLocation(p, "uTodM"), 1, GL_TRUE,
-                              state.matrix.data());
+        gl.glUniformMatrix3fv(gl.glGetUniformLocation(p, "uTodM"), 1, GL_TRUE, state.matrix.data());
         setVec3(gl, p, "uTodC", state.offset);
         setTexture(gl, p, "uTex");
         glBindTexture(GL_TEXTURE_2D, sky.cloudTexture);
@@ -221,8 +222,7 @@ void drawSky(const GlFunctions& gl, const SkyGl& sky, const SkyState& state,
         setFloat(gl, p, "uS", plan.bodyHalfSize);
         setFloat(gl, p, "uA", 1.0f);
         setTexture(gl, p, "uTex");
-        glBindTexture(GL_TEXTURE_2D,
-                      plan.body == SkyBody::Moon ? sky.moonTexture : sky.sunTexture);
+        glBindTexture(GL_TEXTURE_2D, plan.body == SkyBody::Moon ? sky.moonTexture : sky.sunTexture);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
     gl.glBindVertexArray(0);

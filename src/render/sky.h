@@ -16,10 +16,10 @@ namespace vtr {
 class ResourceArchive;
 struct IndexedImage;
 
-inline constexpr float kCloudLayerMetres = 9753.6f;   // 2000 wu
+inline constexpr float kCloudLayerMetres = 9753.6f;    // 2000 wu
 inline constexpr float kCloudClearanceMetres = 50.0f;  // closer to the layer than this: no clouds
 inline constexpr float kCloudHalfSizeMetres = 400000.0f;
-inline constexpr float kCloudTileMetres = 19975.4f;    // 4096 wu
+inline constexpr float kCloudTileMetres = 19975.4f;  // 4096 wu
 inline constexpr float kSkyBodyDistanceMetres = 5000.0f;
 
 // "SKY5.BMP": an uncompressed 8-bit BMP with its colour table, expanded to opaque RGBA. False

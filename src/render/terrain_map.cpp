@@ -135,12 +135,11 @@ void TerrainMap::upload(const GlFunctions& gl) {
     rebuildTileArray(gl, smooth_);
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    upload2d(gl_.cellMap, GL_RG8UI, TerrainCellMap::kCells, TerrainCellMap::kCells,
-             GL_RG_INTEGER, cellMap_.texels.data(), GL_NEAREST);
+    upload2d(gl_.cellMap, GL_RG8UI, TerrainCellMap::kCells, TerrainCellMap::kCells, GL_RG_INTEGER,
+             cellMap_.texels.data(), GL_NEAREST);
     upload2d(gl_.heights, GL_R8, sim::HeightField::kSize, sim::HeightField::kSize, GL_RED,
              heights_.samples().data(), GL_LINEAR);
-    upload2d(gl_.shading, GL_R8, shadingWidth_, shadingHeight_, GL_RED, shading_.data(),
-             GL_LINEAR);
+    upload2d(gl_.shading, GL_R8, shadingWidth_, shadingHeight_, GL_RED, shading_.data(), GL_LINEAR);
     glBindTexture(GL_TEXTURE_2D, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 
@@ -192,8 +191,7 @@ void TerrainMap::drawCopy(const GlFunctions& gl, const ShaderProgram& program,
     gl.glUniform1f(u(kTerrainFog), params.fog);
     gl.glUniform3f(u(kTerrainSky), params.sky[0], params.sky[1], params.sky[2]);
     gl.glUniformMatrix3fv(u(kTerrainTodM), 1, GL_TRUE, params.todMatrix.data());
-    gl.glUniform3f(u(kTerrainTodC), params.todOffset[0], params.todOffset[1],
-                   params.todOffset[2]);
+    gl.glUniform3f(u(kTerrainTodC), params.todOffset[0], params.todOffset[1], params.todOffset[2]);
     gl.glUniform1i(u(kTerrainTiles), 0);
     gl.glUniform1i(u(kTerrainMapTex), 1);
     gl.glUniform1i(u(kTerrainDepth), 2);

@@ -56,7 +56,8 @@ constexpr float kOdd[4] = {-3.0f / 128, 29.0f / 128, 111.0f / 128, -9.0f / 128};
 
 bool isWellFormed(const RgbaImage& image) {
     return image.width >= 1 && image.height >= 1 && image.width <= kMaxEdge &&
-           image.height <= kMaxEdge && image.rgba.size() == texelCount(image.width, image.height) * 4;
+           image.height <= kMaxEdge &&
+           image.rgba.size() == texelCount(image.width, image.height) * 4;
 }
 
 bool hasTranslucentTexel(const RgbaImage& image) {
@@ -68,8 +69,7 @@ bool hasTranslucentTexel(const RgbaImage& image) {
 }
 
 RgbaImage resampleBilinear(const RgbaImage& source, int width, int height) {
-    if (!isWellFormed(source) || width < 1 || height < 1 || width > kMaxEdge ||
-        height > kMaxEdge)
+    if (!isWellFormed(source) || width < 1 || height < 1 || width > kMaxEdge || height > kMaxEdge)
         return {};
     if (width == source.width && height == source.height)
         return source;

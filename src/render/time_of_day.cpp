@@ -7,8 +7,8 @@ namespace vtr {
 
 namespace {
 
-constexpr TimeOfDay kDay = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, {188, 213, 233}, 0.5f,
-                            SkyBody::Sun, 3.0f};
+constexpr TimeOfDay kDay = {
+    {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, {188, 213, 233}, 0.5f, SkyBody::Sun, 3.0f};
 
 constexpr std::array<TimeOfDay, kTimeOfDayCount> kPresets = {{
     kDay,
@@ -39,10 +39,12 @@ constexpr std::array<TimeOfDay, kTimeOfDayCount> kPresets = {{
      3.5f},
 }};
 
-constexpr std::array<const char*, kTimeOfDayCount> kNames = {"Day",      "Day",   "Night",
-                                                             "Dusk",     "Overcast", "Sunset"};
+constexpr std::array<const char*, kTimeOfDayCount> kNames = {"Day",  "Day",      "Night",
+                                                             "Dusk", "Overcast", "Sunset"};
 
-int validIndex(int index) { return index >= 1 && index <= 5 ? index : 1; }
+int validIndex(int index) {
+    return index >= 1 && index <= 5 ? index : 1;
+}
 
 }  // namespace
 
@@ -50,7 +52,9 @@ const TimeOfDay& timeOfDayPreset(int index) {
     return kPresets[static_cast<size_t>(index >= 0 && index < kTimeOfDayCount ? index : 1)];
 }
 
-const char* timeOfDayName(int index) { return kNames[static_cast<size_t>(validIndex(index))]; }
+const char* timeOfDayName(int index) {
+    return kNames[static_cast<size_t>(validIndex(index))];
+}
 
 int chooseTimeOfDay(int optionValue, int missionValue) {
     return validIndex(optionValue != 0 ? optionValue : missionValue);

@@ -6,14 +6,12 @@
 #include <vector>
 
 #include "sim/control_sample.h"
+#include "sim/torus.h"
 
 namespace sim {
 
 class World;
 struct Waypoint;
-
-// One legacy angle unit in radians (2^25 units per turn).
-inline constexpr double kAngleUnit = 1.8725351414619643e-7;
 
 // Truncation toward zero, with NaN giving 0 and values beyond the 64-bit range clamped.
 int64_t truncToInt64(double d);

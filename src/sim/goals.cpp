@@ -138,8 +138,8 @@ void activateGroup(World& world, int32_t group) {
             u.aiState = 1;
             u.taxiIndex = nearestNode(world, u);
         }
-        // The bytecode AI's activation hook belongs to its bridge, which is not attached by the
-        // native behaviour; nothing to tell it here.
+        // With the bytecode AI attached, its bridge is to hear of the activation here; the
+        // bridge does not exist yet.
     }
 }
 

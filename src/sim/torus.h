@@ -23,6 +23,9 @@ inline int64_t floorToInt(double v) {
     return static_cast<int64_t>(f);
 }
 
+// One legacy angle unit in radians (2^25 units per turn).
+inline constexpr double kAngleUnit = 1.8725351414619643e-7;
+
 constexpr double kWorldSize = 65536.0;
 constexpr double kHalfWorld = 32768.0;
 

@@ -240,7 +240,9 @@ void launch(World& world, int32_t owner, int32_t weapon, int32_t target, double 
     m.owner = owner;
     m.target = world.validUnit(target) ? target : -1;
     m.x = o.x;
-    m.y = o.y - 0.5;
+    // Below the fuselage of an aircraft. A ground launcher stands on the ground itself, so its
+    // missile starts where it stands; half a unit lower it would be in the ground at once.
+    m.y = fromAircraft ? o.y - 0.5 : o.y;
     m.z = o.z;
     const V3 v = unitVelocity(world, owner);
     m.vx = v.x;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "sim/torus.h"
 #include "sim/vec.h"
 
 namespace sim {
@@ -11,9 +12,6 @@ namespace sim {
 class World;
 struct Unit;
 struct WeaponType;
-
-// One legacy angle unit in radians (2^25 units per turn).
-inline constexpr double kAngleUnit = 1.8725351414619643e-7;
 
 // Weapon table indices with a fixed role.
 enum : int32_t {

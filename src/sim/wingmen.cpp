@@ -28,10 +28,8 @@ struct Acknowledgement {
 
 // Indexed by command − 1.
 constexpr Acknowledgement kAcknowledgements[] = {
-    {"WING - FOLLOWING PATROL ROUTE", 17},
-    {"WING - RETURNING TO FORMATION", 19},
-    {"WING - ENGAGING ENEMY", 18},
-    {"WING - USING YOUR TARGET FOR ATTACK", 20},
+    {"WING - FOLLOWING PATROL ROUTE", 17}, {"WING - RETURNING TO FORMATION", 19},
+    {"WING - ENGAGING ENEMY", 18},         {"WING - USING YOUR TARGET FOR ATTACK", 20},
     {"WING - GOT YOUR BACK", 21},
 };
 

@@ -9,16 +9,17 @@ namespace pngtest {
 
 namespace {
 
-constexpr std::array<uint16_t, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,   10,  11,  13,
-                                                  15, 17, 19, 23, 27, 31, 35,  43,  51,  59,
+constexpr std::array<uint16_t, 29> kLengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                                  15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
                                                   67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::array<uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                                   2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 constexpr std::array<uint16_t, 30> kDistBase = {
     1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
     193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::array<uint8_t, 30> kDistExtra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                                6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+constexpr std::array<uint8_t, 30> kDistExtra = {0, 0, 0,  0,  1,  1,  2,  2,  3,  3,
+                                                4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
+                                                9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 constexpr std::array<uint8_t, 19> kOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                             11, 4,  12, 3, 13, 2, 14, 1, 15};
 
@@ -202,7 +203,8 @@ void emitTokens(BitWriter& w, const std::vector<Token>& tokens, const std::vecto
         }
         const int lc = lengthCode(t.value);
         w.putCode(litCodes[static_cast<size_t>(257 + lc)], litLen[static_cast<size_t>(257 + lc)]);
-        w.put(t.value - kLengthBase[static_cast<size_t>(lc)], kLengthExtra[static_cast<size_t>(lc)]);
+        w.put(t.value - kLengthBase[static_cast<size_t>(lc)],
+              kLengthExtra[static_cast<size_t>(lc)]);
         const int dc = distCode(t.dist);
         w.putCode(distCodes[static_cast<size_t>(dc)], distLen[static_cast<size_t>(dc)]);
         w.put(t.dist - kDistBase[static_cast<size_t>(dc)], kDistExtra[static_cast<size_t>(dc)]);
@@ -353,7 +355,10 @@ uint32_t adler32(std::span<const uint8_t> data) {
 }
 
 std::vector<uint8_t> zlibWrap(std::span<const uint8_t> stream, std::span<const uint8_t> data) {
-    std::vector<uint8_t> z = {0x78, 0x01};
+    std::vector<uint8_t> z;
+    z.reserve(stream.size() + 6);
+    z.push_back(0x78);
+    z.push_back(0x01);
     z.insert(z.end(), stream.begin(), stream.end());
     putU32BE(z, adler32(data));
     return z;
@@ -400,7 +405,8 @@ std::vector<uint8_t> ihdr(uint32_t width, uint32_t height, uint8_t bitDepth, uin
 }
 
 std::vector<uint8_t> assemble(const std::vector<Chunk>& chunks) {
-    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    std::vector<uint8_t> out(kSignature, kSignature + 8);
     for (const Chunk& c : chunks) {
         putU32BE(out, static_cast<uint32_t>(c.data.size()));
         const size_t at = out.size();
@@ -423,9 +429,9 @@ std::vector<uint8_t> buildPng(const PngParts& p) {
         chunks.push_back({"tRNS", p.trns});
     for (size_t at = 0; at < z.size(); at += p.idatSize) {
         const size_t n = std::min(p.idatSize, z.size() - at);
-        chunks.push_back({"IDAT", std::vector<uint8_t>(z.begin() + static_cast<std::ptrdiff_t>(at),
-                                                       z.begin() +
-                                                           static_cast<std::ptrdiff_t>(at + n))});
+        chunks.push_back(
+            {"IDAT", std::vector<uint8_t>(z.begin() + static_cast<std::ptrdiff_t>(at),
+                                          z.begin() + static_cast<std::ptrdiff_t>(at + n))});
     }
     chunks.push_back({"IEND", {}});
     return assemble(chunks);

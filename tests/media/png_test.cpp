@@ -25,10 +25,15 @@ std::vector<uint8_t> makePixels(size_t count, uint32_t seed) {
 
 size_t bytesPerPixel(uint8_t colourType) {
     switch (colourType) {
-        case 0: case 3: return 1;
-        case 2: return 3;
-        case 4: return 2;
-        default: return 4;
+        case 0:
+        case 3:
+            return 1;
+        case 2:
+            return 3;
+        case 4:
+            return 2;
+        default:
+            return 4;
     }
 }
 
@@ -40,15 +45,28 @@ std::vector<uint8_t> expectedRgba(const PngParts& p) {
         const uint8_t* s = p.pixels.data() + i * bpp;
         uint8_t px[4] = {255, 255, 255, 255};
         switch (p.colourType) {
-            case 0: px[0] = px[1] = px[2] = s[0]; break;
-            case 2: px[0] = s[0]; px[1] = s[1]; px[2] = s[2]; break;
+            case 0:
+                px[0] = px[1] = px[2] = s[0];
+                break;
+            case 2:
+                px[0] = s[0];
+                px[1] = s[1];
+                px[2] = s[2];
+                break;
             case 3:
                 if (size_t{s[0]} * 3 + 2 < p.palette.size())
-                    for (int c = 0; c < 3; ++c) px[c] = p.palette[s[0] * 3 + c];
-                if (s[0] < p.trns.size()) px[3] = p.trns[s[0]];
+                    for (int c = 0; c < 3; ++c)
+                        px[c] = p.palette[s[0] * 3 + c];
+                if (s[0] < p.trns.size())
+                    px[3] = p.trns[s[0]];
                 break;
-            case 4: px[0] = px[1] = px[2] = s[0]; px[3] = s[1]; break;
-            default: for (int c = 0; c < 4; ++c) px[c] = s[c];
+            case 4:
+                px[0] = px[1] = px[2] = s[0];
+                px[3] = s[1];
+                break;
+            default:
+                for (int c = 0; c < 4; ++c)
+                    px[c] = s[c];
         }
         out.insert(out.end(), px, px + 4);
     }
@@ -107,12 +125,12 @@ TEST(PngDecode, PaletteShorterThanIndicesAndShortTransparencyList) {
     for (size_t i = 0; i < p.pixels.size(); ++i)
         p.pixels[i] = static_cast<uint8_t>(i % 8);
     p.palette = {10, 20, 30, 40, 50, 60, 70, 80, 90, 1, 2, 3};  // entries 0..3
-    p.trns = {0, 128};                                        // entries 0..1
+    p.trns = {0, 128};                                          // entries 0..1
     vtr::RgbaImage img;
     ASSERT_TRUE(vtr::decodePng(pngtest::buildPng(p), img));
     EXPECT_TRUE(img.hasTransparency);
-    const uint8_t want[8][4] = {{10, 20, 30, 0},     {40, 50, 60, 128},    {70, 80, 90, 255},
-                                {1, 2, 3, 255},      {255, 255, 255, 255}, {255, 255, 255, 255},
+    const uint8_t want[8][4] = {{10, 20, 30, 0},      {40, 50, 60, 128},    {70, 80, 90, 255},
+                                {1, 2, 3, 255},       {255, 255, 255, 255}, {255, 255, 255, 255},
                                 {255, 255, 255, 255}, {255, 255, 255, 255}};
     for (int i = 0; i < 8; ++i)
         for (int c = 0; c < 4; ++c)
@@ -176,7 +194,7 @@ TEST(PngDecode, ChunkChecksumsAndAdlerAreIgnoredLaterChunksReplaceEarlier) {
                                    {"PLTE", palette},
                                    {"IEND", {}},
                                    {"tRNS", {0}}});  // after IEND: never read
-    file[8 + 8 + 13] ^= 0xFF;  // IHDR's CRC
+    file[8 + 8 + 13] ^= 0xFF;                        // IHDR's CRC
     p.palette = palette;
     vtr::RgbaImage img;
     ASSERT_TRUE(vtr::decodePng(file, img));
@@ -213,9 +231,9 @@ TEST(PngDecode, RejectsUnsupportedAndDamagedFiles) {
         {"more rows than data", withHeader(pngtest::ihdr(4, 5, 8, 6), good)},
         {"more data than rows", withHeader(pngtest::ihdr(4, 3, 8, 6), good)},
         {"short stream", withHeader(pngtest::ihdr(4, 4, 8, 6), {0x78, 1, 3, 0, 0})},
-        {"filter 5", withHeader(pngtest::ihdr(4, 4, 8, 6),
-                                pngtest::zlibWrap(pngtest::deflate(badFilter, Blocks::Fixed),
-                                                  badFilter))},
+        {"filter 5",
+         withHeader(pngtest::ihdr(4, 4, 8, 6),
+                    pngtest::zlibWrap(pngtest::deflate(badFilter, Blocks::Fixed), badFilter))},
         {"stored length check", withHeader(pngtest::ihdr(4, 4, 8, 6), badNlen)},
         {"distance before start", withHeader(pngtest::ihdr(4, 4, 8, 6), farBack)},
         {"block type 3", withHeader(pngtest::ihdr(4, 4, 8, 6), blockType3)},
@@ -339,12 +357,12 @@ TEST(BmpDecode, TrueColourLayouts) {
         bool topDown;
         uint32_t compression;
     };
-    const Case cases[] = {{3, 2, 24, false, 0}, {5, 3, 24, true, 0}, {3, 2, 32, false, 3},
-                          {2, 4, 32, true, 0}};
+    const Case cases[] = {
+        {3, 2, 24, false, 0}, {5, 3, 24, true, 0}, {3, 2, 32, false, 3}, {2, 4, 32, true, 0}};
     for (const Case& c : cases) {
         auto rgba = makePixels(static_cast<size_t>(c.width * c.height * 4), 11);
-        const auto file = datakit::encodeTrueColourBmp(c.width, c.height, rgba, c.bits,
-                                                       c.topDown, c.compression);
+        const auto file =
+            datakit::encodeTrueColourBmp(c.width, c.height, rgba, c.bits, c.topDown, c.compression);
         if (c.bits == 24)
             for (size_t i = 3; i < rgba.size(); i += 4)
                 rgba[i] = 255;

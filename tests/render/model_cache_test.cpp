@@ -32,14 +32,15 @@ struct RecordingUploader : ModelUploader {
 class ModelCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        datakit::ModelPackageSpec three;
+        datakit::ModelPackageDef three;
         for (uint16_t s : {1, 2, 3}) {
             three.variants.push_back(
-                {s, {modeltest::triangleMesh("V" + std::to_string(s),
-                                             {modeltest::textured("SKIN.PCX"),
-                                              modeltest::textured("SKIN.PCX", 0x10),
-                                              modeltest::textured("GONE.PCX")},
-                                             {0, 1, 2})}});
+                {s,
+                 {modeltest::triangleMesh(
+                     "V" + std::to_string(s),
+                     {modeltest::textured("SKIN.PCX"), modeltest::textured("SKIN.PCX", 0x10),
+                      modeltest::textured("GONE.PCX")},
+                     {0, 1, 2})}});
         }
         datakit::ArchiveWriter writer;
         writer.add("THREE.PAK", datakit::writeModelPackage(three));
@@ -59,8 +60,8 @@ TEST_F(ModelCacheTest, VariantsAndKeys) {
     ASSERT_NE(five, nullptr);
     EXPECT_EQ(five->variant, 2);
     EXPECT_EQ(five->parts[0].partName, "V3");
-    EXPECT_EQ(cache.load("THREE", 5), five);     // same key, same model
-    EXPECT_NE(cache.load("THREE", 2), five);     // another key loads again
+    EXPECT_EQ(cache.load("THREE", 5), five);  // same key, same model
+    EXPECT_NE(cache.load("THREE", 2), five);  // another key loads again
     EXPECT_EQ(cache.load("THREE", 2)->variant, 2);
     EXPECT_EQ(cache.load("three", -1)->variant, 0);  // archive names match in any case
     EXPECT_EQ(cache.load("JET")->parts.size(), 3u);  // default: first selection of 10 or more

@@ -85,12 +85,10 @@ TEST_F(ModelDrawPlan, AnimationFrames) {
         int index;
     };
     const Case cases[] = {
-        {-1, 0, 1.3f, 4, 2},    // floor(10.4) = 10, modulo 4
-        {-1, 0, 1.3f, 3, 1},
-        {-1, 2, 1.3f, 4, 2},    // before the start: floor(-5.6) = -6 wraps to 2
-        {6, 0, 99, 4, 2},       // a fixed frame wins over the time
-        {0, 0, 1.3f, 4, 0},
-        {-1, 0, 0, 1, 0},
+        {-1, 0, 1.3f, 4, 2},                       // floor(10.4) = 10, modulo 4
+        {-1, 0, 1.3f, 3, 1}, {-1, 2, 1.3f, 4, 2},  // before the start: floor(-5.6) = -6 wraps to 2
+        {6, 0, 99, 4, 2},                          // a fixed frame wins over the time
+        {0, 0, 1.3f, 4, 0},  {-1, 0, 0, 1, 0},
     };
     for (const Case& c : cases) {
         item_.frame = c.frame;

@@ -13,10 +13,10 @@
 namespace modeltest {
 
 // A mesh of one triangle per listed material index, vertices (1,2,3), (4,5,6), (7,8,9) wu.
-inline datakit::ModelMeshSpec triangleMesh(const std::string& name,
-                                           std::vector<datakit::ModelMaterialSpec> materials,
-                                           std::vector<uint32_t> faceMaterials) {
-    datakit::ModelMeshSpec mesh;
+inline datakit::ModelMeshDef triangleMesh(const std::string& name,
+                                          std::vector<datakit::ModelMaterialDef> materials,
+                                          std::vector<uint32_t> faceMaterials) {
+    datakit::ModelMeshDef mesh;
     mesh.name = name;
     mesh.materials = std::move(materials);
     using datakit::fixedWu;
@@ -29,16 +29,16 @@ inline datakit::ModelMeshSpec triangleMesh(const std::string& name,
     return mesh;
 }
 
-inline datakit::ModelMaterialSpec colour(uint8_t r, uint8_t g, uint8_t b) {
-    datakit::ModelMaterialSpec m;
+inline datakit::ModelMaterialDef colour(uint8_t r, uint8_t g, uint8_t b) {
+    datakit::ModelMaterialDef m;
     m.red = r;
     m.green = g;
     m.blue = b;
     return m;
 }
 
-inline datakit::ModelMaterialSpec textured(const std::string& picture, uint8_t modeByte = 0) {
-    datakit::ModelMaterialSpec m;
+inline datakit::ModelMaterialDef textured(const std::string& picture, uint8_t modeByte = 0) {
+    datakit::ModelMaterialDef m;
     m.texture = picture;
     m.modeByte = modeByte;
     return m;

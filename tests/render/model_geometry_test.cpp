@@ -17,19 +17,19 @@ using modeltest::triangleMesh;
 
 constexpr float kM = 4.8768f;  // metres per wu
 
-PackageVariant parse(const datakit::ModelPackageSpec& spec, int variant = 0) {
+PackageVariant parse(const datakit::ModelPackageDef& pkg, int variant = 0) {
     PackageVariant out;
-    EXPECT_TRUE(parseModelPackage(datakit::writeModelPackage(spec), variant, out));
+    EXPECT_TRUE(parseModelPackage(datakit::writeModelPackage(pkg), variant, out));
     return out;
 }
 
 TEST(ModelGeometry, ChildOffsetsAndAxisConversion) {
-    datakit::ModelMeshSpec root = triangleMesh("ROOT", {colour(1, 2, 3)}, {0});
+    datakit::ModelMeshDef root = triangleMesh("ROOT", {colour(1, 2, 3)}, {0});
     root.radius = fixedWu(6.5);
     root.childOffsets = {{fixedWu(10), fixedWu(20), fixedWu(-30)}};  // places mesh 1 only
-    datakit::ModelMeshSpec child = triangleMesh("CHILD", {colour(1, 2, 3)}, {0});
+    datakit::ModelMeshDef child = triangleMesh("CHILD", {colour(1, 2, 3)}, {0});
     child.normals = {{16384, -32768, 8192}};
-    datakit::ModelMeshSpec unplaced = triangleMesh("FREE", {colour(1, 2, 3)}, {0});
+    datakit::ModelMeshDef unplaced = triangleMesh("FREE", {colour(1, 2, 3)}, {0});
     const Model model = buildModel(parse({{{0, {root, child, unplaced}}}}), nullptr);
 
     EXPECT_FLOAT_EQ(model.radius, 6.5f);
@@ -62,7 +62,7 @@ TEST(ModelGeometry, ChildOffsetsAndAxisConversion) {
 }
 
 TEST(ModelGeometry, PartsFollowMaterialOrderAndSkipBadFaces) {
-    datakit::ModelMeshSpec mesh = triangleMesh(
+    datakit::ModelMeshDef mesh = triangleMesh(
         "M", {colour(255, 0, 51), textured("A.PCX"), textured("B.PCX", 0x10)}, {2, 0, 7, 2, 1});
     mesh.faces.push_back({0, {0, 1, 9}, {0, 0, 0}});  // vertex outside the table: dropped
     mesh.faces.push_back({0, {0, 1, 2}, {0, 5, 0}});  // normal outside the table: straight up
@@ -83,19 +83,17 @@ TEST(ModelGeometry, PartsFollowMaterialOrderAndSkipBadFaces) {
     EXPECT_EQ(model.parts[2].colour, (Vec3f{1, 0, 1}));  // magenta
     EXPECT_EQ(model.parts[2].mode, kModeAlphaTested);
     EXPECT_EQ(model.parts[2].vertexCount, 6);
-    EXPECT_EQ(requests,
-              (std::vector<std::pair<std::string, int>>{{"A.PCX", 0}, {"B.PCX", 1}}));
+    EXPECT_EQ(requests, (std::vector<std::pair<std::string, int>>{{"A.PCX", 0}, {"B.PCX", 1}}));
 }
 
 TEST(ModelGeometry, AnimationFramesStopAtTheTableEnd) {
-    datakit::ModelMaterialSpec first = textured("F0.PCX", 0x10);
+    datakit::ModelMaterialDef first = textured("F0.PCX", 0x10);
     first.frameCount = 4;
     first.animation = 3;
-    datakit::ModelMaterialSpec notAnimated = first;
+    datakit::ModelMaterialDef notAnimated = first;
     notAnimated.animation = 127;
-    const datakit::ModelMeshSpec mesh = triangleMesh(
-        "FX", {colour(9, 9, 9), notAnimated, first, colour(0, 255, 0), textured("F2.PCX")},
-        {1, 2});
+    const datakit::ModelMeshDef mesh = triangleMesh(
+        "FX", {colour(9, 9, 9), notAnimated, first, colour(0, 255, 0), textured("F2.PCX")}, {1, 2});
     std::vector<std::pair<std::string, int>> requests;
     const Model model = buildModel(parse({{{0, {mesh}}}}), [&](const std::string& p, int mode) {
         requests.emplace_back(p, mode);

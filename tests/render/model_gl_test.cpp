@@ -21,7 +21,7 @@ using namespace vtr;
 
 constexpr int kW = 320, kH = 240;
 
-std::array<float, 16> perspective90(float aspect, float nearZ, float farZ) {
+std::array<float, 16> frustum90(float aspect, float nearZ, float farZ) {
     std::array<float, 16> m{};
     m[0] = 1.0f / aspect;
     m[5] = 1.0f;
@@ -78,7 +78,7 @@ TEST_F(ModelGl, JetAndItsShadowAppearWhereTheyShould) {
     glEnable(GL_DEPTH_TEST);
 
     ModelPassParams pass;
-    pass.viewProjection = perspective90(static_cast<float>(kW) / kH, 1.0f, 1000.0f);
+    pass.viewProjection = frustum90(static_cast<float>(kW) / kH, 1.0f, 1000.0f);
     pass.fog = 1e7f;
     pass.sky = {0.2f, 0.4f, 0.6f};
     ModelRenderer renderer(gl_, programs_.model);

@@ -4,14 +4,14 @@
 
 #include <functional>
 
-#include "model_fixture.h"
 #include "data/byte_reader.h"
+#include "model_fixture.h"
 #include "render/model_package.h"
 
 namespace {
 
 using namespace vtr;
-using datakit::ModelPackageSpec;
+using datakit::ModelPackageDef;
 
 void put32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -19,25 +19,25 @@ void put32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
 }
 
 TEST(ModelPackage, RoundTripKeepsEveryField) {
-    ModelPackageSpec spec = datakit::smallJetPackage("SKIN.PCX");
-    datakit::ModelMaterialSpec odd = modeltest::textured("FIRE1.PCX  ", 0x90);
+    ModelPackageDef pkg = datakit::smallJetPackage("SKIN.PCX");
+    datakit::ModelMaterialDef odd = modeltest::textured("FIRE1.PCX  ", 0x90);
     odd.flags = 0x80;
     odd.frameCount = 3;
     odd.animation = 5;
-    spec.variants[1].meshes[2].materials.push_back(odd);
-    spec.variants[1].meshes[2].name = "FIN  ";
-    const std::vector<uint8_t> bytes = datakit::writeModelPackage(spec);
+    pkg.variants[1].meshes[2].materials.push_back(odd);
+    pkg.variants[1].meshes[2].name = "FIN  ";
+    const std::vector<uint8_t> bytes = datakit::writeModelPackage(pkg);
 
     for (int v = 0; v < 2; ++v) {
         PackageVariant parsed;
         std::string error;
         ASSERT_TRUE(parseModelPackage(bytes, v, parsed, &error)) << error;
         EXPECT_EQ(parsed.index, v);
-        EXPECT_EQ(parsed.selection, spec.variants[v].selection);
-        ASSERT_EQ(parsed.meshes.size(), spec.variants[v].meshes.size());
+        EXPECT_EQ(parsed.selection, pkg.variants[v].selection);
+        ASSERT_EQ(parsed.meshes.size(), pkg.variants[v].meshes.size());
         for (size_t k = 0; k < parsed.meshes.size(); ++k) {
             const PackageMesh& got = parsed.meshes[k];
-            const datakit::ModelMeshSpec& want = spec.variants[v].meshes[k];
+            const datakit::ModelMeshDef& want = pkg.variants[v].meshes[k];
             EXPECT_EQ(got.name, k == 2 ? "FIN" : want.name);  // trailing spaces go
             EXPECT_EQ(got.radius, want.radius);
             EXPECT_EQ(got.normals, want.normals);
@@ -57,7 +57,7 @@ TEST(ModelPackage, RoundTripKeepsEveryField) {
             ASSERT_EQ(got.materials.size(), want.materials.size());
             for (size_t i = 0; i < got.materials.size(); ++i) {
                 const PackageMaterial& m = got.materials[i];
-                const datakit::ModelMaterialSpec& w = want.materials[i];
+                const datakit::ModelMaterialDef& w = want.materials[i];
                 EXPECT_EQ(m.texture, w.texture == "FIRE1.PCX  " ? "FIRE1.PCX" : w.texture);
                 EXPECT_EQ(m.flags, w.flags);
                 EXPECT_EQ(m.red, w.red);
@@ -78,23 +78,20 @@ TEST(ModelPackage, VariantSelection) {
         int chosen;
     };
     const Case cases[] = {
-        {{3, 9, 2}, -1, 0},     // nothing reaches 10: the first variant
-        {{3, 10, 40}, -1, 1},   // the first at least 10
-        {{12, 5}, -1, 0},
-        {{1, 2, 3}, 5, 2},      // past the end: the last
-        {{1, 2, 3}, 3, 2},
-        {{1, 2, 3}, 1, 1},
-        {{1, 2, 3}, -7, 0},
+        {{3, 9, 2}, -1, 0},                       // nothing reaches 10: the first variant
+        {{3, 10, 40}, -1, 1},                     // the first at least 10
+        {{12, 5}, -1, 0},     {{1, 2, 3}, 5, 2},  // past the end: the last
+        {{1, 2, 3}, 3, 2},    {{1, 2, 3}, 1, 1}, {{1, 2, 3}, -7, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(selectVariant(c.selections, c.requested), c.chosen) << c.requested;
-        ModelPackageSpec spec;
+        ModelPackageDef pkg;
         for (uint16_t s : c.selections)
-            spec.variants.push_back({s, {modeltest::triangleMesh("M" + std::to_string(s),
-                                                                 {modeltest::colour(1, 2, 3)},
-                                                                 {0})}});
+            pkg.variants.push_back({s,
+                                    {modeltest::triangleMesh("M" + std::to_string(s),
+                                                             {modeltest::colour(1, 2, 3)}, {0})}});
         PackageVariant parsed;
-        ASSERT_TRUE(parseModelPackage(datakit::writeModelPackage(spec), c.requested, parsed));
+        ASSERT_TRUE(parseModelPackage(datakit::writeModelPackage(pkg), c.requested, parsed));
         EXPECT_EQ(parsed.index, c.chosen);
         EXPECT_EQ(parsed.meshes.at(0).name, "M" + std::to_string(c.selections[c.chosen]));
     }
@@ -128,9 +125,9 @@ TEST(ModelPackage, MaterialModesAndUnlit) {
 }
 
 TEST(ModelPackage, BadPackagesFailCleanly) {
-    ModelPackageSpec spec;
-    spec.variants.push_back({0, {modeltest::triangleMesh("A", {modeltest::colour(1, 2, 3)}, {0})}});
-    const std::vector<uint8_t> good = datakit::writeModelPackage(spec);
+    ModelPackageDef pkg;
+    pkg.variants.push_back({0, {modeltest::triangleMesh("A", {modeltest::colour(1, 2, 3)}, {0})}});
+    const std::vector<uint8_t> good = datakit::writeModelPackage(pkg);
     const size_t list = 72;   // the one variant's part list follows the header
     const size_t mesh = 100;  // its mesh record follows the list
     struct Case {
@@ -170,13 +167,13 @@ TEST(ModelPackage, BadPackagesFailCleanly) {
 TEST(ModelPackage, PartListRepeatingOneMeshIsRefused) {
     // Variant 0 lists 200 meshes; all of them are pointed at variant 1's large mesh, so the
     // variant would hold far more than the file.
-    datakit::ModelMeshSpec big =
-        modeltest::triangleMesh("BIG", {modeltest::colour(1, 2, 3)}, std::vector<uint32_t>(2000, 0));
-    ModelPackageSpec spec;
-    spec.variants.push_back({0, {}});
-    spec.variants[0].meshes.resize(200, modeltest::triangleMesh("S", {}, {}));
-    spec.variants.push_back({0, {big}});
-    std::vector<uint8_t> bytes = datakit::writeModelPackage(spec);
+    datakit::ModelMeshDef big = modeltest::triangleMesh("BIG", {modeltest::colour(1, 2, 3)},
+                                                        std::vector<uint32_t>(2000, 0));
+    ModelPackageDef pkg;
+    pkg.variants.push_back({0, {}});
+    pkg.variants[0].meshes.resize(200, modeltest::triangleMesh("S", {}, {}));
+    pkg.variants.push_back({0, {big}});
+    std::vector<uint8_t> bytes = datakit::writeModelPackage(pkg);
     uint32_t list0 = 0, list1 = 0, bigMesh = 0;
     ASSERT_TRUE(readU32LE(bytes, 68, list0));
     ASSERT_TRUE(readU32LE(bytes, 76, list1));

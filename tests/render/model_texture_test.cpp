@@ -127,7 +127,7 @@ TEST_F(ModelTexture, ExportWritesOnlyMissingPictures) {
 
 TEST_F(ModelTexture, UnsafeNamesTouchNoFile) {
     const char* unsafe[] = {"../SKIN.PCX", "..\\SKIN", "A/SKIN.PCX", "A\\SKIN.PCX", "C:SKIN.PCX",
-                            "SK\x01N.PCX",  "SKIN\x7F",  "",           ".PCX",       "SKIN..PCX"};
+                            "SK\x01N.PCX", "SKIN\x7F", "",           ".PCX",        "SKIN..PCX"};
     for (const char* name : unsafe)
         EXPECT_FALSE(isSafeTextureName(name) && isSafeTextureName(replacementBaseName(name)))
             << name;

@@ -11,17 +11,17 @@ using vtr::TerrainCellMap;
 using vtr::TerrainTileSet;
 
 // Palette entry i = (i, 255 - i, i / 2), so a swapped channel order shows.
-datakit::TileSetSpec colouredSet() {
-    datakit::TileSetSpec spec = datakit::defaultTileSet();
+datakit::TileSetContent colouredSet() {
+    datakit::TileSetContent content = datakit::defaultTileSet();
     for (int i = 0; i < 256; ++i) {
-        spec.palette[static_cast<size_t>(3 * i)] = static_cast<uint8_t>(i);
-        spec.palette[static_cast<size_t>(3 * i + 1)] = static_cast<uint8_t>(255 - i);
-        spec.palette[static_cast<size_t>(3 * i + 2)] = static_cast<uint8_t>(i / 2);
+        content.palette[static_cast<size_t>(3 * i)] = static_cast<uint8_t>(i);
+        content.palette[static_cast<size_t>(3 * i + 1)] = static_cast<uint8_t>(255 - i);
+        content.palette[static_cast<size_t>(3 * i + 2)] = static_cast<uint8_t>(i / 2);
     }
-    spec.index = [](int tile, int row, int column) {
+    content.index = [](int tile, int row, int column) {
         return static_cast<uint8_t>((tile * 7 + row * 3 + column) & 255);
     };
-    return spec;
+    return content;
 }
 
 TEST(TerrainTileSet, RoundTripExpandsThroughThePalette) {
@@ -46,12 +46,12 @@ TEST(TerrainTileSet, RoundTripExpandsThroughThePalette) {
 }
 
 TEST(TerrainTileSet, OffsetsComeFromTheDirectory) {
-    datakit::TileSetSpec spec = colouredSet();
-    spec.customOffsets = true;
+    datakit::TileSetContent content = colouredSet();
+    content.customOffsets = true;
     for (int t = 0; t < 128; ++t)
-        spec.offsets[static_cast<size_t>(t)] = static_cast<uint32_t>((127 - t) * 0x4000);
+        content.offsets[static_cast<size_t>(t)] = static_cast<uint32_t>((127 - t) * 0x4000);
     TerrainTileSet reversed;
-    ASSERT_TRUE(reversed.decode(datakit::tileSetBin(spec)));
+    ASSERT_TRUE(reversed.decode(datakit::tileSetBin(content)));
     TerrainTileSet plain;
     ASSERT_TRUE(plain.decode(datakit::tileSetBin(colouredSet())));
     // Pixels written for tile t now sit at tile 127 - t's spot; the writer writes in order, so

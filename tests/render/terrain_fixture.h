@@ -19,7 +19,7 @@ inline constexpr int kSet = 3;
 inline const std::string kMission = "M01";
 
 struct TerrainFixture {
-    datakit::TileSetSpec tileSet = datakit::defaultTileSet();
+    datakit::TileSetContent tileSet = datakit::defaultTileSet();
     std::vector<uint8_t> bin;  // filled from tileSet when left empty
     std::vector<uint8_t> ref = datakit::cellMapRef([](int r, int c) { return (r + c) & 127; },
                                                    [](int r, int c) { return (r * 3 + c) & 15; });

@@ -142,8 +142,7 @@ TEST(TerrainTileArray, LayerSizeFollowsSmoothingAndReplacements) {
         const RgbaImage& tile = map.tileSet().tiles[5];
         const RgbaImage expected =
             vtr::resampleBilinear(c.smooth ? vtr::doubleTexture(tile) : tile, L, L);
-        const RgbaImage layer5 =
-            vtr::terrainLayerPicture(tile, map.replacements()[5], c.smooth, L);
+        const RgbaImage layer5 = vtr::terrainLayerPicture(tile, map.replacements()[5], c.smooth, L);
         EXPECT_EQ(layer5.width, L) << c.what;
         EXPECT_EQ(layer5.rgba, expected.rgba) << c.what;
         if (c.replacementSize > 0) {
@@ -177,10 +176,18 @@ TEST(TerrainFiles, OnlyPlainNamesAreReadOrWritten) {
         bool plain;
     };
     const Case cases[] = {
-        {"terrain_T3_007.png", true}, {"a.b.png", true},     {"", false},
-        {"..", false},                {"x..png", false},      {"../x.png", false},
-        {"sub/x.png", false},         {"sub\\x.png", false}, {"C:x.png", false},
-        {"x.png:stream", false},      {"x\n.png", false},     {"x\x7f.png", false},
+        {"terrain_T3_007.png", true},
+        {"a.b.png", true},
+        {"", false},
+        {"..", false},
+        {"x..png", false},
+        {"../x.png", false},
+        {"sub/x.png", false},
+        {"sub\\x.png", false},
+        {"C:x.png", false},
+        {"x.png:stream", false},
+        {"x\n.png", false},
+        {"x\x7f.png", false},
         {"/etc/passwd", false},
     };
     for (const Case& c : cases) {
@@ -206,8 +213,8 @@ TEST(TerrainExport, WritesMissingTilesAsPngAndKeepsExistingOnes) {
     ASSERT_TRUE(map.load(archive, kSet, kMission, {textures, true, false}, error)) << error;
     for (int t : {0, 6, 8, 127}) {
         RgbaImage written;
-        ASSERT_TRUE(vtr::readPicture(textures + "/" + vtr::terrainReplacementFileName(kSet, t),
-                                     written));
+        ASSERT_TRUE(
+            vtr::readPicture(textures + "/" + vtr::terrainReplacementFileName(kSet, t), written));
         EXPECT_EQ(written.width, 128);
         EXPECT_EQ(written.height, 128);
         EXPECT_EQ(written.rgba, map.tileSet().tiles[static_cast<size_t>(t)].rgba) << t;
@@ -253,7 +260,8 @@ TEST(TerrainCopies, OnlyCopiesWithin300KmAreDrawn) {
         Copies copies;
     };
     const Case cases[] = {
-        {P / 2, P / 2,
+        {P / 2,
+         P / 2,
          {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 0}, {0, 1}, {1, -1}, {1, 0}, {1, 1}}},
         {10, 10, {{-1, -1}, {-1, 0}, {0, -1}, {0, 0}}},
         // 310000 m from the copy to the west: skipped although it is a neighbour.

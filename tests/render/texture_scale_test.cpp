@@ -36,9 +36,9 @@ TEST(ResampleBilinear, CentresAlignedAndRoundedHalfUp) {
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {2, {0, 100}, 4, {0, 25, 75, 100}},        // edges clamp, quarter positions between
-        {4, {10, 20, 30, 41}, 2, {15, 36}},        // 35.5 rounds up
-        {3, {7, 8, 9}, 3, {7, 8, 9}},              // equal sizes copy
+        {2, {0, 100}, 4, {0, 25, 75, 100}},  // edges clamp, quarter positions between
+        {4, {10, 20, 30, 41}, 2, {15, 36}},  // 35.5 rounds up
+        {3, {7, 8, 9}, 3, {7, 8, 9}},        // equal sizes copy
         {1, {200}, 3, {200, 200, 200}},
     };
     for (const Case& c : cases) {

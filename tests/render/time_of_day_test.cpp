@@ -60,7 +60,8 @@ TEST(TimeOfDay, ChoosingTheIndex) {
     const Case cases[] = {{0, 3, 3}, {7, 3, 1}, {2, 5, 2}, {5, 0, 5},
                           {0, 0, 1}, {0, 6, 1}, {-1, 3, 1}};
     for (const Case& c : cases)
-        EXPECT_EQ(vtr::chooseTimeOfDay(c.option, c.mission), c.want) << c.option << "/" << c.mission;
+        EXPECT_EQ(vtr::chooseTimeOfDay(c.option, c.mission), c.want)
+            << c.option << "/" << c.mission;
     SkyState s;
     vtr::applyTimeOfDay(s, 7);
     EXPECT_EQ(s.index, 1);

@@ -26,8 +26,8 @@ TEST(AiSteering, TurnRateScalesWithSkillAndControlEffect) {
     };
     // The datakit control table reaches full effect at 40 × 1024 / 65536 wu per step.
     const Case cases[] = {
-        {0, 0.8, 0.8, 1.0},  {1, 0.8, 0.85, 1.0}, {2, 0.8, 0.9, 1.0},
-        {3, 0.8, 1.0, 1.0},  {3, 0.3125, 1.0, 0.5}, {3, 0.0, 1.0, 0.15},  // floor of the effect
+        {0, 0.8, 0.8, 1.0}, {1, 0.8, 0.85, 1.0},   {2, 0.8, 0.9, 1.0},
+        {3, 0.8, 1.0, 1.0}, {3, 0.3125, 1.0, 0.5}, {3, 0.0, 1.0, 0.15},  // floor of the effect
         {7, 0.8, 1.0, 1.0},  // skills beyond the table use its last entry
     };
     for (const Case& c : cases) {
@@ -165,8 +165,8 @@ TEST(AiFormationTable, RoundTripAndFallbacks) {
         {"negative set", datakit::kFormationDataOffset, -1, 1},
         {"entry at the floor", kFormationEntryFloor, 0, 1},
         {"entry past the end", 0xFFFFFFF0u, 0, 2},
-        {"entry straddling the end", static_cast<uint32_t>(datakit::ImageWriter::kValidSize - 8),
-         0, 1},
+        {"entry straddling the end", static_cast<uint32_t>(datakit::ImageWriter::kValidSize - 8), 0,
+         1},
     };
     for (const Case& c : fallbacks) {
         datakit::ImageWriter bad;

@@ -12,22 +12,22 @@
 namespace {
 
 using datakit::MissionWriter;
-using simtest::Flight;
 using sim::Goal;
 using sim::World;
+using simtest::Flight;
 
 constexpr int32_t kHigh = 16 * 2000;
 
 // Unit indices of the fixture mission.
 enum : size_t {
     kPlayer = 0,
-    kMig1 = 1,  // id 10, group 2, in the air
-    kMig2 = 2,  // id 11, group 2, in the air
-    kTank1 = 3,  // id 20, group 2
-    kTank2 = 4,  // id 21, group 2
+    kMig1 = 1,    // id 10, group 2, in the air
+    kMig2 = 2,    // id 11, group 2, in the air
+    kTank1 = 3,   // id 20, group 2
+    kTank2 = 4,   // id 21, group 2
     kBunker = 5,  // id 22, group 3
-    kWing = 6,  // id 30, the player's wingman on the ground
-    kField = 7,  // id 40, scenery
+    kWing = 6,    // id 30, the player's wingman on the ground
+    kField = 7,   // id 40, scenery
 };
 
 MissionWriter fixtureMission() {
@@ -60,8 +60,8 @@ MissionWriter fixtureMission() {
     return m;
 }
 
-Goal goal(int32_t kind, int32_t condition, int32_t subject, int32_t action = 3,
-          int32_t param = 0, int32_t arg = 0) {
+Goal goal(int32_t kind, int32_t condition, int32_t subject, int32_t action = 3, int32_t param = 0,
+          int32_t arg = 0) {
     Goal g;
     g.subjectKind = kind;
     g.condition = condition;
@@ -113,6 +113,10 @@ TEST_F(Goals, EventFlagZeroCompletesAtTheEighthStep) {
     EXPECT_FLOAT_EQ(world().notices.back().expiry, 0.2f + 6.0f);
 }
 
+void allFlags(World& w) {
+    w.eventFlags = {1, 1, 1, 1};
+}
+
 TEST_F(Goals, ConditionsOnEverySubjectKind) {
     using Change = std::function<void(World&)>;
     auto destroy = [](std::vector<size_t> which) {
@@ -151,8 +155,7 @@ TEST_F(Goals, ConditionsOnEverySubjectKind) {
         {"unknown subject kind", goal(5, 0, 22), destroy({kBunker}), false},
         {"event flag 1", goal(3, 1, 0), [](World& w) { w.eventFlags[1] = 1; }, true},
         {"event flag 3 clear", goal(3, 3, 0), [](World&) {}, false},
-        {"event flag beyond the four", goal(3, 4, 0), [](World& w) { w.eventFlags = {1, 1, 1, 1}; },
-         false},
+        {"event flag beyond the four", goal(3, 4, 0), allFlags, false},
         {"fraction 50% of two", goal(0, 0, 2, 3, 0, 50), destroy({kMig1}), true},
         {"fraction 60% of two", goal(0, 0, 2, 3, 0, 60), destroy({kMig1}), false},
         {"fraction 100 means all", goal(0, 0, 2, 3, 0, 100), destroy({kMig1}), false},
@@ -272,7 +275,7 @@ TEST_F(Goals, ActivatingAFlightGroupWakesParkedAircraft) {
         {"network index past the list", 0, {1, -1, 5, 1, 0}, 0, true},
         {"mobile, in the air, network past the list", 0, {1, -1, 5, 0, 0}, 3, true},
         {"immobile leader stays parked", 0, {0, -1, 0, 1, 0}, 0, true},
-        {"wingman of a computer leader taxis from its nearest node", 0, {1, kMig2, 0, 1, 0}, 1,
+        {"wingman of a computer leader taxis from its nearest node", 0, Start{1, kMig2, 0, 1, 0}, 1,
          true},
         {"immobile wingman of a computer leader also taxis", 0, {0, kMig2, 0, 1, 0}, 1, true},
         {"wingman of the player waits", 0, {1, kPlayer, 0, 1, 0}, 0, true},
@@ -326,7 +329,7 @@ TEST_F(Goals, ActivatingOneUnitAndDisarming) {
     const struct {
         size_t unit;
         int armed;
-    } expected[] = {{kMig1, 1}, {kMig2, 1}, {kTank1, 0}, {kTank2, 0},
+    } expected[] = {{kMig1, 1},   {kMig2, 1}, {kTank1, 0}, {kTank2, 0},
                     {kBunker, 0}, {kWing, 1}, {kField, 0}};
     for (const auto& e : expected)
         EXPECT_EQ(unit(e.unit).armed, e.armed) << "unit " << e.unit;

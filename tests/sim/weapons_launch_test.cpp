@@ -90,7 +90,7 @@ TEST(WeaponsLaunch, LaunchAtThePlayerWarnsAndCountsForTheMusic) {
     const sim::Missile& m = f.world.missiles[0];
     EXPECT_EQ(m.drop, 0);
     EXPECT_EQ(m.proximityArmed, 0);  // the site missile arms at top speed
-    EXPECT_DOUBLE_EQ(m.y, f.unit(site).y - 0.5);
+    EXPECT_DOUBLE_EQ(m.y, f.unit(site).y);  // a ground launch starts where the launcher stands
     EXPECT_EQ(f.world.missilesBySide[sim::kSideEnemy], 1);
     EXPECT_EQ(f.notices("MISSILE LAUNCH! (G: countermeasures)"), 1);
     ASSERT_NE(f.event(16), nullptr);
@@ -99,6 +99,22 @@ TEST(WeaponsLaunch, LaunchAtThePlayerWarnsAndCountsForTheMusic) {
     const sim::ShotCounters c = sim::takeShotCounters(f.world);
     EXPECT_EQ(c.atPlayer, 4);
     EXPECT_EQ(sim::takeShotCounters(f.world).atPlayer, 0);
+}
+
+TEST(WeaponsLaunch, AircraftLaunchStartsBelowTheFuselageAGroundLaunchWhereItStands) {
+    WeaponsWorld f;
+    const int jet = f.add(sim::kCategoryAircraft, sim::kSideEnemy, 0, 500, 3000);
+    const int site = f.add(sim::kCategoryGround, sim::kSideEnemy, 0, -990, 3000);
+    sim::launch(f.world, jet, 1, 0, 0, 0, 0, true);
+    sim::launch(f.world, site, 4, 0, 0, 1.1, 0, false);
+    ASSERT_EQ(f.world.missiles.size(), 2u);
+    EXPECT_DOUBLE_EQ(f.world.missiles[0].y, f.unit(jet).y - 0.5);
+    EXPECT_EQ(f.world.missiles[0].drop, 20);
+    EXPECT_DOUBLE_EQ(f.world.missiles[1].y, f.unit(site).y);
+    // The site's missile climbs out instead of dying in the ground at its first step.
+    f.step();
+    ASSERT_EQ(f.world.missiles.size(), 2u);
+    EXPECT_GT(f.world.missiles[1].y, f.unit(site).y);
 }
 
 TEST(WeaponsLaunch, AcceleratingMissileFliesStraightThenTurns) {

@@ -2,16 +2,14 @@
 // radio calls.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "sim/wingmen.h"
 #include "world_fixture.h"
 
 namespace {
 
 using datakit::MissionWriter;
-using simtest::Flight;
 using sim::World;
+using simtest::Flight;
 
 constexpr int32_t kHigh = 16 * 2000;
 
@@ -76,51 +74,65 @@ TEST_F(Wingmen, WhoIsAWingman) {
     EXPECT_FALSE(sim::isWingman(world(), -1));
 }
 
+// Situations the command tables start from.
+void nothing(World&) {}
+void nearEnemyDown(World& w) {
+    w.units[kMig1].destroyed = 1;
+}
+void lockFarEnemy(World& w) {
+    w.lockedTarget = kMig2;
+}
+void noLock(World& w) {
+    w.lockedTarget = -1;
+}
+void lockDestroyedEnemy(World& w) {
+    w.lockedTarget = kMig2;
+    w.units[kMig2].destroyed = 1;
+}
+void lockSecondWingman(World& w) {
+    w.lockedTarget = kWing2;
+}
+void enemiesOnThePlayer(World& w) {
+    w.units[kMig2].target = kPlayer;
+    w.units[kMig1].target = kPlayer;
+    w.units[kTank].target = kPlayer;
+    w.units[kTank].destroyed = 1;  // nearer, but gone
+}
+
 TEST_F(Wingmen, CommandsSetOrdersAndAcknowledge) {
     struct Order {
         int32_t order, state, target;
     };
+    constexpr Order kUntouched{9, 0, 7};
+    constexpr Order kRejoined{0, 4, 7};
     const struct {
         const char* what;
         int32_t command;
-        std::function<void(World&)> setup;
+        void (*setup)(World&);
         bool result;
         Order wing1, wing2;
         const char* notice;  // nullptr: none
         int32_t event;
     } cases[] = {
-        {"patrol", 1, [](World&) {}, true, {1, 3, -1}, {1, 3, -1},
+        {"patrol", 1, nothing, true, Order{1, 3, -1}, Order{1, 3, -1},
          "WING - FOLLOWING PATROL ROUTE", 17},
-        {"formation", 2, [](World&) {}, true, {2, 4, -1}, {2, 4, -1},
+        {"formation", 2, nothing, true, Order{2, 4, -1}, Order{2, 4, -1},
          "WING - RETURNING TO FORMATION", 19},
-        {"engage: the near wingman attacks, the far one rejoins", 3, [](World&) {}, true,
-         {3, 5, kMig1}, {0, 4, 7}, "WING - ENGAGING ENEMY", 18},
-        {"engage with nothing in range rejoins silently", 3,
-         [](World& w) { w.units[kMig1].destroyed = 1; }, true, {0, 4, 7}, {0, 4, 7}, nullptr, 0},
-        {"your target", 4, [](World& w) { w.lockedTarget = kMig2; }, true, {4, 5, kMig2},
-         {4, 5, kMig2}, "WING - USING YOUR TARGET FOR ATTACK", 20},
-        {"your target without a lock", 4, [](World& w) { w.lockedTarget = -1; }, false,
-         {9, 0, 7}, {9, 0, 7}, nullptr, 0},
-        {"your target destroyed", 4,
-         [](World& w) {
-             w.lockedTarget = kMig2;
-             w.units[kMig2].destroyed = 1;
-         },
-         false, {9, 0, 7}, {9, 0, 7}, nullptr, 0},
-        {"your target is the second wingman: the first keeps its order", 4,
-         [](World& w) { w.lockedTarget = kWing2; }, false, {4, 5, kWing2}, {9, 0, 7}, nullptr,
-         0},
-        {"cover takes the nearest attacker of the player", 5,
-         [](World& w) {
-             w.units[kMig2].target = kPlayer;
-             w.units[kMig1].target = kPlayer;
-             w.units[kTank].target = kPlayer;
-             w.units[kTank].destroyed = 1;
-         },
-         true, {5, 5, kMig1}, {5, 5, kMig1}, "WING - GOT YOUR BACK", 21},
-        {"cover with nobody on the player rejoins silently", 5, [](World&) {}, true, {0, 4, 7},
-         {0, 4, 7}, nullptr, 0},
-        {"unknown command", 6, [](World&) {}, true, {9, 0, 7}, {9, 0, 7}, nullptr, 0},
+        {"engage: the near wingman attacks, the far one rejoins", 3, nothing, true,
+         Order{3, 5, kMig1}, kRejoined, "WING - ENGAGING ENEMY", 18},
+        {"engage with nothing in range rejoins silently", 3, nearEnemyDown, true, kRejoined,
+         kRejoined, nullptr, 0},
+        {"your target", 4, lockFarEnemy, true, Order{4, 5, kMig2}, Order{4, 5, kMig2},
+         "WING - USING YOUR TARGET FOR ATTACK", 20},
+        {"your target without a lock", 4, noLock, false, kUntouched, kUntouched, nullptr, 0},
+        {"your target destroyed", 4, lockDestroyedEnemy, false, kUntouched, kUntouched, nullptr, 0},
+        {"your target is the second wingman: the first keeps its order", 4, lockSecondWingman,
+         false, Order{4, 5, kWing2}, kUntouched, nullptr, 0},
+        {"cover takes the nearest attacker of the player", 5, enemiesOnThePlayer, true,
+         Order{5, 5, kMig1}, Order{5, 5, kMig1}, "WING - GOT YOUR BACK", 21},
+        {"cover with nobody on the player rejoins silently", 5, nothing, true, kRejoined, kRejoined,
+         nullptr, 0},
+        {"unknown command", 6, nothing, true, kUntouched, kUntouched, nullptr, 0},
     };
     for (const auto& c : cases) {
         world().restart();

@@ -150,8 +150,7 @@ TEST_F(Combat, DogfightWithMissilesFiredDecoyedAndHitting) {
         return x.owner > 0 && x.target == 0;
     });
     EXPECT_TRUE(playerFired);
-    if (!enemyFired)
-        GTEST_SKIP() << "the computer fighters do not fire yet (native behaviour not in place)";
+    ASSERT_TRUE(enemyFired) << "the computer fighters fire at the player";
     EXPECT_TRUE(hasNotice(r.lines, "MISSILE LAUNCH! (G: countermeasures)"));
     EXPECT_TRUE(std::any_of(s.begin(), s.end(),
                             [](const StateView& v) { return v.field("countermeasures") > 0; }));
@@ -183,16 +182,12 @@ TEST_F(Combat, MissileSiteEngagesThePlayer) {
             launchStep = static_cast<int64_t>(number(l, "step"));
         }
     }
-    if (launches == 0)
-        GTEST_SKIP() << "the ground air defence does not fire yet";
     EXPECT_EQ(launches, 1);
     EXPECT_TRUE(anyEvent(r, launchStep, 16, ""));
     EXPECT_TRUE(anyEvent(r, launchStep, 6, ""));
     EXPECT_EQ(outcome(r, "missilesFired"), 0) << "the site's shots are not the player's";
     const auto missiles = missilesOf(states(r.lines));
-    if (missiles.empty())
-        GTEST_SKIP() << "the site's missile starts 0.5 wu below its launcher, which stands on the "
-                        "ground, and dies in the ground at its first step";
+    ASSERT_FALSE(missiles.empty()) << "the site's missile must leave the ground";
     for (const Missile& x : missiles) {
         EXPECT_EQ(x.weapon, 4);
         EXPECT_EQ(x.owner, 2) << "the launcher fires, not the site";
@@ -216,8 +211,8 @@ TEST_F(Combat, ComputerFlightTaxisTakesOffAndFliesItsRoute) {
     }
     using datakit::toFixed;
     // Release the wingman, then the runway start heading along +z.
-    m.taxiNetworks = {{{toFixed(20000), toFixed(20010), 2, 0},
-                       {toFixed(20000), toFixed(20030), 1, 0}}};
+    m.taxiNetworks = {
+        {{toFixed(20000), toFixed(20010), 2, 0}, {toFixed(20000), toFixed(20030), 1, 0}}};
     m.routes = {{{toFixed(20000), toFixed(400), toFixed(26000), 6, 0},
                  {toFixed(26000), toFixed(400), toFixed(26000), 0, 0}}};
     m.goals = {goalRecord(0, 1, 7, 3, 1), goalRecord(0, 2, 7, 3, 2)};
@@ -235,8 +230,6 @@ TEST_F(Combat, ComputerFlightTaxisTakesOffAndFliesItsRoute) {
         if (order.empty() || order.back() != state)
             order.push_back(state);
     }
-    if (order.size() == 1 && s.back().unit(kLeader, "z") == s.front().unit(kLeader, "z"))
-        GTEST_SKIP() << "computer aircraft do not move yet (native behaviour not in place)";
     ASSERT_GE(order.size(), 3u);
     EXPECT_EQ(order[0], 1) << "taxi";
     EXPECT_EQ(order[1], 2) << "takeoff";

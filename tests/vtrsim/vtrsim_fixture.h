@@ -103,8 +103,8 @@ struct StateView {
     }
     // A field of the unit object with that index.
     double unit(size_t index, const std::string& key) const {
-        const size_t at = line.find("{\"index\":" + std::to_string(index) + ",",
-                                    line.find("\"units\":"));
+        const size_t at =
+            line.find("{\"index\":" + std::to_string(index) + ",", line.find("\"units\":"));
         return at == std::string::npos ? -1e300 : number(line, key, at);
     }
     double field(const std::string& key) const {

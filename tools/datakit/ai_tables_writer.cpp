@@ -17,7 +17,7 @@ FormationSets defaultFormations() {
     FormationSets sets;
     for (int n = 1; n <= kFormationSlotsPerSet; ++n) {
         const double k = n;
-        const double pair = (n + 1) / 2;          // 1, 1, 2, 2, ...
+        const double pair = (n + 1) / 2;           // 1, 1, 2, 2, ...
         const double side = (n & 1) ? 1.0 : -1.0;  // right for odd slots
         sets[0].push_back({24 * k, 0, -18 * k});
         sets[1].push_back({-24 * k, 0, -18 * k});

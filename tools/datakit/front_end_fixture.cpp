@@ -1,10 +1,17 @@
 #include "datakit/front_end_fixture.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <set>
 
 #include "datakit/font_writer.h"
+#include "datakit/height_writer.h"
+#include "datakit/legacy_tables_writer.h"
 #include "datakit/mission_writer.h"
+#include "datakit/model_writer.h"
 #include "datakit/picture_writer.h"
+#include "datakit/sky_writer.h"
+#include "datakit/terrain_writer.h"
 
 namespace datakit {
 
@@ -28,6 +35,13 @@ std::vector<uint8_t> plainPcx(int width, int height, uint8_t index) {
 
 std::vector<uint8_t> missionFileBytes(const FixtureMission& m) {
     MissionWriter w;
+    if (m.flyable) {
+        // Ground objects take the ground height (negative y); the enemy flies 2000 wu up,
+        // ahead of the runway.
+        w.add("VTR", 32768, -16, 30000, 0, 2);
+        w.add("RUNWAY", 32768, -16, 30250, 3, 16);
+        w.add("MIG29", 32900, 2000 * 16, 31500, 0, 4);
+    }
     w.regionTime = m.regionTime;
     w.ammo = m.ammo;
     w.title = m.title;
@@ -89,6 +103,54 @@ const std::vector<std::string>& FrontEndFixture::optionalPictureNames() {
     return names;
 }
 
+FrontEndFixture FrontEndFixture::flyableQuickMissions() {
+    FrontEndFixture f = standard();
+    for (FixtureMission& m : f.quick)
+        m.flyable = true;
+    f.withSky = true;
+    return f;
+}
+
+namespace {
+
+void addFlyableTerrain(ArchiveWriter& archive, const FixtureMission& m, std::set<int>& sets) {
+    const int set = (m.regionTime & 0x0F) + 1;
+    archive.add(m.id + ".REF", cellMapRef([](int r, int c) { return (r / 4 + c / 4) & 127; },
+                                          [](int, int) { return 0; }));
+    if (!sets.insert(set).second)
+        return;
+    char name[32];
+    // Greens and browns, so that the ground is told apart from a grey sky.
+    auto tiles = defaultTileSet();
+    for (int i = 0; i < 256; ++i) {
+        tiles.palette[static_cast<size_t>(3 * i)] = static_cast<uint8_t>(60 + i / 4);
+        tiles.palette[static_cast<size_t>(3 * i + 1)] = static_cast<uint8_t>(110 + i / 4);
+        tiles.palette[static_cast<size_t>(3 * i + 2)] = static_cast<uint8_t>(40 + i / 8);
+    }
+    std::snprintf(name, sizeof name, "BIN%02d.BIN", set);
+    archive.add(name, tileSetBin(tiles));
+    std::snprintf(name, sizeof name, "DEPTH%02d.PCX", set);
+    archive.add(name, heightPcx([](int r, int c) {
+                    // Flat round the runway, hills further out.
+                    const int dr = r - 234, dc = c - 256;
+                    return static_cast<uint8_t>(dr * dr + dc * dc < 400 ? 10 : 10 + (r * 7 + c * 3) % 40);
+                }));
+    std::snprintf(name, sizeof name, "SHADOW%02d.PCX", set);
+    archive.add(name, shadingPcx([](int r, int c) { return (r + c) % 5 == 0 ? 90 : 100; }, 64, 64));
+}
+
+void addFlyableModels(ArchiveWriter& archive) {
+    archive.add("VTR.PAK", writeModelPackage(smallJetPackage()));
+    archive.add("MIG29.PAK", writeModelPackage(smallJetPackage()));
+    ModelMaterialDef tarmac;
+    tarmac.red = tarmac.green = tarmac.blue = 60;
+    ModelPackageDef runway;
+    runway.variants.push_back({0, {boxMesh("RUNWAY", 12, 300, 0.5, tarmac)}});
+    archive.add("RUNWAY.PAK", writeModelPackage(runway));
+}
+
+}  // namespace
+
 void FrontEndFixture::addTo(ArchiveWriter& archive, ImageWriter& image) const {
     uint8_t shade = 1;
     for (const std::string& name : screenPictureNames()) {
@@ -117,6 +179,21 @@ void FrontEndFixture::addTo(ArchiveWriter& archive, ImageWriter& image) const {
         for (const FixtureMission& m : campaign)
             addMission(m);
     }
+    std::set<int> terrainSets;
+    bool anyFlyable = false;
+    for (const FixtureMission& m : quick) {
+        if (m.flyable && m.writeFile) {
+            addFlyableTerrain(archive, m, terrainSets);
+            anyFlyable = true;
+        }
+    }
+    if (anyFlyable) {
+        addFlyableModels(archive);
+        // The aircraft and weapon tables the flight model reads.
+        putLegacyTables(image, defaultTables());
+    }
+    if (withSky)
+        putSkyPictures(archive);
 
     const std::array<uint8_t, 256> map = builtinCharMap();
     image.putBytes(kCharMapOffset, map);
@@ -131,6 +208,10 @@ void FrontEndFixture::addTo(ArchiveWriter& archive, ImageWriter& image) const {
 
 void addFrontEndMembers(ArchiveWriter& archive, ImageWriter& image) {
     FrontEndFixture::standard().addTo(archive, image);
+}
+
+void addFlyableFrontEndMembers(ArchiveWriter& archive, ImageWriter& image) {
+    FrontEndFixture::flyableQuickMissions().addTo(archive, image);
 }
 
 }  // namespace datakit

@@ -20,6 +20,9 @@ struct FixtureMission {
     std::array<uint8_t, 3> ammo{2, 4, 0};
     uint8_t fuelClass = 1;
     bool writeFile = true;  // false: listed in the mission list but no mission file
+    // The player's jet on a runway with an enemy aircraft in sight, over a terrain of its own
+    // (tile set, cell map, heights and shading) with models for every unit.
+    bool flyable = false;
 };
 
 // The bytes of a mission file with the given header and empty unit, route and goal sections.
@@ -41,6 +44,9 @@ struct FrontEndFixture {
 
     // Two quick missions and two campaigns of two missions each.
     static FrontEndFixture standard();
+    // The standard fixture with both quick missions flyable, and the sky pictures.
+    static FrontEndFixture flyableQuickMissions();
+    bool withSky = false;
 
     // Every picture the front end and the fonts load, in the order the set-up loads them.
     // The backgrounds of the 13 screens, each name once (two screens share PLYRSTAT.PCX).
@@ -53,5 +59,7 @@ struct FrontEndFixture {
 
 // The standard fixture's members and image data.
 void addFrontEndMembers(ArchiveWriter& archive, ImageWriter& image);
+// The same with flyable quick missions: what vtrfixture writes.
+void addFlyableFrontEndMembers(ArchiveWriter& archive, ImageWriter& image);
 
 }  // namespace datakit

@@ -31,7 +31,7 @@ size_t grow(std::vector<uint8_t>& out, size_t n) {
     return at;
 }
 
-size_t writeMesh(std::vector<uint8_t>& out, const ModelMeshSpec& mesh) {
+size_t writeMesh(std::vector<uint8_t>& out, const ModelMeshDef& mesh) {
     const size_t base = grow(out, kMeshHeaderSize);
     putText(out, base, mesh.name, 8);
     put32(out, base + 16, static_cast<uint32_t>(mesh.radius));
@@ -43,7 +43,7 @@ size_t writeMesh(std::vector<uint8_t>& out, const ModelMeshSpec& mesh) {
 
     const size_t materials = grow(out, 28 * mesh.materials.size());
     for (size_t i = 0; i < mesh.materials.size(); ++i) {
-        const ModelMaterialSpec& m = mesh.materials[i];
+        const ModelMaterialDef& m = mesh.materials[i];
         const size_t at = materials + 28 * i;
         putText(out, at, m.texture, 13);
         out[at + 15] = m.flags;
@@ -56,7 +56,7 @@ size_t writeMesh(std::vector<uint8_t>& out, const ModelMeshSpec& mesh) {
     }
     const size_t vertices = grow(out, 44 * mesh.vertices.size());
     for (size_t i = 0; i < mesh.vertices.size(); ++i) {
-        const ModelVertexSpec& v = mesh.vertices[i];
+        const ModelVertexDef& v = mesh.vertices[i];
         const size_t at = vertices + 44 * i;
         put32(out, at, static_cast<uint32_t>(v.x));
         put32(out, at + 4, static_cast<uint32_t>(v.y));
@@ -66,7 +66,7 @@ size_t writeMesh(std::vector<uint8_t>& out, const ModelMeshSpec& mesh) {
     }
     const size_t faces = grow(out, 32 * mesh.faces.size());
     for (size_t i = 0; i < mesh.faces.size(); ++i) {
-        const ModelFaceSpec& f = mesh.faces[i];
+        const ModelFaceDef& f = mesh.faces[i];
         const size_t at = faces + 32 * i;
         put32(out, at + 4, f.material * 28u);
         for (size_t k = 0; k < 3; ++k) {
@@ -93,15 +93,15 @@ size_t writeMesh(std::vector<uint8_t>& out, const ModelMeshSpec& mesh) {
 }
 
 // Corner (sx, sy, sz) in {-1, 1}^3 of a box; pinch moves +y corners' z to the bottom.
-ModelVertexSpec corner(double hx, double hy, double hz, int sx, int sy, int sz, bool wedge) {
+ModelVertexDef corner(double hx, double hy, double hz, int sx, int sy, int sz, bool wedge) {
     const double z = (wedge && sy > 0) ? -hz : sz * hz;
     return {fixedWu(sx * hx), fixedWu(sy * hy), fixedWu(z), fixedWu(sx > 0 ? 1 : 0),
             fixedWu(sz > 0 ? 1 : 0)};
 }
 
-ModelMeshSpec boxLike(const std::string& name, double hx, double hy, double hz,
-                      const ModelMaterialSpec& material, bool wedge) {
-    ModelMeshSpec mesh;
+ModelMeshDef boxLike(const std::string& name, double hx, double hy, double hz,
+                     const ModelMaterialDef& material, bool wedge) {
+    ModelMeshDef mesh;
     mesh.name = name;
     mesh.radius = fixedWu(std::sqrt(hx * hx + hy * hy + hz * hz));
     mesh.materials = {material};
@@ -129,14 +129,16 @@ ModelMeshSpec boxLike(const std::string& name, double hx, double hy, double hz,
 
 }  // namespace
 
-int32_t fixedWu(double wu) { return static_cast<int32_t>(std::lround(wu * 65536.0)); }
+int32_t fixedWu(double wu) {
+    return static_cast<int32_t>(std::lround(wu * 65536.0));
+}
 
-std::vector<uint8_t> writeModelPackage(const ModelPackageSpec& spec) {
-    std::vector<uint8_t> out(kHeaderSize + 8 * spec.variants.size(), 0);
+std::vector<uint8_t> writeModelPackage(const ModelPackageDef& pkg) {
+    std::vector<uint8_t> out(kHeaderSize + 8 * pkg.variants.size(), 0);
     std::memcpy(out.data(), "3DPK", 4);
-    put32(out, 40, static_cast<uint32_t>(spec.variants.size()));
-    for (size_t a = 0; a < spec.variants.size(); ++a) {
-        const ModelVariantSpec& variant = spec.variants[a];
+    put32(out, 40, static_cast<uint32_t>(pkg.variants.size()));
+    for (size_t a = 0; a < pkg.variants.size(); ++a) {
+        const ModelVariantDef& variant = pkg.variants[a];
         put16(out, kHeaderSize + 8 * a + 2, variant.selection);
         const size_t list = grow(out, 8 + 20 * variant.meshes.size());
         put32(out, kHeaderSize + 8 * a + 4, static_cast<uint32_t>(list));
@@ -149,37 +151,37 @@ std::vector<uint8_t> writeModelPackage(const ModelPackageSpec& spec) {
     return out;
 }
 
-ModelMeshSpec boxMesh(const std::string& name, double halfX, double halfY, double halfZ,
-                      const ModelMaterialSpec& material) {
+ModelMeshDef boxMesh(const std::string& name, double halfX, double halfY, double halfZ,
+                     const ModelMaterialDef& material) {
     return boxLike(name, halfX, halfY, halfZ, material, false);
 }
 
-ModelMeshSpec wedgeMesh(const std::string& name, double halfX, double halfY, double halfZ,
-                        const ModelMaterialSpec& material) {
+ModelMeshDef wedgeMesh(const std::string& name, double halfX, double halfY, double halfZ,
+                       const ModelMaterialDef& material) {
     return boxLike(name, halfX, halfY, halfZ, material, true);
 }
 
-ModelPackageSpec smallJetPackage(const std::string& bodyTexture) {
-    ModelMaterialSpec grey;
+ModelPackageDef smallJetPackage(const std::string& bodyTexture) {
+    ModelMaterialDef grey;
     grey.texture = bodyTexture;
     grey.red = grey.green = grey.blue = 150;
-    ModelMaterialSpec wingColour;
+    ModelMaterialDef wingColour;
     wingColour.red = 90;
     wingColour.green = 110;
     wingColour.blue = 90;
 
     // File axes: y runs along the body (the nose at -y ends up along -z when drawn), z is up.
-    ModelMeshSpec body = boxMesh("BODY", 0.12, 0.9, 0.12, grey);
-    ModelMeshSpec wing = wedgeMesh("WING", 0.7, 0.25, 0.03, wingColour);
-    ModelMeshSpec fin = wedgeMesh("FIN", 0.02, 0.15, 0.2, wingColour);
+    ModelMeshDef body = boxMesh("BODY", 0.12, 0.9, 0.12, grey);
+    ModelMeshDef wing = wedgeMesh("WING", 0.7, 0.25, 0.03, wingColour);
+    ModelMeshDef fin = wedgeMesh("FIN", 0.02, 0.15, 0.2, wingColour);
     body.childOffsets = {{0, fixedWu(0.1), 0}, {0, fixedWu(0.7), fixedWu(0.3)}};
     body.radius = fixedWu(1.0);
 
-    ModelPackageSpec spec;
-    ModelMeshSpec coarse = boxMesh("BODY", 0.3, 0.9, 0.15, grey);
-    spec.variants.push_back({5, {coarse}});
-    spec.variants.push_back({12, {body, wing, fin}});
-    return spec;
+    ModelPackageDef pkg;
+    ModelMeshDef coarse = boxMesh("BODY", 0.3, 0.9, 0.15, grey);
+    pkg.variants.push_back({5, {coarse}});
+    pkg.variants.push_back({12, {body, wing, fin}});
+    return pkg;
 }
 
 }  // namespace datakit

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "datakit/archive_writer.h"
 #include "datakit/picture_writer.h"
@@ -31,7 +32,8 @@ vtr::IndexedImage makeCloudPicture(int width, int height) {
     }
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const double s = std::sin(x * 6.2831853 / width * 3) * std::cos(y * 6.2831853 / height * 2);
+            const double s =
+                std::sin(x * 6.2831853 / width * 3) * std::cos(y * 6.2831853 / height * 2);
             const int v = static_cast<int>(std::lround(std::max(0.0, s) * 255));
             image.pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
                          static_cast<size_t>(x)] = static_cast<uint8_t>(v);
@@ -68,7 +70,11 @@ vtr::IndexedImage makeDiscPicture(int size, int rings) {
 void putSkyPictures(ArchiveWriter& archive, int cloudSize, int sunSize, int moonSize) {
     archive.add("SKY5.BMP", encodeBmp8(makeCloudPicture(cloudSize, cloudSize)));
     archive.add("SUN01.PCX", encodePcx(makeDiscPicture(sunSize)));
-    archive.add("MOON64.PCX", encodePcx(makeDiscPicture(moonSize, 4)));
+    // The moon is bluish, so that a picture drawn in the wrong place shows.
+    vtr::IndexedImage moon = makeDiscPicture(moonSize, 4);
+    for (size_t i = 0; i < 256; ++i)
+        std::swap(moon.palette[3 * i], moon.palette[3 * i + 2]);
+    archive.add("MOON64.PCX", encodePcx(moon));
 }
 
 std::vector<uint8_t> encodeTrueColourBmp(int width, int height, std::span<const uint8_t> rgba,
@@ -94,8 +100,8 @@ std::vector<uint8_t> encodeTrueColourBmp(int width, int height, std::span<const 
         const int fileRow = topDown ? y : h - 1 - y;
         uint8_t* row = out.data() + dataOffset + stride * static_cast<size_t>(fileRow);
         for (int x = 0; x < w; ++x) {
-            const size_t from = (static_cast<size_t>(y) * static_cast<size_t>(w) +
-                                 static_cast<size_t>(x)) * 4;
+            const size_t from =
+                (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
             if (from + 3 >= rgba.size())
                 continue;
             uint8_t* p = row + static_cast<size_t>(x) * pixelBytes;

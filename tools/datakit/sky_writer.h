@@ -18,7 +18,8 @@ vtr::IndexedImage makeCloudPicture(int width, int height);
 // black, the disc runs from index 1 at the rim to index `rings` at the centre.
 vtr::IndexedImage makeDiscPicture(int size, int rings = 8);
 
-// Adds "SKY5.BMP" (8-bit BMP), "SUN01.PCX" and "MOON64.PCX" to the archive.
+// Adds "SKY5.BMP" (8-bit BMP), "SUN01.PCX" (centre colour 255, 255, 191) and "MOON64.PCX"
+// (4 rings, red and blue swapped: centre 191, 255, 255) to the archive.
 void putSkyPictures(ArchiveWriter& archive, int cloudSize = 64, int sunSize = 32,
                     int moonSize = 64);
 

@@ -13,20 +13,20 @@ constexpr size_t kPaletteOffset = 0x20020C;
 
 }  // namespace
 
-TileSetSpec defaultTileSet() {
-    TileSetSpec spec;
-    spec.index = [](int tile, int row, int column) {
+TileSetContent defaultTileSet() {
+    TileSetContent content;
+    content.index = [](int tile, int row, int column) {
         return static_cast<uint8_t>((tile + row + column) & 255);
     };
     for (int i = 0; i < 256; ++i)
         for (int k = 0; k < 3; ++k)
-            spec.palette[static_cast<size_t>(3 * i + k)] = static_cast<uint8_t>(i);
-    return spec;
+            content.palette[static_cast<size_t>(3 * i + k)] = static_cast<uint8_t>(i);
+    return content;
 }
 
-std::vector<uint8_t> tileSetBin(const TileSetSpec& spec) {
-    std::array<uint32_t, kTerrainTiles> offsets = spec.offsets;
-    if (!spec.customOffsets) {
+std::vector<uint8_t> tileSetBin(const TileSetContent& content) {
+    std::array<uint32_t, kTerrainTiles> offsets = content.offsets;
+    if (!content.customOffsets) {
         for (int t = 0; t < kTerrainTiles; ++t)
             offsets[static_cast<size_t>(t)] = static_cast<uint32_t>(t * kTileBytes);
     }
@@ -46,13 +46,14 @@ std::vector<uint8_t> tileSetBin(const TileSetSpec& spec) {
             file.resize(start + kTileBytes, 0);
         for (int r = 0; r < kTerrainTileSize; ++r)
             for (int c = 0; c < kTerrainTileSize; ++c)
-                file[start + static_cast<size_t>(r) * kTerrainTileSize + c] = spec.index(t, r, c);
+                file[start + static_cast<size_t>(r) * kTerrainTileSize + c] =
+                    content.index(t, r, c);
     }
     for (size_t i = 0; i < 256; ++i) {
         const size_t at = kPaletteOffset + i * 4;
-        file[at] = spec.palette[i * 3 + 2];
-        file[at + 1] = spec.palette[i * 3 + 1];
-        file[at + 2] = spec.palette[i * 3];
+        file[at] = content.palette[i * 3 + 2];
+        file[at + 1] = content.palette[i * 3 + 1];
+        file[at + 2] = content.palette[i * 3];
         file[at + 3] = 0;
     }
     return file;

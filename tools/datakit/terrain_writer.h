@@ -13,7 +13,7 @@ constexpr int kTerrainTiles = 128;
 constexpr int kTerrainTileSize = 128;
 constexpr int kTerrainCells = 128;
 
-struct TileSetSpec {
+struct TileSetContent {
     // index(tile, row, column) gives the palette index of a tile texel.
     std::function<uint8_t(int tile, int row, int column)> index;
     // R, G, B per palette entry.
@@ -25,15 +25,15 @@ struct TileSetSpec {
 };
 
 // A grey palette (entry i = i, i, i) and tile t filled with index (t + row + column) & 255.
-TileSetSpec defaultTileSet();
-std::vector<uint8_t> tileSetBin(const TileSetSpec& spec);
+TileSetContent defaultTileSet();
+std::vector<uint8_t> tileSetBin(const TileSetContent& content);
 
 // tile(row, column) 0..255 and orientation code(row, column) 0..15 per cell.
 std::vector<uint8_t> cellMapRef(const std::function<uint8_t(int row, int column)>& tile,
                                 const std::function<uint8_t(int row, int column)>& code);
 
 // 8-bit PCX of any size whose pixel values are the shading values.
-std::vector<uint8_t> shadingPcx(const std::function<uint8_t(int row, int column)>& value,
-                                int width, int height);
+std::vector<uint8_t> shadingPcx(const std::function<uint8_t(int row, int column)>& value, int width,
+                                int height);
 
 }  // namespace datakit

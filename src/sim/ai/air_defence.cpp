@@ -83,8 +83,8 @@ void antiAircraftGun(World& world, int32_t index) {
     const V3 lead = t + unitVelocity(world, target) * (distance / 3.0);
     const V3 d = wrappedDifference(at, lead);
     constexpr double kMaxSlew = std::numbers::pi / 4;
-    gun.heading = wrapAngle(
-        gun.heading + std::clamp(wrapAngle(std::atan2(d.x, d.z) - gun.heading), -kMaxSlew, kMaxSlew));
+    gun.heading = wrapAngle(gun.heading + std::clamp(wrapAngle(std::atan2(d.x, d.z) - gun.heading),
+                                                     -kMaxSlew, kMaxSlew));
     const double elevation = std::atan2(d.y, std::hypot(d.x, d.z));
     fireGun(world, index, directionOf(gun.heading, elevation), V3{},
             static_cast<int64_t>(kGunMuzzleSpeed * 65536.0), true);

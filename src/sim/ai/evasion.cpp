@@ -47,7 +47,8 @@ void nextLetter(Unit& u) {
 // Z: wings level and nose on the horizon.
 bool levelOut(const AircraftType& t, Unit& u, double f) {
     double change = 0;
-    const bool pitchDone = approachAngle(u.pitch, 0, std::abs(t.pitchRate * kAngleUnit * f), change);
+    const bool pitchDone =
+        approachAngle(u.pitch, 0, std::abs(t.pitchRate * kAngleUnit * f), change);
     const bool rollDone = approachAngle(u.roll, 0, std::abs(t.rollRate * kAngleUnit * f), change);
     return pitchDone && rollDone;
 }
@@ -72,13 +73,26 @@ bool holdSpeed(World& world, const AircraftType& t, Unit& u) {
 
 void setTargets(Unit& u, char letter) {
     switch (letter) {
-        case 'D': u.evadePitch = wrapAngle(u.pitch - kPi / 2); break;
-        case 'U': u.evadePitch = wrapAngle(u.pitch + kPi / 2); break;
-        case 'P': u.evadePitch = wrapAngle(u.pitch - kPi / 4); break;
-        case 'L': u.evadeHeading = wrapAngle(u.heading - kPi / 2); break;
-        case 'R': u.evadeHeading = wrapAngle(u.heading + kPi / 2); break;
-        case 'V': u.evadeRoll = wrapAngle(u.roll + kPi); break;
-        default: break;
+        case 'D':
+            u.evadePitch = wrapAngle(u.pitch - kPi / 2);
+            break;
+        case 'U':
+            u.evadePitch = wrapAngle(u.pitch + kPi / 2);
+            break;
+        case 'P':
+            u.evadePitch = wrapAngle(u.pitch - kPi / 4);
+            break;
+        case 'L':
+            u.evadeHeading = wrapAngle(u.heading - kPi / 2);
+            break;
+        case 'R':
+            u.evadeHeading = wrapAngle(u.heading + kPi / 2);
+            break;
+        case 'V':
+            u.evadeRoll = wrapAngle(u.roll + kPi);
+            break;
+        default:
+            break;
     }
 }
 
@@ -97,8 +111,8 @@ bool turnToTargets(const World& world, const AircraftType& t, Unit& u, char lett
     }
     if (!std::isnan(u.evadeHeading)) {
         double change = 0;
-        if (approachAngle(u.heading, u.evadeHeading,
-                          std::abs(ce * t.headingRate * kAngleUnit * f), change)) {
+        if (approachAngle(u.heading, u.evadeHeading, std::abs(ce * t.headingRate * kAngleUnit * f),
+                          change)) {
             u.evadeHeading = Unit::kUnset;
             u.evadeRoll = 0;
         }
@@ -136,8 +150,7 @@ void startEvasion(World& world, int32_t unit) {
     }
     const uint32_t variant = world.rng() & 1u;
 
-    u.evadeReturnState =
-        (u.aiState == kAiExtend || u.aiState == kAiPullUp) ? kAiRoute : u.aiState;
+    u.evadeReturnState = (u.aiState == kAiExtend || u.aiState == kAiPullUp) ? kAiRoute : u.aiState;
     u.aiState = kAiEvade;
     u.script = "Z";
     u.script += kManoeuvres[m][variant];
@@ -160,19 +173,26 @@ void runManoeuvreScript(World& world, int32_t unit) {
     const char letter = u.script[static_cast<size_t>(u.scriptCursor)];
     bool done = true;
     switch (letter) {
-        case 'Z': done = levelOut(t, u, kSteeringFactor[skillIndex(u)]); break;
+        case 'Z':
+            done = levelOut(t, u, kSteeringFactor[skillIndex(u)]);
+            break;
         case 'N':
             u.heading = wrapAngle(u.heading + kPi);
             u.pitch = u.roll = 0;
             break;
-        case 'E': done = holdSpeed(world, t, u); break;
+        case 'E':
+            done = holdSpeed(world, t, u);
+            break;
         case 'D':
         case 'U':
         case 'L':
         case 'R':
         case 'P':
-        case 'V': done = turnToTargets(world, t, u, letter); break;
-        default: break;  // an unknown letter is passed over
+        case 'V':
+            done = turnToTargets(world, t, u, letter);
+            break;
+        default:
+            break;  // an unknown letter is passed over
     }
     if (!done)
         return;

@@ -158,8 +158,8 @@ void taxi(World& w, int32_t index) {
     const TaxiNode node = (*net)[static_cast<size_t>(u.taxiIndex)];
     const double dx = wrapDelta(node.x, u.x);
     const double dz = wrapDelta(node.z, u.z);
-    u.heading = wrapAngle(u.heading +
-                          std::clamp(wrapAngle(std::atan2(dx, dz) - u.heading), -kTaxiTurn, kTaxiTurn));
+    u.heading = wrapAngle(
+        u.heading + std::clamp(wrapAngle(std::atan2(dx, dz) - u.heading), -kTaxiTurn, kTaxiTurn));
     u.speed = kTaxiSpeed;
     if (std::hypot(dx, dz) > kTaxiNodeReach)
         return;
@@ -229,8 +229,11 @@ void arriveAtPoint(World& w, int32_t index, const std::vector<Waypoint>& route) 
             if (wp.parameter >= 0 && static_cast<size_t>(wp.parameter) < w.texts.size())
                 w.postNotice(w.texts[static_cast<size_t>(wp.parameter)].text, 5.0);
             break;
-        case 6: u.reachedMark = 1; break;
-        default: break;
+        case 6:
+            u.reachedMark = 1;
+            break;
+        default:
+            break;
     }
     u.routeIndex = static_cast<int32_t>((static_cast<size_t>(u.routeIndex) + 1) % route.size());
 }
@@ -250,7 +253,8 @@ void route(World& w, int32_t index, const AircraftType& t) {
         u.wingmanOrder = 0;
     }
     if (periodic(w, u, kSearchPeriod)) {
-        const int32_t found = search(w, index, u.wideSearch ? kWideSearchRange : kSearchRange, true);
+        const int32_t found =
+            search(w, index, u.wideSearch ? kWideSearchRange : kSearchRange, true);
         if (found >= 0) {
             attack(u, found);
             return;
@@ -300,8 +304,8 @@ void form(World& w, int32_t index, const AircraftType& t) {
         return;
     }
     const Unit& l = w.units[static_cast<size_t>(u.leader)];
-    const bool leaderFights = l.aiState == kAiPursue || l.aiState == kAiTrack ||
-                              u.leader == w.playerIndex;
+    const bool leaderFights =
+        l.aiState == kAiPursue || l.aiState == kAiTrack || u.leader == w.playerIndex;
     if (leaderFights && u.wingmanOrder != 2 && periodic(w, u, kSearchPeriod)) {
         const int32_t found = search(w, index, kFormationSearchRange, true);
         if (found >= 0) {
@@ -387,7 +391,9 @@ void fire(World& w, int32_t index, const AircraftType& t, double distance) {
         launch(w, index, t.weapon, u.target, u.heading, u.pitch, speed16(u.speed), true);
         u.aiState = kAiExtend;
         const double pause = std::trunc(t.fireInterval * kFireIntervalFactor[skillIndex(u)]);
-        u.manoeuvreTimer = static_cast<int32_t>(w.rng() & 63) + static_cast<int32_t>(pause);
+        // A negative pause only means the extend ends at once; the clamp keeps the count defined.
+        const double timer = static_cast<double>(w.rng() & 63) + pause;
+        u.manoeuvreTimer = static_cast<int32_t>(std::clamp(timer, 0.0, 2147483647.0));
     }
 }
 
@@ -405,7 +411,8 @@ void track(World& w, int32_t index, const AircraftType& t) {
     }
     if (std::abs(e.bearing) > kAimCone || std::abs(e.elevation) > kAimCone || e.distance > range)
         return;
-    --u.fireCountdown;
+    if (u.fireCountdown > INT32_MIN)
+        --u.fireCountdown;
     // A unit told to hold its fire keeps the target in its sights without shooting.
     if (u.fireCountdown <= 0 && u.armed)
         fire(w, index, t, e.distance);
@@ -460,7 +467,7 @@ void move(World& w, int32_t index) {
 }  // namespace
 
 const char* aiStateName(int32_t state) {
-    static constexpr const char* kNames[] = {"parked", "taxi",   "takeoff", "route", "form",
+    static constexpr const char* kNames[] = {"parked", "taxi",  "takeoff", "route", "form",
                                              "pursue", "track", "extend",  "evade", "pullup"};
     return state >= 0 && state < 10 ? kNames[state] : "?";
 }
@@ -479,17 +486,39 @@ void updateUnit(World& w, int32_t index) {
     missileWarnings(w, index);
 
     switch (u.aiState) {
-        case kAiParked: parked(w, u); break;
-        case kAiTaxi: taxi(w, index); break;
-        case kAiTakeoff: takeoff(u, t, height); break;
-        case kAiRoute: route(w, index, t); break;
-        case kAiForm: form(w, index, t); break;
-        case kAiPursue: pursue(w, index, t); break;
-        case kAiTrack: track(w, index, t); break;
-        case kAiExtend: extend(w, u, t, height); break;
-        case kAiEvade: runManoeuvreScript(w, index); break;
-        case kAiPullUp: pullUp(u, t, height); break;
-        default: u.aiState = kAiRoute; break;
+        case kAiParked:
+            parked(w, u);
+            break;
+        case kAiTaxi:
+            taxi(w, index);
+            break;
+        case kAiTakeoff:
+            takeoff(u, t, height);
+            break;
+        case kAiRoute:
+            route(w, index, t);
+            break;
+        case kAiForm:
+            form(w, index, t);
+            break;
+        case kAiPursue:
+            pursue(w, index, t);
+            break;
+        case kAiTrack:
+            track(w, index, t);
+            break;
+        case kAiExtend:
+            extend(w, u, t, height);
+            break;
+        case kAiEvade:
+            runManoeuvreScript(w, index);
+            break;
+        case kAiPullUp:
+            pullUp(u, t, height);
+            break;
+        default:
+            u.aiState = kAiRoute;
+            break;
     }
     if (u.aiState != kAiParked)
         move(w, index);

@@ -36,10 +36,10 @@ inline constexpr int32_t kTrackingSteps = 400;
 inline constexpr double kRearThreatRange = 1520.0;
 inline constexpr double kGunReach = 380.0;
 inline constexpr double kTaxiNodeReach = 4.0;
-inline constexpr double kTaxiSpeed = 0.061515748031496065;     // wu per step
-inline constexpr double kTaxiTurn = 0.011780972450961723;      // rad per step
-inline constexpr double kTakeoffPitch = 0.1710422666954443;    // rad
-inline constexpr double kPullUpPitch = 0.4904375198104066;     // rad
+inline constexpr double kTaxiSpeed = 0.061515748031496065;   // wu per step
+inline constexpr double kTaxiTurn = 0.011780972450961723;    // rad per step
+inline constexpr double kTakeoffPitch = 0.1710422666954443;  // rad
+inline constexpr double kPullUpPitch = 0.4904375198104066;   // rad
 inline constexpr int32_t kDecoyInterval = 128;
 
 // One step of the unit's behaviour and movement; nothing for the player, units that are not

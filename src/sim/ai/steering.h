@@ -47,4 +47,3 @@ void bankForTurn(Unit& u, double turn);
 void bleedSpeed(const AircraftType& type, Unit& u, double change);
 
 }  // namespace sim
-

@@ -1,0 +1,183 @@
+// The whole 3D frame on a real driver (Mesa's software GL under SDL's offscreen driver): a
+// fixture terrain, sky and model drawn by SceneRenderer, checked the way a person would look at
+// it. Runs only with VTR_WINDOW_TESTS=1.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "data/resource_archive.h"
+#include "datakit/archive_writer.h"
+#include "datakit/height_writer.h"
+#include "datakit/model_writer.h"
+#include "datakit/sky_writer.h"
+#include "datakit/terrain_writer.h"
+#include "platform/platform.h"
+#include "render/model_cache.h"
+#include "render/model_gl_uploader.h"
+#include "render/programs.h"
+#include "render/scene_renderer.h"
+#include "render/terrain_map.h"
+
+namespace {
+
+using namespace vtr;
+
+constexpr int kW = 320;
+constexpr int kH = 240;
+constexpr double kEyeX = 1000.0, kEyeZ = 1000.0;  // metres
+constexpr double kEyeAboveGround = 30.0;
+
+using Rgb = std::array<int, 3>;
+
+class ScenePicture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* on = std::getenv("VTR_WINDOW_TESTS");
+        if (on == nullptr || std::string(on) != "1")
+            GTEST_SKIP() << "set VTR_WINDOW_TESTS=1 to run the GL tests";
+        platform_ = platform::createPlatform();
+        window_ = platform_->createWindow();
+        std::string error;
+        ASSERT_TRUE(window_->create("scene test", kW, kH, &listener_, error)) << error;
+        platform::Window* w = window_.get();
+        ASSERT_TRUE(gl_.load([w](const char* name) { return w->glProcAddress(name); }));
+        ASSERT_TRUE(buildStartupPrograms(gl_, programs_));
+
+        datakit::ArchiveWriter writer;
+        writer.add("BIN03.BIN", datakit::tileSetBin(datakit::defaultTileSet()));
+        writer.add("M01.REF", datakit::cellMapRef([](int r, int c) { return (r + c) & 127; },
+                                                  [](int, int) { return 0; }));
+        writer.add("DEPTH03.PCX", datakit::flatHeightPcx(10));
+        writer.add("SHADOW03.PCX", datakit::shadingPcx([](int, int) { return 100; }, 64, 64));
+        datakit::ModelMaterialDef red;
+        red.red = 220;
+        red.green = 30;
+        red.blue = 30;
+        red.flags = 0x80;  // unlit: the colour as it stands
+        datakit::ModelPackageDef box;
+        box.variants.push_back({0, {datakit::boxMesh("BOX", 10, 10, 10, red)}});
+        writer.add("BOX.PAK", datakit::writeModelPackage(box));
+        datakit::putSkyPictures(writer);
+        ASSERT_TRUE(archive_.openBytes(writer.build()));
+
+        TerrainLoadOptions load;
+        ASSERT_TRUE(terrain_.load(archive_, 3, "M01", load, error)) << error;
+        terrain_.upload(gl_);
+        uploader_ = std::make_unique<GlModelUploader>(gl_);
+        models_ = std::make_unique<ModelCache>(archive_, uploader_.get());
+        renderer_ = std::make_unique<SceneRenderer>(gl_, programs_);
+        renderer_->setUpSky(archive_);
+        // Clouds off unless a test turns them on: the sky is then the plain clear colour.
+        applySkySettings(renderer_->sky(), false, 100);
+
+        ground_ = terrain_.heightAt(kEyeX, kEyeZ);
+        // The player's jet stands at the eye; it has no model here, so nothing of it is drawn.
+        sim::Unit player;
+        player.name = "VTR";
+        player.isPlayer = 1;
+        player.x = kEyeX / kMetresPerWu;
+        player.z = kEyeZ / kMetresPerWu;
+        world_.units.push_back(player);
+        world_.playerIndex = 0;
+    }
+
+    // A box on the ground 300 m ahead of the eye (the eye looks along +z).
+    void addBoxAhead() {
+        sim::Unit box;
+        box.name = "BOX";
+        box.category = 1;
+        box.x = kEyeX / kMetresPerWu;
+        box.z = (kEyeZ + 300.0) / kMetresPerWu;
+        box.y = ground_ / kMetresPerWu;
+        world_.units.push_back(box);
+    }
+
+    void draw() {
+        scene_.resolveModels(world_, [this](const std::string& name, int variant) {
+            return models_->load(name, variant);
+        });
+        CameraState& cam = scene_.camera();
+        cam.position = {kEyeX, ground_ + kEyeAboveGround, kEyeZ};
+        cam.forward = {0, 0, 1};
+        cam.up = {0, 1, 0};
+        SceneInput in;
+        in.world = &world_;
+        in.poses = &poses_;
+        const TerrainMap* t = &terrain_;
+        in.ground = [t](double x, double z) { return t->heightAt(x, z); };
+        renderer_->render(scene_, in, &terrain_, kW, kH);
+    }
+
+    Rgb pixel(int x, int yFromTop) {
+        std::array<uint8_t, 4> p{};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, kH - 1 - yFromTop, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+        return {p[0], p[1], p[2]};
+    }
+
+    static int distance(const Rgb& a, const Rgb& b) {
+        int d = 0;
+        for (size_t i = 0; i < 3; ++i)
+            d = std::max(d, std::abs(a[i] - b[i]));
+        return d;
+    }
+
+    platform::WindowListener listener_;
+    std::unique_ptr<platform::Platform> platform_;
+    std::unique_ptr<platform::Window> window_;
+    GlFunctions gl_;
+    StartupPrograms programs_;
+    ResourceArchive archive_;
+    TerrainMap terrain_;
+    std::unique_ptr<GlModelUploader> uploader_;
+    std::unique_ptr<ModelCache> models_;
+    std::unique_ptr<SceneRenderer> renderer_;
+    sim::World world_;
+    ScenePoses poses_;
+    Scene scene_;
+    double ground_ = 0;
+};
+
+TEST_F(ScenePicture, SkyAboveAndTerrainBelowTheHorizonAtEveryTimeOfDay) {
+    struct Case {
+        int timeOfDay;
+        Rgb sky;
+    };
+    const Case cases[] = {{1, {188, 213, 233}}, {2, {14, 14, 27}}, {5, {213, 138, 105}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timeOfDay);
+        applyTimeOfDay(renderer_->sky(), c.timeOfDay);
+        draw();
+        EXPECT_LE(distance(pixel(kW / 2, 2), c.sky), 2);
+        // Straight below the horizon lies the ground, not the fog-coloured sky.
+        EXPECT_GT(distance(pixel(kW / 2, kH - 3), c.sky), 12);
+    }
+}
+
+TEST_F(ScenePicture, CloudLayerCoversTheTopOfTheSkyWhenSwitchedOn) {
+    applyTimeOfDay(renderer_->sky(), 1);
+    draw();
+    const Rgb clear = pixel(kW / 2, 2);
+    applySkySettings(renderer_->sky(), true, 100);
+    draw();
+    EXPECT_GT(distance(pixel(kW / 2, 2), clear), 8);
+}
+
+TEST_F(ScenePicture, ModelIsDrawnWhereItStandsAndNowhereElse) {
+    applyTimeOfDay(renderer_->sky(), 1);
+    draw();
+    const Rgb emptyCentre = pixel(kW / 2, kH / 2);
+    const Rgb emptyCorner = pixel(4, kH - 4);
+    addBoxAhead();
+    draw();
+    const Rgb centre = pixel(kW / 2, kH / 2);
+    EXPECT_GT(distance(centre, emptyCentre), 40);
+    EXPECT_GT(centre[0], centre[1] + 80);  // the box's red
+    EXPECT_LE(distance(pixel(4, kH - 4), emptyCorner), 2);
+}
+
+}  // namespace
