@@ -204,9 +204,9 @@ int Shell::runViewTest() {
             return saved;
         });
     const std::string report = viewTestReport(shots);
-    if (!writeFileReplacing(platform_, fileInFolder(startup_.programFolder, kViewTestReportName),
-                            std::span(reinterpret_cast<const uint8_t*>(report.data()),
-                                      report.size()))) {
+    if (!writeFileReplacing(
+            platform_, fileInFolder(startup_.programFolder, kViewTestReportName),
+            std::span(reinterpret_cast<const uint8_t*>(report.data()), report.size()))) {
         return 1;
     }
     return 0;
@@ -272,7 +272,9 @@ void Shell::loop() {
     }
 }
 
-void Shell::postEndNoticeIfDue() { session_->checkEndNotice(); }
+void Shell::postEndNoticeIfDue() {
+    session_->checkEndNotice();
+}
 
 void Shell::runStep() {
     session_->savePreviousPoses();

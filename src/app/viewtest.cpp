@@ -18,7 +18,8 @@ std::string viewTestMission(const std::string& missionId, const FrontEnd& frontE
     if (!missionId.empty()) {
         return missionId;
     }
-    return frontEnd.quickMissions.empty() ? std::string() : frontEnd.quickMissions.front().missionId;
+    return frontEnd.quickMissions.empty() ? std::string()
+                                          : frontEnd.quickMissions.front().missionId;
 }
 
 std::vector<ViewTestShot> takeViewTestShots(

@@ -97,11 +97,14 @@ void WorldSession::preloadModels() {
         return;
     }
     // Everything a flight can show is loaded before the first frame, not during it.
-    for (const sim::Unit& u : world_.units) cache->load(u.name, -1);
+    for (const sim::Unit& u : world_.units)
+        cache->load(u.name, -1);
     cache->load(kPlayerModel, -1);
     cache->load(kPlayerModel, 0);
-    for (const char* name : kWeaponModels) cache->load(name, -1);
-    for (const char* name : {kFlareModel, kChaffModel, kExplosionModel}) cache->load(name, -1);
+    for (const char* name : kWeaponModels)
+        cache->load(name, -1);
+    for (const char* name : {kFlareModel, kChaffModel, kExplosionModel})
+        cache->load(name, -1);
     // TODO(effects): the effect models.
     scene_.resolveModels(world_, [cache](const std::string& name, int variant) {
         return cache->load(name, variant);
@@ -162,7 +165,8 @@ void WorldSession::afterLoadOrRestart() {
     if (ModelCache* cache = graphics_.models) {
         // The model's radius is the unit's size for the cameras and the hit tests.
         for (sim::Unit& u : world_.units) {
-            if (const Model* m = cache->load(u.name, -1)) u.radius = m->radius;
+            if (const Model* m = cache->load(u.name, -1))
+                u.radius = m->radius;
         }
     }
     savePreviousPoses();

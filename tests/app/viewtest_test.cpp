@@ -9,7 +9,9 @@
 
 #include "app/topdown.h"
 #include "app/viewtest.h"
+#include "datakit/terrain_writer.h"
 #include "frontend/front_end.h"
+#include "render/terrain_map.h"
 #include "session_rig.h"
 
 namespace {
@@ -29,9 +31,9 @@ TEST(ViewTest, PicturesEveryViewWithATargetAfterTheFlight) {
     // 200 steps of 0.025 s were flown before the first picture.
     EXPECT_NEAR(rig.world().missionTime, 5.0, 1e-3);
     // No wingman, no missile in flight and no target: only the player's five views.
-    EXPECT_EQ(captured, (std::vector<std::string>{"viewtest_00.bmp", "viewtest_01.bmp",
-                                                  "viewtest_02.bmp", "viewtest_03.bmp",
-                                                  "viewtest_04.bmp"}));
+    EXPECT_EQ(captured,
+              (std::vector<std::string>{"viewtest_00.bmp", "viewtest_01.bmp", "viewtest_02.bmp",
+                                        "viewtest_03.bmp", "viewtest_04.bmp"}));
     EXPECT_EQ(viewsAtCapture, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(viewTestReport(shots),
               "0, PLAYER VIRTUAL, viewtest_00.bmp\n"
@@ -80,6 +82,46 @@ TEST(TopDown, CameraLooksStraightDownFromTheHeightAboveTheStart) {
         EXPECT_NEAR(cam.position.y, kGround + c.used, 1e-9) << c.asked;
         EXPECT_EQ(cam.forward.y, -1.0);
         EXPECT_EQ(cam.up.z, 1.0);
+    }
+}
+
+// The flight's terrain is loaded at mission start; a mission without its terrain does not start.
+TEST(FlightGraphics, MissionStartLoadsTheTerrainOrFailsWithItsText) {
+    struct Case {
+        bool withTerrain;
+        bool starts;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.withTerrain);
+        datakit::MissionWriter mission;
+        mission.add("VTR", 32768, -16, 30000, 0, 2).id = 1;
+        datakit::ArchiveWriter w;
+        w.add("M01.ORF", mission.build()).add("DEPTH01.PCX", datakit::flatHeightPcx(10));
+        if (c.withTerrain) {
+            w.add("BIN01.BIN", datakit::tileSetBin(datakit::defaultTileSet()));
+            w.add("M01.REF",
+                  datakit::cellMapRef([](int, int) { return 1; }, [](int, int) { return 0; }));
+            w.add("SHADOW01.PCX", datakit::shadingPcx([](int, int) { return 100; }, 8, 8));
+        }
+        ResourceArchive archive;
+        ASSERT_TRUE(archive.openBytes(w.build()));
+        datakit::ImageWriter iw;
+        datakit::putLegacyTables(iw, datakit::defaultTables());
+        LegacyImage image;
+        image.assign(iw.build());
+        LaunchOptions options;
+        ShellValues values;
+        WorldSession session(archive, image, options, values);
+        TerrainMap terrain;
+        SceneGraphics graphics;
+        graphics.terrain = &terrain;
+        session.setGraphics(graphics);
+        std::string error;
+        EXPECT_EQ(session.startMission("M01", nullptr, error), c.starts) << error;
+        EXPECT_EQ(terrain.loaded(), c.starts);
+        if (!c.starts) {
+            EXPECT_EQ(error.rfind("Missing terrain data:", 0), 0u) << error;
+        }
     }
 }
 

@@ -130,11 +130,12 @@ void addFlyableTerrain(ArchiveWriter& archive, const FixtureMission& m, std::set
     std::snprintf(name, sizeof name, "BIN%02d.BIN", set);
     archive.add(name, tileSetBin(tiles));
     std::snprintf(name, sizeof name, "DEPTH%02d.PCX", set);
-    archive.add(name, heightPcx([](int r, int c) {
-                    // Flat round the runway, hills further out.
-                    const int dr = r - 234, dc = c - 256;
-                    return static_cast<uint8_t>(dr * dr + dc * dc < 400 ? 10 : 10 + (r * 7 + c * 3) % 40);
-                }));
+    archive.add(
+        name, heightPcx([](int r, int c) {
+            // Flat round the runway, hills further out.
+            const int dr = r - 234, dc = c - 256;
+            return static_cast<uint8_t>(dr * dr + dc * dc < 400 ? 10 : 10 + (r * 7 + c * 3) % 40);
+        }));
     std::snprintf(name, sizeof name, "SHADOW%02d.PCX", set);
     archive.add(name, shadingPcx([](int r, int c) { return (r + c) % 5 == 0 ? 90 : 100; }, 64, 64));
 }
@@ -144,8 +145,9 @@ void addFlyableModels(ArchiveWriter& archive) {
     archive.add("MIG29.PAK", writeModelPackage(smallJetPackage()));
     ModelMaterialDef tarmac;
     tarmac.red = tarmac.green = tarmac.blue = 60;
+    // Thin, so that the jet standing on it is not sunk into it and its shadow shows.
     ModelPackageDef runway;
-    runway.variants.push_back({0, {boxMesh("RUNWAY", 12, 300, 0.5, tarmac)}});
+    runway.variants.push_back({0, {boxMesh("RUNWAY", 12, 300, 0.02, tarmac)}});
     archive.add("RUNWAY.PAK", writeModelPackage(runway));
 }
 
