@@ -1,0 +1,68 @@
+# Runs vtrnative as a player would, from a folder of its own (reports go beside the program).
+if(NOT "$ENV{VTR_WINDOW_TESTS}" STREQUAL "1")
+  message("skipped: set VTR_WINDOW_TESTS=1 to run the program end to end")
+  return()
+endif()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/game")
+execute_process(COMMAND "${VTRFIXTURE}" "${WORK}/data" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "vtrfixture failed: ${rc}")
+endif()
+get_filename_component(exe_name "${VTRNATIVE}" NAME)
+file(COPY "${VTRNATIVE}" DESTINATION "${WORK}/game")
+set(game "${WORK}/game/${exe_name}")
+
+function(expect_file_text path expected)
+  file(READ "${path}" text)
+  if(NOT text STREQUAL expected)
+    message(FATAL_ERROR "${path}: expected [${expected}], got [${text}]")
+  endif()
+endfunction()
+
+# No data folder anywhere: the start-up message on standard error, exit code 1.
+execute_process(COMMAND "${game}" WORKING_DIRECTORY "${WORK}/game" RESULT_VARIABLE rc
+                ERROR_VARIABLE err OUTPUT_QUIET)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "RESOURCE.RES not found.\nPut the program in the game folder, or specify: --res <path>")
+  message(FATAL_ERROR "missing data: exit ${rc}, stderr [${err}]")
+endif()
+
+# The texture export: every model package and both terrain sets of the fixture, each tile once.
+execute_process(COMMAND "${game}" --res "${WORK}/data/RESOURCE.RES" --dumptex
+                WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "--dumptex: exit ${rc}: ${err}")
+endif()
+expect_file_text("${WORK}/game/dumptex.txt" "3 modell, 2 terep-csempekeszlet\n")
+file(GLOB tiles "${WORK}/game/textures/terrain_T*_*.png")
+list(LENGTH tiles tile_count)
+if(NOT tile_count EQUAL 256)
+  message(FATAL_ERROR "--dumptex wrote ${tile_count} terrain tiles, expected 2 sets of 128")
+endif()
+foreach(name terrain_T1_000.png terrain_T1_127.png terrain_T2_000.png terrain_T2_127.png)
+  if(NOT EXISTS "${WORK}/game/textures/${name}")
+    message(FATAL_ERROR "--dumptex did not write ${name}")
+  endif()
+endforeach()
+
+# The view pictures: every view with a target, 1280×720 32-bit BMPs, and their report.
+execute_process(COMMAND "${game}" --res "${WORK}/data/RESOURCE.RES" --viewtest
+                WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "--viewtest: exit ${rc}: ${err}")
+endif()
+file(STRINGS "${WORK}/game/viewtest.txt" lines)
+list(GET lines 1 view1)
+if(NOT view1 STREQUAL "1, PLAYER COCKPIT, viewtest_01.bmp")
+  message(FATAL_ERROR "viewtest.txt: [${lines}]")
+endif()
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE ".*, " "" picture "${line}")
+  file(SIZE "${WORK}/game/${picture}" size)
+  math(EXPR expected "1280 * 720 * 4 + 54")
+  if(NOT size EQUAL expected)
+    message(FATAL_ERROR "${picture}: ${size} bytes, expected ${expected}")
+  endif()
+endforeach()
+message("program runs: missing data, --dumptex and --viewtest as expected")
