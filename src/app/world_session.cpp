@@ -9,6 +9,7 @@
 #include "render/model_cache.h"
 #include "render/scene_renderer.h"
 #include "render/terrain_map.h"
+#include "render/time_of_day.h"
 #include "sim/flight_model.h"
 #include "sim/undercarriage.h"
 
@@ -17,11 +18,6 @@ namespace {
 
 constexpr int kFullscreenDisplayCameraMode = 6;
 constexpr int kFirstView = 1;
-
-int timeOfDayInForce(int override, int missionTime) {
-    const int t = override != 0 ? override : missionTime;
-    return t >= 1 && t <= 5 ? t : 1;
-}
 
 }  // namespace
 
@@ -43,7 +39,7 @@ bool WorldSession::startMission(const std::string& missionId, const sim::Mission
     if (!loadTerrain(error)) {
         return false;
     }
-    timeOfDay_ = timeOfDayInForce(options_.timeOfDayOverride, world_.timeOfDay);
+    timeOfDay_ = chooseTimeOfDay(options_.timeOfDayOverride, world_.timeOfDay);
     if (graphics_.renderer) {
         applyTimeOfDay(graphics_.renderer->sky(), timeOfDay_);
     }
