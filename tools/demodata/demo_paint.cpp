@@ -8,7 +8,8 @@
 namespace demodata {
 
 uint32_t hash3(uint32_t a, uint32_t b, uint32_t c) {
-    uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u ^ (c + 0x165667B1u) * 0xC2B2AE3Du;
+    uint32_t h =
+        a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u ^ (c + 0x165667B1u) * 0xC2B2AE3Du;
     h ^= h >> 15;
     h *= 0x2C1B3C6Du;
     h ^= h >> 12;
@@ -129,7 +130,8 @@ void Picture::fillTriangle(int x0, int y0, int x1, int y1, int x2, int y2, uint8
     const int minX = std::min({x0, x1, x2}), maxX = std::max({x0, x1, x2});
     const int minY = std::min({y0, y1, y2}), maxY = std::max({y0, y1, y2});
     auto edge = [](int ax, int ay, int bx, int by, int px, int py) {
-        return static_cast<int64_t>(bx - ax) * (py - ay) - static_cast<int64_t>(by - ay) * (px - ax);
+        return static_cast<int64_t>(bx - ax) * (py - ay) -
+               static_cast<int64_t>(by - ay) * (px - ax);
     };
     for (int y = minY; y <= maxY; ++y) {
         for (int x = minX; x <= maxX; ++x) {

@@ -1,4 +1,4 @@
-#include "flight_tables.h"
+#include "demodata/flight_tables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,11 +21,15 @@ constexpr int32_t degrees(double deg) {
     return static_cast<int32_t>(deg / 360.0 * 33554432.0 + 0.5);
 }
 
-// Thrust by throttleActual >> 8. Dry power rises with the square of the setting from a small
-// idle; only the last entry is the afterburner, and the value 512 is what makes the engine burn
-// fuel at the afterburner's full rate.
-constexpr int32_t kIdleThrust = 30;
-constexpr int32_t kDryThrust = 310;
+// Thrust by throttleActual >> 8, through the detents of the throttle keys (60 .. 100) and the
+// afterburner (the last entry). 60 is approach power: with the gear and flaps down it holds less
+// than level flight, so an approach descends on its own. Only the afterburner's entry may be
+// 512, the value at which the engine burns fuel at the full rather than the half rate.
+struct ThrustPoint {
+    int32_t index, value;
+};
+constexpr ThrustPoint kThrustCurve[] = {{0, 30},   {40, 38},  {60, 45},  {70, 80},
+                                        {80, 140}, {90, 215}, {100, 310}};
 constexpr int32_t kAfterburner = 512;
 
 // Lift by |angle of attack| in 0.703125-degree steps: linear up to the stall at 16.9 degrees
@@ -61,23 +65,28 @@ int32_t dragAt(int32_t index) {
 }
 
 // Control effectiveness by speed (index = wu per step × 64): soft at taxi speeds, full from
-// 235 knots to 650 knots, stiffening to 55 % at the top of the table.
+// 213 knots, and above 308 knots falling with the inverse of the speed. The flight model has no
+// g limiter, so this is what keeps a full pull near 9 G at any speed: the nose then turns only
+// as fast as the flight path can follow at that load.
 int32_t controlAt(int32_t index) {
     double e;
-    if (index <= 40)
-        e = 0.15 + 0.85 * index / 40.0;
-    else if (index <= 110)
-        e = 1.0;
+    if (index <= 36)
+        e = 0.2 + 0.8 * index / 36.0;
     else
-        e = 1.0 - 0.45 * (index - 110) / 89.0;
+        e = std::min(1.0, 52.0 / index);
     return static_cast<int32_t>(e * 65536.0 + 0.5);
 }
 
 int32_t thrustAt(int32_t index) {
-    if (index >= 101)
+    if (index > 100)
         return kAfterburner;
-    const double f = index / 100.0;
-    return static_cast<int32_t>(kIdleThrust + (kDryThrust - kIdleThrust) * f * f + 0.5);
+    for (size_t k = 1; k < std::size(kThrustCurve); ++k) {
+        const ThrustPoint& lo = kThrustCurve[k - 1];
+        const ThrustPoint& hi = kThrustCurve[k];
+        if (index <= hi.index)
+            return lo.value + (hi.value - lo.value) * (index - lo.index) / (hi.index - lo.index);
+    }
+    return kThrustCurve[std::size(kThrustCurve) - 1].value;
 }
 
 struct AircraftFigures {
@@ -166,7 +175,7 @@ datakit::LegacyTables demoTables() {
     t.weapons[2] = weapon("RADAR MISSILE", 220, 1400, 6000, 56, 0x1000, 30, 600, 4.5, 1, 2);
     t.weapons[3] = weapon("BOMB", 400, 2000, 800, 34, 0, 45, 0, 0, 2, 0);
     t.weapons[4] = weapon("SAM", 260, 1200, 6000, 63, 0x1000, 33.75, 900, 5.0, 1, 2);
-    t.weapons[5] = weapon("AG MISSILE", 300, 900, 3000, 50, 0x1000, 22.5, 500, 3.0, 2, 2);
+    t.weapons[5] = weapon("AG MISSILE", 300, 1000, 3000, 50, 0x1000, 22.5, 500, 3.0, 2, 2);
 
     sim::FlightTables& fl = t.flight;
     for (size_t i = 0; i < fl.thrust.size(); ++i)

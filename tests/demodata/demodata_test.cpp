@@ -1,0 +1,140 @@
+// The demo data folder: it loads as the game loads it, every mission flies, every model and
+// terrain set reads, and it comes out byte for byte the same on every run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/legacy_image.h"
+#include "data/resource_archive.h"
+#include "demodata/demo_folder.h"
+#include "demodata/demo_missions.h"
+#include "demodata/demo_models.h"
+#include "demodata/demo_terrain.h"
+#include "render/model_package.h"
+#include "render/terrain_map.h"
+#include "vtrsim_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DemoFolder : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new fs::path(
+            fs::temp_directory_path() /
+            ("vtr_demodata_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())));
+        std::string error;
+        ASSERT_TRUE(demodata::writeDemoFolder(dir_->string(), error)) << error;
+        archive_ = new vtr::ResourceArchive;
+        ASSERT_TRUE(archive_->open((*dir_ / "RESOURCE.RES").string()));
+    }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        fs::remove_all(*dir_, ec);
+        delete archive_;
+        delete dir_;
+    }
+    static std::string res() { return (*dir_ / "RESOURCE.RES").string(); }
+
+    static fs::path* dir_;
+    static vtr::ResourceArchive* archive_;
+};
+
+fs::path* DemoFolder::dir_ = nullptr;
+vtr::ResourceArchive* DemoFolder::archive_ = nullptr;
+
+TEST_F(DemoFolder, ImageIsValidAndArchiveKeyIsFound) {
+    vtr::LegacyImage image;
+    EXPECT_TRUE(image.load((*dir_ / "extracted" / "VTR_decrypted.bin").string()));
+    EXPECT_EQ(archive_->key(), demodata::kDemoArchiveKey);
+    for (uint8_t b : demodata::kDemoArchiveKey)
+        EXPECT_NE(b, 0);
+}
+
+// Every mission, quick, campaign and editor, flies 2000 steps; every unit it places has a model.
+TEST_F(DemoFolder, EveryMissionFliesWithModelsForAllUnits) {
+    const std::vector<std::string> missions = demodata::demoMissions().all();
+    ASSERT_GE(demodata::demoMissions().quick.size(), 6u);
+    ASSERT_EQ(demodata::demoMissions().campaigns.size(), 5u);
+    for (const std::string& id : missions) {
+        std::ostringstream out, err;
+        const int code =
+            vtr::runVtrsim({"--res", res(), "--steps", "2000", "--every", "0", id}, out, err);
+        EXPECT_EQ(code, 0) << id << ": " << err.str();
+        EXPECT_TRUE(err.str().empty()) << id << ": " << err.str();
+        const std::string first = out.str().substr(0, out.str().find('\n'));
+        // Every "name" in the mission line is a unit's type name.
+        for (size_t at = first.find("\"name\":\""); at != std::string::npos;
+             at = first.find("\"name\":\"", at + 1)) {
+            const size_t start = at + 8;
+            const std::string name = first.substr(start, first.find('"', start) - start);
+            EXPECT_TRUE(archive_->find(name + ".PAK")) << id << " uses " << name;
+        }
+    }
+}
+
+TEST_F(DemoFolder, EveryModelPackageParsesInBothVariantChoices) {
+    const std::vector<std::string> names = archive_->namesEndingWith(".PAK");
+    EXPECT_EQ(names.size(), demodata::demoModelNames().size());
+    for (const std::string& name : demodata::demoModelNames()) {
+        const vtr::MemberView m = archive_->find(name + ".PAK");
+        ASSERT_TRUE(m) << name;
+        for (int variant : {-1, 0}) {
+            vtr::PackageVariant v;
+            std::string error;
+            ASSERT_TRUE(vtr::parseModelPackage(m.span(), variant, v, &error))
+                << name << ": " << error;
+            ASSERT_FALSE(v.meshes.empty()) << name;
+            for (const vtr::PackageMesh& mesh : v.meshes)
+                for (const vtr::PackageFace& f : mesh.faces)
+                    EXPECT_LT(f.material, mesh.materials.size()) << name;
+        }
+    }
+    // The player's jet: the cockpit as variant 0, the animated external model of 18 parts.
+    vtr::PackageVariant external, cockpit;
+    ASSERT_TRUE(vtr::parseModelPackage(archive_->find("VTR.PAK").span(), -1, external));
+    ASSERT_TRUE(vtr::parseModelPackage(archive_->find("VTR.PAK").span(), 0, cockpit));
+    EXPECT_EQ(external.meshes.size(), 18u);
+    bool hud = false;
+    for (const vtr::PackageMesh& mesh : cockpit.meshes)
+        hud = hud || mesh.name == "VTRHUD";
+    EXPECT_TRUE(hud);
+}
+
+// Each region's terrain loads for a mission flown there, and its runways lie on flat ground.
+TEST_F(DemoFolder, EveryTerrainSetLoadsWithFlatAirfields) {
+    const char* missionOfSet[4] = {"DM01", "DM02", "DM03", "DM04"};
+    for (const demodata::RegionLayout& region : demodata::demoRegions()) {
+        vtr::TerrainMap terrain;
+        std::string error;
+        EXPECT_TRUE(terrain.load(*archive_, region.set, missionOfSet[region.set - 1], {}, error))
+            << region.name << ": " << error;
+        const std::vector<uint8_t> h = demodata::regionHeights(region.set);
+        for (const demodata::Airfield& f : region.fields) {
+            for (double dz = -demodata::kRunwayHalfLength; dz <= demodata::kRunwayHalfLength;
+                 dz += 128) {
+                const int r = static_cast<int>((f.z + dz) / 128) & 511,
+                          c = static_cast<int>(f.x / 128) & 511;
+                EXPECT_EQ(h[static_cast<size_t>(r) * 512 + static_cast<size_t>(c)],
+                          region.fieldLevel)
+                    << region.name;
+            }
+        }
+    }
+}
+
+TEST(DemoData, WritingTwiceGivesTheSameBytes) {
+    datakit::ArchiveWriter a1, a2;
+    datakit::ImageWriter i1, i2;
+    demodata::buildDemo(a1, i1);
+    demodata::buildDemo(a2, i2);
+    EXPECT_TRUE(a1.build() == a2.build());
+    EXPECT_TRUE(i1.build() == i2.build());
+}
+
+}  // namespace
