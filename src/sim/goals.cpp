@@ -101,22 +101,6 @@ bool conditionHolds(const World& world, const Goal& goal) {
     }
 }
 
-int32_t nearestNode(const World& world, const Unit& u) {
-    if (u.taxiNetwork < 0 || static_cast<size_t>(u.taxiNetwork) >= world.taxiNetworks.size())
-        return 0;
-    const auto& net = world.taxiNetworks[static_cast<size_t>(u.taxiNetwork)];
-    int32_t best = 0;
-    double bestDistance = std::numeric_limits<double>::infinity();
-    for (size_t i = 0; i < net.size(); ++i) {
-        const double d = horizontalDistance(u.x, u.z, net[i].x, net[i].z);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = static_cast<int32_t>(i);
-        }
-    }
-    return best;
-}
-
 // Wakes a flight group: parked aircraft that can move start taxiing (a leader, or a wingman
 // whose leader is a computer aircraft) or join their route when already flying.
 void activateGroup(World& world, int32_t group) {
@@ -136,7 +120,7 @@ void activateGroup(World& world, int32_t group) {
         }
         if (u.aiState == 0 && u.leader >= 0 && u.leader != world.playerIndex) {
             u.aiState = 1;
-            u.taxiIndex = nearestNode(world, u);
+            u.taxiIndex = world.nearestTaxiNode(u);
         }
         // With the bytecode AI attached, its bridge is to hear of the activation here; the
         // bridge does not exist yet.

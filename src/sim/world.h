@@ -157,6 +157,8 @@ public:
     bool playerLineOfSight(int32_t unit) const;
     // Cosine of the angle between the player's forward axis and the line to the unit.
     double offNose(int32_t unit) const;
+    // The node of the unit's taxi network nearest to it (the first on a tie); 0 without one.
+    int32_t nearestTaxiNode(const Unit& u) const;
 
     Unit* player() { return validUnit(playerIndex) ? &units[playerIndex] : nullptr; }
     const Unit* player() const { return validUnit(playerIndex) ? &units[playerIndex] : nullptr; }
@@ -184,7 +186,6 @@ private:
     void choosePlayer();
     void resetPlayer();
     void initialBehaviour();
-    int32_t nearestTaxiNode(const Unit& u) const;
 };
 
 }  // namespace sim

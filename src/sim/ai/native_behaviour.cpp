@@ -114,19 +114,6 @@ void missileWarnings(World& w, int32_t index) {
 
 // ---- Ground states ----
 
-int32_t nearestNode(const std::vector<TaxiNode>& net, const Unit& u) {
-    int32_t best = 0;
-    double bestDistance = std::numeric_limits<double>::infinity();
-    for (size_t i = 0; i < net.size(); ++i) {
-        const double d = horizontalDistance(u.x, u.z, net[i].x, net[i].z);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = static_cast<int32_t>(i);
-        }
-    }
-    return best;
-}
-
 const std::vector<TaxiNode>* taxiNetworkOf(const World& w, const Unit& u) {
     if (u.taxiNetwork < 0 || static_cast<size_t>(u.taxiNetwork) >= w.taxiNetworks.size())
         return nullptr;
@@ -192,8 +179,8 @@ void parked(World& w, Unit& u) {
     if (!p || u.leader != w.playerIndex || !u.armed || !u.mobile || !p->airborneMark)
         return;
     u.aiState = kAiTaxi;
-    if (const std::vector<TaxiNode>* net = taxiNetworkOf(w, u))
-        u.taxiIndex = nearestNode(*net, u);
+    if (taxiNetworkOf(w, u))
+        u.taxiIndex = w.nearestTaxiNode(u);
 }
 
 // ---- Route ----
