@@ -14,14 +14,6 @@ std::string upperAscii(std::string text) {
     return text;
 }
 
-namespace {
-
-void takeMission(LaunchOptions& o, const std::string& word) {
-    o.missionId = upperAscii(word);
-    o.directStart = true;
-}
-
-// atol with a 32-bit long (as on Windows): out-of-range values saturate.
 int parseDecimal(const std::string& text) {
     long long v = std::strtoll(text.c_str(), nullptr, 10);
     if (v > INT32_MAX)
@@ -30,6 +22,14 @@ int parseDecimal(const std::string& text) {
         return INT32_MIN;
     return static_cast<int>(v);
 }
+
+namespace {
+
+void takeMission(LaunchOptions& o, const std::string& word) {
+    o.missionId = upperAscii(word);
+    o.directStart = true;
+}
+
 
 struct ScriptedTest {
     const char* word;

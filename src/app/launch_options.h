@@ -45,5 +45,8 @@ LaunchOptions parseCommandLine(const std::vector<std::string>& args);
 
 // ASCII upper case, byte by byte.
 std::string upperAscii(std::string text);
+// The decimal prefix of a word as the legacy runtime's atol reads it with a 32-bit long:
+// 0 without digits, out-of-range values saturated.
+int parseDecimal(const std::string& text);
 
 }  // namespace vtr

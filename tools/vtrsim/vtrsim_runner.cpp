@@ -48,16 +48,6 @@ bool wholeNumber(const std::string& text, int64_t& out) {
     return ec == std::errc() && end == last && out >= 0;
 }
 
-// The game's reading of --tod: a decimal prefix, saturated to 32 bits, 0 when there is none.
-int decimalPrefix(const std::string& text) {
-    long long v = std::strtoll(text.c_str(), nullptr, 10);
-    if (v > INT32_MAX)
-        return INT32_MAX;
-    if (v < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<int>(v);
-}
-
 bool parseArgs(const std::vector<std::string>& args, RunOptions& o, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -88,7 +78,7 @@ bool parseArgs(const std::vector<std::string>& args, RunOptions& o, std::string&
             if (a == "--script")
                 o.script = v;
             if (a == "--tod")
-                o.tod = decimalPrefix(v);
+                o.tod = parseDecimal(v);  // as the game reads --tod
         } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
             error = "unknown option " + a;
             return false;
