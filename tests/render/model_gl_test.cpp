@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "headless_gl.h"
 #include "model_fixture.h"
 #include "platform/platform.h"
 #include "render/model_cache.h"
@@ -31,18 +32,12 @@ std::array<float, 16> frustum90(float aspect, float nearZ, float farZ) {
     return m;
 }
 
-class ModelGl : public ::testing::Test {
+class ModelGl : public vtrtest::HeadlessGlTest {
 protected:
     void SetUp() override {
-        const char* on = std::getenv("VTR_WINDOW_TESTS");
-        if (on == nullptr || std::string(on) != "1")
-            GTEST_SKIP() << "set VTR_WINDOW_TESTS=1 to run the GL tests";
-        platform_ = platform::createPlatform();
-        window_ = platform_->createWindow();
-        std::string error;
-        ASSERT_TRUE(window_->create("model test", kW, kH, &listener_, error)) << error;
-        platform::Window* w = window_.get();
-        ASSERT_TRUE(gl_.load([w](const char* name) { return w->glProcAddress(name); }));
+        openWindow("model test", kW, kH);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(buildStartupPrograms(gl_, programs_));
 
         datakit::ArchiveWriter writer;
@@ -57,10 +52,6 @@ protected:
         return p;
     }
 
-    platform::WindowListener listener_;
-    std::unique_ptr<platform::Platform> platform_;
-    std::unique_ptr<platform::Window> window_;
-    GlFunctions gl_;
     StartupPrograms programs_;
     ResourceArchive archive_;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cockpit/frame640.h"
+#include "headless_gl.h"
 #include "platform/platform.h"
 #include "render/programs.h"
 #include "render/screen_capture.h"
@@ -18,28 +19,17 @@ namespace {
 
 using namespace vtr;
 
-class HeadlessGl : public ::testing::Test {
+class HeadlessGl : public vtrtest::HeadlessGlTest {
 protected:
     void SetUp() override {
-        const char* on = std::getenv("VTR_WINDOW_TESTS");
-        if (on == nullptr || std::string(on) != "1") {
-            GTEST_SKIP() << "set VTR_WINDOW_TESTS=1 to run the GL tests";
-        }
-        platform_ = platform::createPlatform();
-        window_ = platform_->createWindow();
-        std::string error;
-        ASSERT_TRUE(window_->create("gl test", 1000, 600, &listener_, error)) << error;
-        platform::Window* w = window_.get();
-        ASSERT_TRUE(gl_.load([w](const char* name) { return w->glProcAddress(name); }));
+        openWindow("gl test", 1000, 600);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         gl_.shaderFailure = [this](const std::string& caption, const std::string& log) {
             failures_.push_back(caption + ": " + log);
         };
     }
 
-    platform::WindowListener listener_;
-    std::unique_ptr<platform::Platform> platform_;
-    std::unique_ptr<platform::Window> window_;
-    GlFunctions gl_;
     std::vector<std::string> failures_;
 };
 

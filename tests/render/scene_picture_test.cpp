@@ -15,6 +15,7 @@
 #include "datakit/model_writer.h"
 #include "datakit/sky_writer.h"
 #include "datakit/terrain_writer.h"
+#include "headless_gl.h"
 #include "platform/platform.h"
 #include "render/model_cache.h"
 #include "render/model_gl_uploader.h"
@@ -33,18 +34,12 @@ constexpr double kEyeAboveGround = 30.0;
 
 using Rgb = std::array<int, 3>;
 
-class ScenePicture : public ::testing::Test {
+class ScenePicture : public vtrtest::HeadlessGlTest {
 protected:
     void SetUp() override {
-        const char* on = std::getenv("VTR_WINDOW_TESTS");
-        if (on == nullptr || std::string(on) != "1")
-            GTEST_SKIP() << "set VTR_WINDOW_TESTS=1 to run the GL tests";
-        platform_ = platform::createPlatform();
-        window_ = platform_->createWindow();
-        std::string error;
-        ASSERT_TRUE(window_->create("scene test", kW, kH, &listener_, error)) << error;
-        platform::Window* w = window_.get();
-        ASSERT_TRUE(gl_.load([w](const char* name) { return w->glProcAddress(name); }));
+        openWindow("scene test", kW, kH);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(buildStartupPrograms(gl_, programs_));
 
         datakit::ArchiveWriter writer;
@@ -65,6 +60,7 @@ protected:
         ASSERT_TRUE(archive_.openBytes(writer.build()));
 
         TerrainLoadOptions load;
+        std::string error;
         ASSERT_TRUE(terrain_.load(archive_, 3, "M01", load, error)) << error;
         terrain_.upload(gl_);
         uploader_ = std::make_unique<GlModelUploader>(gl_);
@@ -126,10 +122,6 @@ protected:
         return d;
     }
 
-    platform::WindowListener listener_;
-    std::unique_ptr<platform::Platform> platform_;
-    std::unique_ptr<platform::Window> window_;
-    GlFunctions gl_;
     StartupPrograms programs_;
     ResourceArchive archive_;
     TerrainMap terrain_;

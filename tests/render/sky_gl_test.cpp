@@ -10,6 +10,7 @@
 #include "data/resource_archive.h"
 #include "datakit/archive_writer.h"
 #include "datakit/sky_writer.h"
+#include "headless_gl.h"
 #include "platform/platform.h"
 #include "render/programs.h"
 #include "render/sky.h"
@@ -65,18 +66,12 @@ View lookAlong(const Vec& forward, const Vec& upHint) {
     return v;
 }
 
-class SkyGlDraw : public ::testing::Test {
+class SkyGlDraw : public vtrtest::HeadlessGlTest {
 protected:
     void SetUp() override {
-        const char* on = std::getenv("VTR_WINDOW_TESTS");
-        if (on == nullptr || std::string(on) != "1")
-            GTEST_SKIP() << "set VTR_WINDOW_TESTS=1 to run the GL tests";
-        platform_ = platform::createPlatform();
-        window_ = platform_->createWindow();
-        std::string error;
-        ASSERT_TRUE(window_->create("sky test", kWidth, kHeight, &listener_, error)) << error;
-        platform::Window* w = window_.get();
-        ASSERT_TRUE(gl_.load([w](const char* name) { return w->glProcAddress(name); }));
+        openWindow("sky test", kWidth, kHeight);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(buildStartupPrograms(gl_, programs_));
         datakit::ArchiveWriter writer;
         datakit::putSkyPictures(writer, 64, 32, 32);
@@ -96,10 +91,6 @@ protected:
         return {p[0], p[1], p[2]};
     }
 
-    platform::WindowListener listener_;
-    std::unique_ptr<platform::Platform> platform_;
-    std::unique_ptr<platform::Window> window_;
-    GlFunctions gl_;
     StartupPrograms programs_;
     ResourceArchive archive_;
     SkyGl sky_;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "headless_gl.h"
 #include "platform/platform.h"
 #include "render/programs.h"
 #include "render/terrain_map.h"
@@ -16,28 +17,17 @@ namespace {
 
 using namespace vtr;
 
-class TerrainGl : public ::testing::Test {
+class TerrainGl : public vtrtest::HeadlessGlTest {
 protected:
     void SetUp() override {
-        const char* on = std::getenv("VTR_WINDOW_TESTS");
-        if (on == nullptr || std::string(on) != "1") {
-            GTEST_SKIP() << "set VTR_WINDOW_TESTS=1 to run the GL tests";
-        }
-        platform_ = platform::createPlatform();
-        window_ = platform_->createWindow();
-        std::string error;
-        ASSERT_TRUE(window_->create("terrain test", 200, 200, &listener_, error)) << error;
-        platform::Window* w = window_.get();
-        ASSERT_TRUE(gl_.load([w](const char* name) { return w->glProcAddress(name); }));
+        openWindow("terrain test", 200, 200);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         gl_.shaderFailure = [this](const std::string& caption, const std::string& log) {
             failures_.push_back(caption + ": " + log);
         };
     }
 
-    platform::WindowListener listener_;
-    std::unique_ptr<platform::Platform> platform_;
-    std::unique_ptr<platform::Window> window_;
-    GlFunctions gl_;
     std::vector<std::string> failures_;
 };
 
