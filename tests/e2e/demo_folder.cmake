@@ -5,15 +5,8 @@ if(NOT "$ENV{VTR_WINDOW_TESTS}" STREQUAL "1")
   return()
 endif()
 
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}/game")
-execute_process(COMMAND "${VTRDEMO}" "${WORK}/data" RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "vtrdemo failed: ${rc}")
-endif()
-get_filename_component(exe_name "${VTRNATIVE}" NAME)
-file(COPY "${VTRNATIVE}" DESTINATION "${WORK}/game")
-set(game "${WORK}/game/${exe_name}")
+include("${CMAKE_CURRENT_LIST_DIR}/prepare.cmake")
+prepare_game("${VTRDEMO}")
 
 execute_process(COMMAND "${game}" --res "${WORK}/data/RESOURCE.RES" --dumptex
                 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc ERROR_VARIABLE err)
