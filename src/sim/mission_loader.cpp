@@ -92,6 +92,12 @@ Unit unitFromRecord(std::span<const uint8_t> rec, const std::string& name) {
 // Reads a directory of {count, offset} lists whose elements begin at base + offset. Returns the
 // end of the section (base + 8n + size × all elements) or false when the directory itself or
 // that end lies past the bytes. A list whose elements lie outside the bytes stays empty.
+//
+// Entries may all point at the same run of elements, so the directory is measured against the
+// bytes its section can hold before anything is copied: a directory claiming more elements than
+// fit after it is cut where its lists stop fitting (the lists before that point are kept, the
+// rest stay empty) and the parse ends there. What is copied never exceeds what the file's bytes
+// after the directory could encode.
 template <typename T, typename ReadOne>
 bool readDirectory(std::span<const uint8_t> bytes, size_t sectionStart, size_t elementSize,
                    std::vector<std::vector<T>>& out, size_t& sectionEnd, ReadOne readOne) {
@@ -101,13 +107,22 @@ bool readDirectory(std::span<const uint8_t> bytes, size_t sectionStart, size_t e
     const size_t base = sectionStart + 4;
     if (base > bytes.size() || count > (bytes.size() - base) / kDirectoryEntrySize)
         return false;
+    const size_t elementsStart = base + kDirectoryEntrySize * count;
+    const uint64_t budget = (bytes.size() - elementsStart) / elementSize;
     uint64_t total = 0;
-    out.resize(count);
+    uint32_t fitting = count;
     for (uint32_t i = 0; i < count; ++i) {
+        uint32_t n = 0;
+        vtr::readU32LE(bytes, base + kDirectoryEntrySize * i, n);
+        total += n;
+        if (total > budget && fitting == count)
+            fitting = i;
+    }
+    out.resize(count);
+    for (uint32_t i = 0; i < fitting; ++i) {
         uint32_t n = 0, offset = 0;
         vtr::readU32LE(bytes, base + kDirectoryEntrySize * i, n);
         vtr::readU32LE(bytes, base + kDirectoryEntrySize * i + 4, offset);
-        total += n;
         const uint64_t start = static_cast<uint64_t>(base) + offset;
         const uint64_t length = static_cast<uint64_t>(n) * elementSize;
         if (start > bytes.size() || length > bytes.size() - start)
@@ -117,13 +132,9 @@ bool readDirectory(std::span<const uint8_t> bytes, size_t sectionStart, size_t e
             out[i].push_back(
                 readOne(bytes.subspan(static_cast<size_t>(start + k * elementSize), elementSize)));
     }
-    if (total > bytes.size())
+    if (fitting != count)
         return false;
-    const uint64_t end = static_cast<uint64_t>(base) + kDirectoryEntrySize * count +
-                         total * static_cast<uint64_t>(elementSize);
-    if (end > bytes.size())
-        return false;
-    sectionEnd = static_cast<size_t>(end);
+    sectionEnd = static_cast<size_t>(elementsStart + total * elementSize);
     return true;
 }
 

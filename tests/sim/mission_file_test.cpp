@@ -247,6 +247,65 @@ TEST(MissionFile, TruncatedFilesKeepWhatWasWhole) {
     }
 }
 
+// Directories whose entries all point at one long run of elements, or claim more than the file
+// holds: the parse copies no more elements than the bytes after the directory could encode.
+TEST(MissionFile, HostileDirectoriesStayWithinTheFile) {
+    constexpr size_t kTaxiStart = 652;  // no model names, no objects
+    auto put32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
+        if (b.size() < at + 4)
+            b.resize(at + 4);
+        for (int k = 0; k < 4; ++k)
+            b[at + k] = static_cast<uint8_t>(v >> (8 * k));
+    };
+    // A directory of `entries` lists of `claimed` elements each, all at offset `offset` from the
+    // directory's base, followed by `present` elements of `size` bytes.
+    auto directory = [&](std::vector<uint8_t>& b, size_t at, uint32_t entries, uint32_t claimed,
+                         uint32_t offset, size_t present, size_t size) {
+        put32(b, at, entries);
+        for (uint32_t i = 0; i < entries; ++i) {
+            put32(b, at + 4 + 8 * i, claimed);
+            put32(b, at + 8 + 8 * i, offset);
+        }
+        b.resize(at + 4 + 8 * size_t{entries} + present * size, 0);
+    };
+    struct Case {
+        const char* what;
+        bool routes;  // the hostile directory is the routes' (after an empty taxi section)
+        uint32_t entries, claimed, offset;
+        size_t present;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"12000 taxi lists over one run of 12000 nodes", false, 12000, 12000, 96000, 12000, false},
+        {"12000 routes over one run of 12000 points", true, 12000, 12000, 96000, 12000, false},
+        {"every list claims 2^32 - 1", false, 5000, 0xFFFFFFFF, 40000, 100, false},
+        {"a few lists sharing a run that fits", true, 4, 25, 32, 100, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes(kTaxiStart, 0);
+        size_t at = kTaxiStart;
+        if (c.routes) {
+            put32(bytes, at, 0);
+            at += 4;
+        }
+        const size_t size = c.routes ? 16 : 12;
+        directory(bytes, at, c.entries, c.claimed, c.offset, c.present, size);
+        if (c.whole) {
+            put32(bytes, bytes.size(), 0);      // goals
+            bytes.resize(bytes.size() + 2, 0);  // texts
+        }
+        sim::World w;
+        EXPECT_EQ(sim::parseMission(w, bytes), c.whole) << c.what;
+        size_t held = 0;
+        for (const auto& list : w.taxiNetworks)
+            held += list.size();
+        for (const auto& list : w.routes)
+            held += list.size();
+        EXPECT_LE(held, bytes.size() / size) << c.what;
+        EXPECT_EQ(c.routes ? w.routes.size() : w.taxiNetworks.size(), c.entries) << c.what;
+    }
+}
+
 TEST(MissionFile, ListEntryNamesTheMissionFile) {
     datakit::MissionListWriter list;
     list.quick = {"ABCDE.ORF", "ABCD"};
