@@ -32,10 +32,10 @@ MissionEntry makeEntry(const sim::MissionListEntry& listed, const ResourceArchiv
     if (file && sim::parseMissionHeader(file.span(), header)) {
         e.name = upperAscii(header.title);
         e.description = header.briefing;
-        e.region = header.region - 1;
-        e.timeOfDay = header.timeOfDay - 1;
+        e.region = header.region;
+        e.timeOfDay = header.timeOfDay;
         e.loads = header.startingAmmo;
-        e.fuel = (header.fuelClass + 1) * 5000;
+        e.fuel = header.fuel;
     }
     return e;
 }

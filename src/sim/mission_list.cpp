@@ -79,12 +79,12 @@ bool parseMissionHeader(std::span<const uint8_t> bytes, MissionHeader& out) {
     if (bytes.size() <= kHeaderMinExclusive)
         return false;
     const uint8_t b0 = bytes[0];
-    out.region = (b0 & 0x0F) + 1;
-    out.timeOfDay = b0 < 16 ? 1 : (b0 >= 96 ? 5 : b0 >> 4);
+    out.region = b0 & 0x0F;
+    out.timeOfDay = (b0 < 16 ? 1 : (b0 >= 96 ? 5 : b0 >> 4)) - 1;
     for (size_t i = 0; i < 3; ++i)
         out.startingAmmo[i] = bytes[1 + i];
     out.title = fixedText(bytes, kTitleOffset, kTitleMax);
-    out.fuelClass = bytes[kFuelOffset];
+    out.fuel = bytes[kFuelOffset] * 5000 + 5000;
     out.briefing = fixedText(bytes, kBriefingOffset, kBriefingMax);
     return true;
 }

@@ -10,10 +10,10 @@
 namespace sim {
 
 struct MissionListEntry {
-    std::string fileName;  // bytes 1..15 of the entry, up to the first zero
-    std::string missionId; // fileName without its last four characters when longer than four
-    int campaign = -1;     // -1 for quick missions
-    int position = 0;      // index within its list
+    std::string fileName;   // bytes 1..15 of the entry, up to the first zero
+    std::string missionId;  // fileName without its last four characters when longer than four
+    int campaign = -1;      // -1 for quick missions
+    int position = 0;       // index within its list
 };
 
 struct MissionList {
@@ -27,11 +27,11 @@ bool parseMissionList(std::span<const uint8_t> bytes, MissionList& out);
 
 // The first bytes of a mission file: what the front end needs without loading the mission.
 struct MissionHeader {
-    int region = 1;            // terrain set 1..16 (low nibble of byte 0, plus one)
-    int timeOfDay = 1;         // 1..5 from the high nibble of byte 0
+    int region = 0;                     // terrain set - 1: 0..15 (low nibble of byte 0)
+    int timeOfDay = 0;                  // time of day - 1: 0..4 (from the high nibble of byte 0)
     std::array<int, 3> startingAmmo{};  // weapons 1, 2, 3
-    std::string title;         // as stored (the menus upper-case it)
-    int fuelClass = 0;         // starting fuel = (class + 1) × 5000
+    std::string title;                  // as stored (the menus upper-case it)
+    int fuel = 5000;                    // starting fuel: fuel class × 5000 + 5000
     std::string briefing;
 };
 

@@ -67,12 +67,27 @@ TEST(MissionList, HeaderForTheMenus) {
     const auto bytes = m.build();
     sim::MissionHeader h;
     ASSERT_TRUE(sim::parseMissionHeader(bytes, h));
-    EXPECT_EQ(h.region, 6);
-    EXPECT_EQ(h.timeOfDay, 3);
+    // Counted from 0, as the menus index their regions and times of day.
+    EXPECT_EQ(h.region, 5);
+    EXPECT_EQ(h.timeOfDay, 2);
     EXPECT_EQ(h.startingAmmo, (std::array<int, 3>{1, 2, 3}));
     EXPECT_EQ(h.title, "Night Raid");
-    EXPECT_EQ(h.fuelClass, 2);
+    EXPECT_EQ(h.fuel, 15000);
     EXPECT_EQ(h.briefing, "Fly low.");
+    const struct {
+        uint8_t regionTime, fuelClass;
+        int region, timeOfDay, fuel;
+    } cases[] = {{0x05, 0, 5, 0, 5000}, {0x7F, 255, 15, 4, 1280000}, {0x60, 1, 0, 4, 10000}};
+    for (const auto& c : cases) {
+        datakit::MissionWriter other;
+        other.regionTime = c.regionTime;
+        other.fuelClass = c.fuelClass;
+        sim::MissionHeader o;
+        ASSERT_TRUE(sim::parseMissionHeader(other.build(), o));
+        EXPECT_EQ(o.region, c.region) << int{c.regionTime};
+        EXPECT_EQ(o.timeOfDay, c.timeOfDay) << int{c.regionTime};
+        EXPECT_EQ(o.fuel, c.fuel) << int{c.fuelClass};
+    }
     EXPECT_TRUE(sim::parseMissionHeader(std::span(bytes).first(649), h));
     EXPECT_FALSE(sim::parseMissionHeader(std::span(bytes).first(648), h));
     // Fields that fill their whole space stop at its end.
