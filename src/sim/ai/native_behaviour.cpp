@@ -229,7 +229,8 @@ void route(World& w, int32_t index, const AircraftType& t) {
     Unit& u = w.units[static_cast<size_t>(index)];
     if (living(w, u.leader)) {
         const Unit& l = w.units[static_cast<size_t>(u.leader)];
-        if (u.wingmanOrder != 1 && l.aiState != kAiPursue && l.aiState != kAiTrack) {
+        // A leader on the ground has no formation to call the wingman back into.
+        if (u.wingmanOrder != 1 && l.aiState != kAiPursue && l.aiState != kAiTrack && !l.onGround) {
             u.wingmanOrder = 0;
             u.aiState = kAiForm;
             return;
@@ -291,6 +292,12 @@ void form(World& w, int32_t index, const AircraftType& t) {
         return;
     }
     const Unit& l = w.units[static_cast<size_t>(u.leader)];
+    // Holding a slot beside a parked leader would slow the wingman to a hover over the field:
+    // it flies its route until the leader is in the air again, and stays the leader's wingman.
+    if (l.onGround) {
+        u.aiState = kAiRoute;
+        return;
+    }
     const bool leaderFights =
         l.aiState == kAiPursue || l.aiState == kAiTrack || u.leader == w.playerIndex;
     if (leaderFights && u.wingmanOrder != 2 && periodic(w, u, kSearchPeriod)) {
