@@ -89,6 +89,44 @@ TEST(AiFormation, ClosesOnTheSlotAndFollowsTheLeader) {
     EXPECT_EQ(w.unit(a).leader, -1);
 }
 
+// An aircraft cannot hold a slot beside a parked leader: it flies on until the leader is in the
+// air again, and stays that leader's wingman.
+TEST(AiFormation, LeaderOnTheGroundEndsTheFormation) {
+    const double cruise = datakit::defaultTables().aircraft[0].cruiseSpeed / 65536.0;
+    {
+        AiWorld w;  // the player parked on the runway, its wingman overhead
+        const int a = w.add(kCategoryAircraft, kSidePlayer, -20, 117, -16, kAiForm);
+        Unit& player = w.unit(0);
+        player.onGround = 1;
+        player.y = 0;
+        player.speed = 0;
+        w.unit(a).leader = 0;
+        w.step(400);
+        EXPECT_EQ(w.unit(a).aiState, kAiRoute);
+        EXPECT_EQ(w.unit(a).leader, 0);
+        EXPECT_GT(w.unit(a).speed, 0.5 * cruise);
+        player.onGround = 0;
+        player.y = 1000;
+        w.step();
+        EXPECT_EQ(w.unit(a).aiState, kAiForm) << "back into formation once the leader flies";
+    }
+    {
+        AiWorld w;  // a computer leader that lands
+        const int l = w.add(kCategoryAircraft, kSideEnemy, 0, 0, -20000, kAiRoute);
+        const int a = w.add(kCategoryAircraft, kSideEnemy, 20, 0, -20016, kAiForm);
+        w.unit(a).leader = l;
+        w.step(50);
+        EXPECT_EQ(w.unit(a).aiState, kAiForm);
+        w.unit(l).onGround = 1;
+        w.unit(l).speed = 0;
+        w.unit(l).aiState = kAiParked;
+        w.step(200);
+        EXPECT_EQ(w.unit(a).aiState, kAiRoute);
+        EXPECT_EQ(w.unit(a).leader, l);
+        EXPECT_GT(w.unit(a).speed, 0.5 * cruise);
+    }
+}
+
 TEST(AiFormation, SearchesOnlyWhenTheLeaderFights) {
     struct Case {
         const char* what;
@@ -331,6 +369,37 @@ TEST(AiEvasion, EveryScriptRunsToItsEndAndResumes) {
         EXPECT_NEAR(w.unit(a).pitch, 0.0, 1e-9) << m;
         EXPECT_NEAR(w.unit(a).roll, 0.0, 1e-9) << m;
         EXPECT_NEAR(w.unit(a).speed, w.world.aircraftTypes[0].cruiseSpeed / 65536.0, 0.05) << m;
+    }
+}
+
+// A type whose table gives a turn rate (or its acceleration) of 0 still finishes every script.
+TEST(AiEvasion, ZeroRatesNeverLockTheScript) {
+    const struct {
+        const char* what;
+        int32_t AircraftType::*field;
+    } cases[] = {{"pitch rate 0", &AircraftType::pitchRate},
+                 {"roll rate 0", &AircraftType::rollRate},
+                 {"heading rate 0", &AircraftType::headingRate},
+                 {"acceleration 0", &AircraftType::acceleration}};
+    for (const auto& c : cases) {
+        for (size_t m = 0; m < kManoeuvres.size(); ++m) {
+            AiWorld w;
+            AircraftType& t = w.world.aircraftTypes[0];
+            t.*c.field = 0;
+            t.evasionMasks.fill(static_cast<uint16_t>(1u << m));
+            const int a = w.add(kCategoryAircraft, kSideEnemy, 0, 2000, -20000, kAiPursue);
+            w.unit(a).target = w.add(kCategoryAircraft, 32, 0, 0, 20000);
+            w.unit(a).stateTimer = 100000;
+            w.unit(a).pitch = 0.2;
+            w.unit(a).roll = 0.3;
+            w.unit(a).speed *= 0.5;
+            startEvasion(w.world, a);
+            for (int steps = 0; w.unit(a).aiState == kAiEvade && steps < 5000; ++steps) {
+                ++w.world.stepCount;
+                updateUnit(w.world, a);
+            }
+            EXPECT_EQ(w.unit(a).aiState, kAiPursue) << c.what << ", manoeuvre " << m;
+        }
     }
 }
 

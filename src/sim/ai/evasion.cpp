@@ -26,11 +26,17 @@ int heightBand(const World& world, const Unit& u) {
 }
 
 // Moves value toward target (both angles) by at most step; true once it is there.
+// A type that cannot turn that way (a rate of 0 in its table) counts as there at once, so that
+// no letter waits for ever.
 bool approachAngle(double& value, double target, double step, double& change) {
     const double e = wrapAngle(target - value);
     if (std::abs(e) <= step) {
         change = e;
         value = target;
+        return true;
+    }
+    if (!(step > 0)) {
+        change = 0;
         return true;
     }
     change = e > 0 ? step : -step;
@@ -59,7 +65,8 @@ bool holdSpeed(World& world, const AircraftType& t, Unit& u) {
         const double target = t.cruiseSpeed * kManoeuvreSpeedFactor[skillIndex(u)] / 65536.0;
         const double a = std::abs(t.acceleration / 65536.0);
         u.speed += std::clamp(target - u.speed, -a, a);
-        if (std::abs(target - u.speed) <= kSpeedReached) {
+        // Without acceleration the speed never settles: hold the one there is.
+        if (std::abs(target - u.speed) <= kSpeedReached || !(a > 0)) {
             const int64_t timer =
                 static_cast<int64_t>(world.rng() & 63) + static_cast<int64_t>(t.fireInterval) + 1;
             u.evadeTimer = static_cast<int32_t>(std::clamp<int64_t>(timer, 1, INT32_MAX));
