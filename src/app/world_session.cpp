@@ -46,7 +46,7 @@ bool WorldSession::startMission(const std::string& missionId, const sim::Mission
     // TODO(ai bridge): attach the bridge here when options_.useAiBridge, then restart again so
     // that it is marked for rebuilding with the mission's units.
     preloadModels();
-    // TODO(effects): reset the effects.
+    effects_.reset();
     scene_.beginViewReset(true);
     afterLoadOrRestart();
     values_.paused = false;
@@ -61,7 +61,7 @@ bool WorldSession::startMission(const std::string& missionId, const sim::Mission
 
 void WorldSession::restart() {
     world_.restart();
-    // TODO(effects): reset the effects.
+    effects_.reset();
     scene_.beginViewReset(false);
     afterLoadOrRestart();
     targets_->selectView(kFirstView, false);
@@ -90,6 +90,7 @@ void WorldSession::preloadModels() {
     ModelCache* cache = graphics_.models;
     if (!cache) {
         scene_.resolveModels(world_, nullptr);
+        effects_.setModels({});
         return;
     }
     // Everything a flight can show is loaded before the first frame, not during it.
@@ -101,7 +102,8 @@ void WorldSession::preloadModels() {
         cache->load(name, -1);
     for (const char* name : {kFlareModel, kChaffModel, kExplosionModel})
         cache->load(name, -1);
-    // TODO(effects): the effect models.
+    effects_.setModels(
+        lookUpEffectModels([cache](const std::string& name) { return cache->load(name, -1); }));
     scene_.resolveModels(world_, [cache](const std::string& name, int variant) {
         return cache->load(name, variant);
     });
@@ -112,6 +114,7 @@ SceneInput WorldSession::sceneInput(double alpha) const {
     in.world = &world_;
     in.poses = &poses_;
     in.alpha = alpha;
+    in.effects = &effects_;
     if (const TerrainMap* t = graphics_.terrain; t && t->loaded()) {
         in.ground = [t](double x, double z) {
             constexpr double kPeriod = 319605.97;
@@ -182,7 +185,7 @@ void WorldSession::savePreviousPoses() {
 
 void WorldSession::step(const sim::ControlSample& sample) {
     world_.step(sample);
-    // TODO(effects): effects step.
+    effects_.step(world_);
     scene_.lookControls(lookKeys_ ? lookKeys_() : LookKeys{});
     // TODO(audio): engine sound smoothing; until then the events are the caller's or dropped.
     if (!keepEvents_)

@@ -14,6 +14,7 @@
 #include "app/flight_session.h"
 #include "app/launch_options.h"
 #include "app/scene_targets.h"
+#include "render/effects.h"
 #include "render/scene.h"
 #include "sim/world.h"
 
@@ -62,6 +63,8 @@ public:
     void setGraphics(const SceneGraphics& graphics) { graphics_ = graphics; }
     Scene& scene() { return scene_; }
     const Scene& scene() const { return scene_; }
+    Effects& effects() { return effects_; }
+    const Effects& effects() const { return effects_; }
     // The frame's input for the scene.
     SceneInput sceneInput(double alpha) const;
     FlightTargets& targets() { return *targets_; }
@@ -126,6 +129,7 @@ private:
     ShellValues& values_;
     sim::World world_;
     Scene scene_;
+    Effects effects_;
     SceneTargets sceneTargets_{scene_, world_};
     FlightTargets* targets_ = &sceneTargets_;
     std::function<LookKeys()> lookKeys_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "render/effects.h"
 #include "sim/torus.h"
 
 namespace vtr {
@@ -395,6 +396,15 @@ void Scene::buildDrawList(const SceneInput& in, std::vector<SceneItem>& out) {
             item.startTime = b.startTime;
             out.push_back(item);
         }
+    }
+
+    if (in.effects) {
+        EffectDrawContext c;
+        c.place = [this](const sim::V3& wu) { return placed(wu); };
+        c.facing = [&cam](const sim::V3& metres) { return rotationFacing(cam.position, metres); };
+        c.angles = [](double h, double p, double r) { return rotationFromAngles(h, p, r); };
+        c.wheels = &wheelParts();
+        in.effects->addDrawItems(w, unitModels_, c, out);
     }
 }
 

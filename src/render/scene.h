@@ -19,6 +19,8 @@
 
 namespace vtr {
 
+class Effects;
+
 // Unit poses before the last step (position and heading, pitch, roll) and the player's axes.
 struct ScenePoses {
     std::vector<std::array<double, 6>> units;  // x, y, z, heading, pitch, roll
@@ -68,6 +70,8 @@ struct SceneInput {
     double alpha = 1.0;
     // Terrain height in metres; the World's own height field when empty.
     GroundQuery ground;
+    // Appends its debris, wrecks, smoke and craters to the draw list when set.
+    const Effects* effects = nullptr;
 };
 
 // Ground height in metres of the World's height field at a point in metres.
@@ -94,7 +98,7 @@ public:
     // Model ids of the units, resolved once per mission (units never change order).
     void resolveModels(const sim::World& world, const ModelLookup& lookup);
     // The frame's instances in drawing order: units, player, missiles, pilot, bullets,
-    // countermeasures, explosions.
+    // countermeasures, explosions, effects.
     void buildDrawList(const SceneInput& in, std::vector<SceneItem>& out);
     // The cockpit interior at the player's interpolated pose, or nothing.
     std::optional<SceneItem> cockpitItem(const SceneInput& in) const;

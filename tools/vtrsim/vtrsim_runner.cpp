@@ -15,6 +15,7 @@
 #include "app/world_targets.h"
 #include "data/legacy_image.h"
 #include "data/resource_archive.h"
+#include "render/model_cache.h"
 #include "script.h"
 #include "trace_lines.h"
 
@@ -266,6 +267,12 @@ int runVtrsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
     ShellValues values;
     WorldSession session(archive, image, launch, values);
     session.setKeepEvents(true);
+    // Packages are parsed as the game parses them (unit sizes, which effect models exist) but
+    // nothing is uploaded.
+    ModelCache models(archive);
+    SceneGraphics graphics;
+    graphics.models = &models;
+    session.setGraphics(graphics);
     // Presses reach the weapons, targeting and wingmen as in the game; the views have no camera
     // here and stay with the do-nothing defaults.
     WorldTargets targets;
