@@ -148,6 +148,7 @@ SceneGraphics Shell::graphics() {
     g.small640 = &small640_;
     g.small320 = &small320_;
     g.texturesFolder = texturesFolder_;
+    g.gTest = parseGTest(platform_.environment(kGTestVariable));
     return g;
 }
 

@@ -12,6 +12,8 @@ struct ShellValues {
     bool goalsPanel = false;
     bool paused = false;
     int timeCompression = 1;  // 1, 2, 4 or 6
+    // The pilot's G-effects option, pushed by the front end: the blackout and redout overlay.
+    bool gEffects = true;
 };
 
 }  // namespace vtr

@@ -131,7 +131,25 @@ void WorldSession::drawScene(int width, int height, double alpha, double dt) {
         world_.postNotice(name, kViewNameSeconds);
     });
     renderScene(width, height, alpha);
+    gOverlayFrame(dt);
     drawHud(width, height);
+}
+
+void WorldSession::gOverlayFrame(double dt) {
+    if (!values_.gEffects) {
+        gOverlay_.clear();
+        return;
+    }
+    GLoadInput in;
+    in.gLoad = world_.flight.gLoad;
+    in.crashed = world_.flight.crashed != 0;
+    in.paused = values_.paused;
+    in.onGround = playerOnGround();
+    in.forced = graphics_.gTest;
+    gOverlay_.update(dt, in);
+    // Self-test pictures stay clear of the overlay unless a test asks for it.
+    if (graphics_.gl && (!options_.testRun || graphics_.gTest))
+        gOverlay_.draw(*graphics_.gl);
 }
 
 void WorldSession::renderScene(int width, int height, double alpha) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "app/launch_options.h"
 #include "app/scene_targets.h"
 #include "render/effects.h"
+#include "render/g_overlay.h"
 #include "render/scene.h"
 #include "sim/world.h"
 
@@ -42,6 +44,8 @@ struct SceneGraphics {
     const BitmapFont* small640 = nullptr;
     const BitmapFont* small320 = nullptr;
     std::string texturesFolder;  // replacement terrain tiles
+    // VTR_GTEST's value when the variable is set (forces the G overlay's levels).
+    std::optional<double> gTest;
 };
 
 class WorldSession : public FlightSession {
@@ -64,6 +68,7 @@ public:
     Scene& scene() { return scene_; }
     const Scene& scene() const { return scene_; }
     Effects& effects() { return effects_; }
+    GOverlay& gOverlay() { return gOverlay_; }
     const Effects& effects() const { return effects_; }
     // The frame's input for the scene.
     SceneInput sceneInput(double alpha) const;
@@ -120,6 +125,8 @@ public:
 private:
     bool loadTerrain(std::string& error);
     void drawHud(int width, int height);
+    // After the 3D picture, before the HUD.
+    void gOverlayFrame(double dt);
     void afterLoadOrRestart();
     void preloadModels();
 
@@ -130,6 +137,7 @@ private:
     sim::World world_;
     Scene scene_;
     Effects effects_;
+    GOverlay gOverlay_;
     SceneTargets sceneTargets_{scene_, world_};
     FlightTargets* targets_ = &sceneTargets_;
     std::function<LookKeys()> lookKeys_;
