@@ -72,8 +72,9 @@ public:
     bool fullscreen = false;
     int swaps = 0;
 
-    bool create(const std::string& title, int w, int h, platform::WindowListener*,
+    bool create(const std::string& title, int w, int h, platform::WindowListener* l,
                 std::string& error) override {
+        listener = l;
         if (titleSink)
             *titleSink = title;
         if (createFails) {
@@ -86,7 +87,11 @@ public:
     }
     void* glProcAddress(const char* name) override { return procs ? procs(name) : nullptr; }
     bool setSwapInterval(int) override { return true; }
-    void pumpMessages() override {}
+    void pumpMessages() override {
+        ++pumps;
+        if (onPump)
+            onPump(*this);
+    }
     void swapBuffers() override { ++swaps; }
     int clientWidth() const override { return width; }
     int clientHeight() const override { return height; }
@@ -99,6 +104,10 @@ public:
     void setMouseCapture(bool) override {}
 
     std::string* titleSink = nullptr;  // receives the title given to create()
+    // The messages of a scripted run: called at every pump with the listener given to create().
+    platform::WindowListener* listener = nullptr;
+    std::function<void(FakeWindow&)> onPump;
+    int pumps = 0;
 };
 
 class FakePlatform : public platform::Platform {
