@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,7 +18,10 @@
 #include "datakit/archive_writer.h"
 #include "datakit/front_end_fixture.h"
 #include "datakit/image_writer.h"
+#include "datakit/model_writer.h"
+#include "datakit/picture_writer.h"
 #include "fake_platform.h"
+#include "media/png.h"
 #include "platform/backend/window_test_gate.h"
 #include "render/gl_core.h"
 #include "sim/undercarriage.h"
@@ -213,6 +218,55 @@ TEST(GamePicture, CockpitViewShowsSkyGroundAndTheHudAtTheKeysBrightness) {
         EXPECT_EQ(again.hudGreenIn(p.x0, p.y0, p.x1, p.y1), n);
     }
     EXPECT_EQ(bright.hudGreenIn(w / 2 - 200, 130, w / 2 + 200, 190), 0);
+}
+
+// The texture export of the real program: the jet's skin lands in the textures folder as the
+// colours of its source picture, pixel for pixel.
+TEST(GamePicture, DumptexWritesTheModelTexturesAsTheirSourcePictures) {
+    VTR_REQUIRE_WINDOW_TESTS();
+    vtrtest::TempFolder temp;
+    IndexedImage skin;
+    skin.width = 24;
+    skin.height = 10;
+    for (int i = 0; i < skin.width * skin.height; ++i)
+        skin.pixels.push_back(static_cast<uint8_t>((i * 37 + i / 24) & 0xFF));
+    for (int i = 0; i < 256; ++i) {
+        skin.palette[static_cast<size_t>(3 * i)] = static_cast<uint8_t>(i);
+        skin.palette[static_cast<size_t>(3 * i + 1)] = static_cast<uint8_t>(255 - i);
+        skin.palette[static_cast<size_t>(3 * i + 2)] = static_cast<uint8_t>(i * 7);
+    }
+    {
+        datakit::ArchiveWriter archive;
+        datakit::ImageWriter image;
+        datakit::addFlyableFrontEndMembers(archive, image);
+        archive.remove("VTR.PAK");
+        archive.add("VTR.PAK",
+                    datakit::writeModelPackage(datakit::smallJetPackage("SKINTEST.PCX")));
+        archive.add("SKINTEST.PCX", datakit::encodePcx(skin));
+        ASSERT_TRUE(archive.writeFile((temp.path() / "RESOURCE.RES").string()));
+        ASSERT_TRUE(image.writeFile((temp.path() / "VTR_decrypted.bin").string()));
+    }
+    ScriptedPlatform platform;
+    platform.exePath = (temp.path() / "vtrnative").string();
+    platform.pump = [](ScriptedWindow&) {};
+    Shell shell(platform, parseCommandLine({"--dumptex"}));
+    ASSERT_EQ(shell.run(), 0);
+    ASSERT_TRUE(platform.errors.empty()) << platform.errors.front().text;
+
+    std::ifstream in(temp.path() / "textures" / "SKINTEST.png", std::ios::binary);
+    ASSERT_TRUE(in) << "no SKINTEST.png";
+    const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    RgbaImage png;
+    ASSERT_TRUE(decodePng(file, png));
+    ASSERT_EQ(png.width, skin.width);
+    ASSERT_EQ(png.height, skin.height);
+    int wrong = 0;
+    for (size_t i = 0; i < skin.pixels.size(); ++i) {
+        const uint8_t* c = &skin.palette[3u * skin.pixels[i]];
+        const uint8_t* got = &png.rgba[4 * i];
+        wrong += (got[0] != c[0] || got[1] != c[1] || got[2] != c[2] || got[3] != 255) ? 1 : 0;
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

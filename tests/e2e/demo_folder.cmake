@@ -19,6 +19,14 @@ if(NOT report STREQUAL "40 modell, 4 terep-csempekeszlet\n")
   message(FATAL_ERROR "dumptex.txt: [${report}]")
 endif()
 
+# The textured demo models leave their skins, walls and effect pictures beside the tiles.
+file(GLOB model_textures "${WORK}/game/textures/*.png")
+list(FILTER model_textures EXCLUDE REGEX "/terrain_T[^/]*$")
+list(LENGTH model_textures model_texture_count)
+if(model_texture_count LESS 20 OR NOT EXISTS "${WORK}/game/textures/CANOPY.png")
+  message(FATAL_ERROR "--dumptex wrote ${model_texture_count} model textures: ${model_textures}")
+endif()
+
 execute_process(COMMAND "${game}" --res "${WORK}/data/RESOURCE.RES" --viewtest DM01
                 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT EXISTS "${WORK}/game/viewtest_01.bmp")
