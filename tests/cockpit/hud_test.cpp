@@ -528,3 +528,126 @@ TEST_F(Hud, GoalsPanel) {
 }
 
 }  // namespace
+
+// Where a symbol is drawn, not only its value: with what it points at on one side and then on
+// the other, the pixels only one picture has lie on the side the symbol must show.
+class HudSides : public Hud {
+protected:
+    std::vector<uint32_t> picture() {
+        draw();
+        std::vector<uint32_t> px;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x)
+                px.push_back(canvas.pixel(x, y));
+        return px;
+    }
+    struct Spread {
+        int left = 0, right = 0, above = 0, below = 0;
+    };
+    // Pixels drawn in a where b has nothing, within (cx ± 100, cy ± 60), by side of the centre.
+    static Spread onlyIn(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        Spread s;
+        for (int y = 60; y < 180; ++y) {
+            for (int x = 60; x < 260; ++x) {
+                const size_t i = static_cast<size_t>(y * 320 + x);
+                if (a[i] == 0 || b[i] != 0)
+                    continue;
+                s.left += x < 160 ? 1 : 0;
+                s.right += x > 160 ? 1 : 0;
+                s.above += y < 120 ? 1 : 0;
+                s.below += y > 120 ? 1 : 0;
+            }
+        }
+        return s;
+    }
+    int target = -1;
+};
+
+TEST_F(HudSides, PipperSeekerAndIlsNeedlesSitTowardWhatTheyShow) {
+    const std::vector<vtr::HudRunway> runways = {{30000, 32000, 0}};
+    enum Side { Left, Right, Above, Below };
+    struct Case {
+        const char* name;
+        void (*place)(sim::World& w, int target, double sign);
+        Side plusSide;  // where the symbol goes for sign +1
+    };
+    const Case cases[] = {
+        // Heading 0 looks along +z; +x is on the right.
+        {"gun pipper, target right",
+         [](sim::World& w, int target, double s) { w.units[target].x = 30000 + 40 * s; }, Right},
+        {"gun pipper, target above",
+         [](sim::World& w, int target, double s) { w.units[target].y = 500.0 / 16 + 30 * s; },
+         Above},
+        {"seeker diamond, target right",
+         [](sim::World& w, int target, double s) {
+             w.units[target].x = 30000 + 40 * s;
+             w.selectedWeapon = 1;
+         },
+         Right},
+        {"seeker diamond, target above",
+         [](sim::World& w, int target, double s) {
+             w.units[target].y = 500.0 / 16 + 30 * s;
+             w.selectedWeapon = 1;
+         },
+         Above},
+        // Right of the centreline the localiser needle points left, back to it; above the
+        // glide path the glide-slope needle sits below the centre.
+        {"localiser, aircraft right of the centreline",
+         [](sim::World& w, int target, double s) {
+             w.lockedTarget = -1;
+             w.units[0].x = 30000 + 40 * s;
+             w.units[0].y = 2000 * std::tan(3 * kDeg);
+         },
+         Left},
+        {"glide slope, aircraft above the path",
+         [](sim::World& w, int target, double s) {
+             w.lockedTarget = -1;
+             w.units[0].y = 2000 * std::tan(3 * kDeg) + 20 * s;
+         },
+         Below},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        inputs.runways = &runways;
+        world.flight.gearPosition = 63;  // down enough for the landing aid
+        world.flight.gearUpCommand = 0;
+        target = addUnit("mig", {30000, 500.0 / 16, 30380});
+        world.lockedTarget = target;
+        world.weaponTypes[1].range = 3000;
+        world.weaponTypes[1].targetFlags = 1;
+        world.ammo[1] = 2;
+        std::vector<uint32_t> pictures[2];
+        for (int k = 0; k < 2; ++k) {
+            c.place(world, target, k == 0 ? 1.0 : -1.0);
+            world.seekerLateral = world.seekerVertical = 0;
+            for (int i = 0; i < 60; ++i)
+                world.seekerUpdate();
+            pictures[k] = picture();
+        }
+        const Spread plus = onlyIn(pictures[0], pictures[1]);
+        const Spread minus = onlyIn(pictures[1], pictures[0]);
+        const auto check = [&](const Spread& s, Side side) {
+            switch (side) {
+                case Left:
+                    EXPECT_GT(s.left, 0);
+                    EXPECT_EQ(s.right, 0);
+                    break;
+                case Right:
+                    EXPECT_GT(s.right, 0);
+                    EXPECT_EQ(s.left, 0);
+                    break;
+                case Above:
+                    EXPECT_GT(s.above, 0);
+                    EXPECT_EQ(s.below, 0);
+                    break;
+                case Below:
+                    EXPECT_GT(s.below, 0);
+                    EXPECT_EQ(s.above, 0);
+                    break;
+            }
+        };
+        check(plus, c.plusSide);
+        check(minus, static_cast<Side>(c.plusSide ^ 1));
+    }
+}
