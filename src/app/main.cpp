@@ -5,6 +5,7 @@
 #include "app/flight_keys.h"
 #include "app/launch_options.h"
 #include "app/shell.h"
+#include "app/taxi_dump.h"
 #include "app/world_session.h"
 #include "platform/platform.h"
 
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
         k.s = shell.keyHeld(kS, false);
         k.x = shell.keyHeld(kX, false);
         return k;
+    });
+    vtr::platform::Platform& services = *platform;
+    flight->setTaxiDump([&services](const sim::World& world, const std::string& missionId) {
+        vtr::writeTaxiDumpIfAsked(services, world, missionId);
     });
     shell.setGraphicsListener(
         [flight](const vtr::SceneGraphics& graphics) { flight->setGraphics(graphics); });

@@ -3,9 +3,7 @@
 namespace vtr {
 
 void SceneTargets::selectView(int view, bool showName) {
-    scene_.selectView(world_, view, showName, [this](const std::string& name) {
-        world_.postNotice(name, kViewNameSeconds);
-    });
+    scene_.selectView(world_, view, showName, scene_.viewNameNotice());
 }
 
 }  // namespace vtr

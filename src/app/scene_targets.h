@@ -11,7 +11,7 @@ class SceneTargets : public WorldTargets {
 public:
     SceneTargets(Scene& scene, sim::World& world) : scene_(scene), world_(world) {}
 
-    // The name of the new sub-view is a notice of 10 s when shown.
+    // The name of the new sub-view is the scene's view-name notice when shown.
     void selectView(int view, bool showName) override;
     int currentView() const override { return scene_.currentView(); }
     int cameraMode() const override { return scene_.mode(); }

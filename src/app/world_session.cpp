@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "cockpit/canvas2d.h"
-#include "cockpit/hud.h"
 #include "data/legacy_image.h"
 #include "data/resource_archive.h"
 #include "render/model_cache.h"
@@ -45,6 +44,8 @@ bool WorldSession::startMission(const std::string& missionId, const sim::Mission
     }
     // TODO(ai bridge): attach the bridge here when options_.useAiBridge, then restart again so
     // that it is marked for rebuilding with the mission's units.
+    if (taxiDump_)
+        taxiDump_(world_, missionId_);
     preloadModels();
     effects_.reset();
     scene_.beginViewReset(true);
@@ -127,9 +128,7 @@ SceneInput WorldSession::sceneInput(double alpha) const {
 }
 
 void WorldSession::drawScene(int width, int height, double alpha, double dt) {
-    scene_.updateCamera(sceneInput(alpha), dt, [this](const std::string& name) {
-        world_.postNotice(name, kViewNameSeconds);
-    });
+    scene_.updateCamera(sceneInput(alpha), dt, scene_.viewNameNotice());
     renderScene(width, height, alpha);
     gOverlayFrame(dt);
     drawHud(width, height);
@@ -158,11 +157,7 @@ void WorldSession::renderScene(int width, int height, double alpha) {
     }
 }
 
-void WorldSession::drawHud(int width, int height) {
-    Canvas2D* canvas = graphics_.hud;
-    if (!canvas || !canvas->initialised() || !graphics_.small640 || !graphics_.small320) {
-        return;
-    }
+HudInputs WorldSession::hudInputs(int width, int height) const {
     HudInputs in;
     in.width = width;
     in.height = height;
@@ -172,20 +167,26 @@ void WorldSession::drawHud(int width, int height) {
     in.goalsPanel = values_.goalsPanel;
     in.paused = values_.paused;
     in.cameraMode = scene_.mode();
+    in.viewNotice = scene_.viewNotice();
+    in.viewNoticeExpiry = scene_.viewNoticeExpiry();
+    in.cameraClock = scene_.cameraClock();
     in.cameraForward = scene_.camera().forward;
     in.cameraUp = scene_.camera().up;
     in.gl = graphics_.gl;
-    vtr::drawHud(*canvas, world_, in);
+    return in;
+}
+
+void WorldSession::drawHud(int width, int height) {
+    Canvas2D* canvas = graphics_.hud;
+    if (!canvas || !canvas->initialised() || !graphics_.small640 || !graphics_.small320) {
+        return;
+    }
+    vtr::drawHud(*canvas, world_, hudInputs(width, height));
 }
 
 void WorldSession::afterLoadOrRestart() {
-    if (ModelCache* cache = graphics_.models) {
-        // The model's radius is the unit's size for the cameras and the hit tests.
-        for (sim::Unit& u : world_.units) {
-            if (const Model* m = cache->load(u.name, -1))
-                u.radius = m->radius;
-        }
-    }
+    // The units keep the hit size of the mission load; the scene frames them by their model's
+    // radius, which it holds itself.
     savePreviousPoses();
     targets_->clearCameraInitialised();
 }
@@ -214,9 +215,7 @@ void WorldSession::frameUpdate(double dt) {
     // The 3D frame places its camera itself with the frame's alpha; a full-screen display
     // still needs the fall-backs (a lost target, the crash) to run.
     if (cameraModeIsFullscreenDisplay()) {
-        scene_.updateCamera(sceneInput(1.0), dt, [this](const std::string& name) {
-            world_.postNotice(name, kViewNameSeconds);
-        });
+        scene_.updateCamera(sceneInput(1.0), dt, scene_.viewNameNotice());
     }
     // TODO(audio): the sound cues.
 }

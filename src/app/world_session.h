@@ -15,6 +15,7 @@
 #include "app/flight_session.h"
 #include "app/launch_options.h"
 #include "app/scene_targets.h"
+#include "cockpit/hud.h"
 #include "render/effects.h"
 #include "render/g_overlay.h"
 #include "render/scene.h"
@@ -63,6 +64,10 @@ public:
     void setTargets(FlightTargets* targets) { targets_ = targets ? targets : &sceneTargets_; }
     // The keys the camera polls every step (none until set).
     void setLookKeys(std::function<LookKeys()> keys) { lookKeys_ = std::move(keys); }
+    // Called at every mission load once the world is in its initial state (the taxi dump).
+    void setTaxiDump(std::function<void(const sim::World&, const std::string& missionId)> dump) {
+        taxiDump_ = std::move(dump);
+    }
     // Without a renderer nothing is drawn and no model is preloaded.
     void setGraphics(const SceneGraphics& graphics) { graphics_ = graphics; }
     Scene& scene() { return scene_; }
@@ -94,6 +99,8 @@ public:
     // pictures place the camera themselves.
     void renderScene(int width, int height, double alpha);
     const SceneGraphics& graphics() const { return graphics_; }
+    // What the HUD of this frame is drawn from, besides the World.
+    HudInputs hudInputs(int width, int height) const;
     bool crashed() const override { return world_.flight.crashed != 0; }
     bool playerOnGround() const override;
     GoalsState goals() const override;
@@ -141,6 +148,7 @@ private:
     SceneTargets sceneTargets_{scene_, world_};
     FlightTargets* targets_ = &sceneTargets_;
     std::function<LookKeys()> lookKeys_;
+    std::function<void(const sim::World&, const std::string&)> taxiDump_;
     SceneGraphics graphics_;
     PreviousPoses poses_;
     std::string missionId_;

@@ -173,13 +173,21 @@ void Scene::playerAxes(const SceneInput& in, sim::V3& forward, sim::V3& up) cons
     up = interpolateAxis({a[3], a[4], a[5]}, f.up, in.alpha);
 }
 
+double Scene::unitSize(const sim::World& w, size_t index) const {
+    // The cameras frame a unit by its model's size; its hit size is the simulation's own.
+    if (index < unitModels_.size() && unitModels_[index])
+        return unitModels_[index]->radius;
+    return w.units[index].radius;
+}
+
 std::optional<CameraTarget> Scene::findTarget(const SceneInput& in, ViewTarget kind) const {
     const sim::World& w = *in.world;
     auto ofUnit = [&](int32_t i) -> std::optional<CameraTarget> {
         if (!liveUnit(w, i))
             return std::nullopt;
         const Pose p = unitPose(in, static_cast<size_t>(i));
-        return CameraTarget{p.position, p.heading, p.pitch, p.roll, w.units[i].radius, false};
+        return CameraTarget{
+            p.position, p.heading, p.pitch, p.roll, unitSize(w, static_cast<size_t>(i)), false};
     };
     switch (kind) {
         case ViewTarget::Player:
@@ -203,8 +211,15 @@ std::optional<CameraTarget> Scene::findTarget(const SceneInput& in, ViewTarget k
 
 // ---- Camera ----
 
+void Scene::showViewName(const std::string& name) {
+    viewNotice_ = name;
+    viewNoticeExpiry_ = cameraClock_ + kViewNameSeconds;
+}
+
 void Scene::updateCamera(const SceneInput& in, double dt, const Announce& show) {
     const sim::World& w = *in.world;
+    if (dt > 0)
+        cameraClock_ += dt;
     if (views_.detached())
         endViewReset();
     CameraState& cam = views_.camera();
@@ -232,8 +247,12 @@ void Scene::updateCamera(const SceneInput& in, double dt, const Announce& show) 
         target = findTarget(in, ViewTarget::Player);
         if (!target && w.player()) {
             const Pose p = unitPose(in, static_cast<size_t>(w.playerIndex));
-            target =
-                CameraTarget{p.position, p.heading, p.pitch, p.roll, w.player()->radius, false};
+            target = CameraTarget{p.position,
+                                  p.heading,
+                                  p.pitch,
+                                  p.roll,
+                                  unitSize(w, static_cast<size_t>(w.playerIndex)),
+                                  false};
         }
         if (!target)
             return;
@@ -321,7 +340,9 @@ void Scene::buildDrawList(const SceneInput& in, std::vector<SceneItem>& out) {
     }
 
     const sim::Unit* player = w.player();
-    if (player && !cam.inside && w.flight.crashed == 0) {
+    // After an ejection the unit is destroyed without the crash flag: its wreck belongs to the
+    // effects, like that of any other destroyed unit.
+    if (player && !player->destroyed && !cam.inside && w.flight.crashed == 0) {
         if (const Model* m = model(kPlayerModel, -1)) {
             sim::V3 f, u;
             playerAxes(in, f, u);

@@ -93,8 +93,18 @@ public:
 
     // Every simulation step.
     void lookControls(const LookKeys& keys) { vtr::lookControls(views_.camera(), mode(), keys); }
-    // Every displayed frame, before drawing.
+    // Every displayed frame, before drawing; advances the camera clock by dt.
     void updateCamera(const SceneInput& in, double dt, const Announce& show);
+    // The view-name notice: the name, shown until 10 s of camera clock from now. The camera
+    // clock runs on frame time, so the notice also times out while the game is paused.
+    void showViewName(const std::string& name);
+    const std::string& viewNotice() const { return viewNotice_; }
+    double viewNoticeExpiry() const { return viewNoticeExpiry_; }
+    double cameraClock() const { return cameraClock_; }
+    // The announcement that shows the name as the view-name notice.
+    Announce viewNameNotice() {
+        return [this](const std::string& name) { showViewName(name); };
+    }
     // Model ids of the units, resolved once per mission (units never change order).
     void resolveModels(const sim::World& world, const ModelLookup& lookup);
     // The frame's instances in drawing order: units, player, missiles, pilot, bullets,
@@ -118,6 +128,8 @@ public:
 
 private:
     Pose unitPose(const SceneInput& in, size_t index) const;
+    // A unit's size for the cameras: its model's radius (the unit's own without a model).
+    double unitSize(const sim::World& world, size_t index) const;
     void playerAxes(const SceneInput& in, sim::V3& forward, sim::V3& up) const;
     sim::V3 placed(const sim::V3& positionWu) const;
     double groundAt(const SceneInput& in, const sim::V3& metres) const;
@@ -128,6 +140,9 @@ private:
     ModelLookup lookup_;
     std::vector<const Model*> unitModels_;
     bool resetPending_ = false;
+    std::string viewNotice_;
+    double viewNoticeExpiry_ = 0;
+    double cameraClock_ = 0;
 };
 
 }  // namespace vtr

@@ -136,7 +136,11 @@ public:
     uint64_t nowNanoseconds() override { return clockNs; }
     void sleepMilliseconds(int ms) override { sleptMs += ms; }
     std::string programPath() override { return exePath; }
-    std::optional<std::string> environment(const char*) override { return std::nullopt; }
+    std::map<std::string, std::string> env;  // the environment variables that are set
+    std::optional<std::string> environment(const char* name) override {
+        const auto it = env.find(name);
+        return it == env.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
     bool replaceFile(const std::string& source, const std::string& target) override {
         std::error_code ec;
         std::filesystem::rename(source, target, ec);

@@ -16,6 +16,7 @@
 #include "datakit/image_writer.h"
 #include "datakit/legacy_tables_writer.h"
 #include "datakit/mission_writer.h"
+#include "datakit/model_writer.h"
 
 namespace keystest {
 
@@ -58,7 +59,11 @@ struct SessionRig {
         datakit::ArchiveWriter archiveWriter;
         const auto orf = mission.build();
         const auto depth = datakit::flatHeightPcx(10);
-        archiveWriter.add("M01.ORF", orf).add("DEPTH01.PCX", depth);
+        // A runway model whose radius is not the units' hit size of 2 wu.
+        datakit::ModelPackageDef runway;
+        runway.variants.push_back({0, {datakit::boxMesh("STRIP", 9, 0.5, 0.3, {})}});
+        const auto runwayModel = datakit::writeModelPackage(runway);
+        archiveWriter.add("M01.ORF", orf).add("DEPTH01.PCX", depth).add("RUNWAY.PAK", runwayModel);
         archive.openBytes(archiveWriter.build());
 
         datakit::ImageWriter imageWriter;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "render/model_cache.h"
 #include "session_rig.h"
 #include "sim/flight_model.h"
 #include "sim/mission_types.h"
@@ -164,6 +165,35 @@ TEST(WorldSession, ControllerCommandsShareTheKeyActions) {
     EXPECT_EQ(rig.world().flight.autopilotMode, 1);
     rig.session->command(FlightCommand::Flaps);
     EXPECT_EQ(rig.noticeTexts().back(), "Flaps UP");
+}
+
+}  // namespace
+
+namespace {
+
+// The hit size of every unit is the 2 wu of the mission load; the model's radius only frames the
+// unit for the cameras.
+TEST(WorldSession, ModelRadiusFramesTheCameraButNotTheHitBox) {
+    SessionRig rig;
+    vtr::ModelCache models(rig.archive);
+    vtr::SceneGraphics graphics;
+    graphics.models = &models;
+    rig.session->setGraphics(graphics);
+    rig.session->setTargets(nullptr);
+    ASSERT_TRUE(rig.start());
+    const vtr::Model* runway = models.load("RUNWAY");
+    ASSERT_NE(runway, nullptr);
+    ASSERT_GT(std::abs(runway->radius - 2.0), 1.0);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const sim::Unit& u : rig.world().units)
+            EXPECT_EQ(u.radius, 2.0) << u.name << (pass ? " after the restart" : "");
+        rig.world().lockedTarget = 1;  // the runway
+        const auto target =
+            rig.session->scene().findTarget(rig.session->sceneInput(1.0), vtr::ViewTarget::Target);
+        ASSERT_TRUE(target);
+        EXPECT_DOUBLE_EQ(target->size, runway->radius);
+        rig.session->restart();
+    }
 }
 
 }  // namespace

@@ -125,6 +125,53 @@ TEST(SceneDrawList, PlayerOnlyOutsideAndNotCrashed) {
     }
 }
 
+TEST(SceneDrawList, PlayerPilotAndCockpitByPlayerState) {
+    enum State { Flying, OnGround, Crashed, PilotFalling, PilotDown };
+    struct Case {
+        const char* what;
+        State state;
+        int startView;
+        bool player, pilot, cockpit;
+        int endView;
+    } cases[] = {
+        {"flying, cockpit", Flying, 1, false, false, true, 1},
+        {"flying, chase", Flying, 2, true, false, false, 2},
+        {"on the ground, fly-by", OnGround, 3, true, false, false, 3},
+        {"crashed", Crashed, 1, false, false, false, 2},
+        {"ejected, pilot falling, from the cockpit", PilotFalling, 1, false, true, false, 2},
+        {"ejected, pilot falling, chase", PilotFalling, 2, false, true, false, 2},
+        {"ejected, pilot down, fly-by", PilotDown, 3, false, true, false, 3},
+    };
+    for (const Case& c : cases) {
+        SceneRig rig;
+        if (c.startView != rig.scene.currentView())  // selecting view 1 again turns its sub-view
+            rig.scene.selectView(rig.world, c.startView, false, nullptr);
+        sim::Unit& player = rig.world.units[0];
+        player.onGround = c.state == OnGround;
+        rig.world.flight.crashed = c.state == Crashed;
+        if (c.state == PilotFalling || c.state == PilotDown) {
+            // What the ejection leaves: the unit destroyed, the crash flag clear.
+            player.destroyed = 1;
+            rig.world.flight.controlLock = 1;
+            rig.world.flight.parachuteActive = 1;
+            rig.world.flight.pilotPosition = {player.x, c.state == PilotDown ? 0.0 : 200.0,
+                                              player.z};
+            rig.world.missionTime = c.state == PilotDown ? 60.0f : 1.0f;
+        }
+        rig.scene.updateCamera(rig.in, 0.02, rig.show);
+        int players = 0, pilots = 0;
+        for (const SceneItem& i : rig.drawList()) {
+            const std::string name = rig.nameOf(i.model);
+            players += name == "VTR";
+            pilots += name == "PAR_H00A" || name == "PAR_H00B";
+        }
+        EXPECT_EQ(players, c.player ? 1 : 0) << c.what;
+        EXPECT_EQ(pilots, c.pilot ? 1 : 0) << c.what;
+        EXPECT_EQ(rig.scene.cockpitItem(rig.in).has_value(), c.cockpit) << c.what;
+        EXPECT_EQ(rig.scene.currentView(), c.endView) << c.what;
+    }
+}
+
 TEST(SceneDrawList, UnitsAreInterpolatedWithAlpha) {
     SceneRig rig;
     rig.poses.units.assign(2, {});
