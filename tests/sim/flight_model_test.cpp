@@ -451,6 +451,70 @@ TEST(FlightModel, TakeoffRunLiftsOffAndTheGearComesUp) {
 
 namespace {
 
+// An empty tank stops the engine for good: the throttle falls to 0 every step whatever is
+// asked, and the jet flies exactly as one gliding with its engine off.
+TEST(FlightModel, EmptyTankStopsTheEngineAndItsThrust) {
+    FlightWorld dry(false, 400, 1000);
+    dry.flight().fuel = 2;
+    sim::setThrottle(dry.world, 110);
+    int steps = 0;
+    while (dry.flight().fuel > 0 && steps < 400) {
+        dry.step();
+        ++steps;
+    }
+    ASSERT_EQ(dry.flight().fuel, 0.0) << "the tank never ran dry";
+    dry.step();
+    EXPECT_EQ(dry.flight().throttleCommand, 0);
+    EXPECT_EQ(dry.flight().throttleActual, 0);
+
+    // From the same state, one jet gliding with fuel and the throttle off, the other dry with
+    // the throttle pushed forward again and again.
+    FlightWorld glide(false, 400, 1000);
+    glide.player() = dry.player();
+    glide.flight() = dry.flight();
+    glide.flight().fuel = 10000;
+    const double speedBefore = sim::length(dry.flight().velocity);
+    for (int i = 0; i < 200; ++i) {
+        if (i % 20 == 0)
+            sim::setThrottle(dry.world, 110);
+        dry.step();
+        glide.step();
+        ASSERT_EQ(dry.flight().throttleActual, 0) << i;
+    }
+    EXPECT_EQ(dry.flight().throttleCommand, 0);
+    EXPECT_EQ(dry.flight().velocity.x, glide.flight().velocity.x);
+    EXPECT_EQ(dry.flight().velocity.y, glide.flight().velocity.y);
+    EXPECT_EQ(dry.flight().velocity.z, glide.flight().velocity.z);
+    EXPECT_EQ(dry.player().y, glide.player().y);
+    EXPECT_LT(sim::length(dry.flight().velocity), speedBefore);
+}
+
+// The warning starts at 70 and the stall at 86 units of 2^16 legacy angle units (1/512 of a
+// turn, 0.703125 degrees) of angle of attack, either way; never on the ground.
+TEST(FlightModel, StallWarningAndStallStartAtTheirAngles) {
+    constexpr double kUnit = 0.703125 * kDeg;
+    struct Case {
+        double units;  // angle of attack
+        bool onGround;
+        int warning;
+    };
+    const Case cases[] = {
+        {69.5, false, 0},  {70.5, false, 1},  {85.5, false, 1},  {86.5, false, 2},
+        {-69.5, false, 0}, {-70.5, false, 1}, {-85.5, false, 1}, {-86.5, false, 2},
+        {2, false, 0},     {86.5, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.units);
+        FlightWorld fw(c.onGround, 0, 1000);
+        const sim::V3 fwd = fw.flight().forward, up = fw.flight().up;
+        const double a = c.units * kUnit;
+        // The flight path below the nose by the angle: positive angle of attack.
+        fw.flight().velocity = (fwd * std::cos(a) - up * std::sin(a)) * (250 / kKnots);
+        fw.step();
+        EXPECT_EQ(fw.flight().stallWarning, c.warning);
+    }
+}
+
 // Tables come from a file: whatever they hold, and whatever state that leads to, a step stays
 // defined behaviour and the state stays usable by the rest of the World.
 TEST(FlightModel, HostileTablesAndStatesStayDefined) {

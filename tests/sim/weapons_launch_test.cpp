@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "weapons_fixture.h"
 
@@ -89,7 +90,7 @@ TEST(WeaponsLaunch, LaunchAtThePlayerWarnsAndCountsForTheMusic) {
     ASSERT_EQ(f.world.missiles.size(), 1u);
     const sim::Missile& m = f.world.missiles[0];
     EXPECT_EQ(m.drop, 0);
-    EXPECT_EQ(m.proximityArmed, 0);  // the site missile arms at top speed
+    EXPECT_EQ(m.proximityArmed, 0);         // the site missile arms at top speed
     EXPECT_DOUBLE_EQ(m.y, f.unit(site).y);  // a ground launch starts where the launcher stands
     EXPECT_EQ(f.world.missilesBySide[sim::kSideEnemy], 1);
     EXPECT_EQ(f.notices("MISSILE LAUNCH! (G: countermeasures)"), 1);
@@ -309,6 +310,69 @@ TEST(WeaponsLaunch, CountermeasuresReleaseAndExpire) {
     EXPECT_EQ(f.world.countermeasures.size(), 4u);
     f.step();
     EXPECT_TRUE(f.world.countermeasures.empty());
+}
+
+// The World step's own decoys: every 64th step, against the nearest missile aimed at the player
+// within 760 wu, one flare for a heat seeker or one chaff for a radar missile, silently.
+TEST(WeaponsLaunch, AutomaticDecoysAnswerTheNearestMissileEvery64Steps) {
+    constexpr int kHeat = 1, kRadar = 2;
+    struct Shot {
+        int weapon;
+        double distance;
+        bool atPlayer;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Shot> shots;
+        int64_t stepBefore;  // the step made is the next one
+        int flares, chaff;   // in stock
+        int flaresOut, chaffOut;
+    };
+    const Case cases[] = {
+        {"heat seeker", {{kHeat, 700, true}}, 63, 100, 100, 1, 0},
+        {"radar missile", {{kRadar, 700, true}}, 127, 100, 100, 0, 1},
+        {"not a 64th step", {{kHeat, 700, true}}, 64, 100, 100, 0, 0},
+        {"beyond 760 wu", {{kHeat, 765, true}}, 63, 100, 100, 0, 0},
+        {"no flares left", {{kHeat, 700, true}}, 63, 0, 100, 0, 0},
+        {"the nearer one decides", {{kHeat, 700, true}, {kRadar, 400, true}}, 63, 100, 100, 0, 1},
+        {"aimed at someone else", {{kHeat, 300, false}}, 63, 100, 100, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WeaponsWorld f;
+        f.world.weaponTypes[kHeat].guidance = 1;
+        f.world.weaponTypes[kRadar].guidance = 2;
+        const int other = f.add(sim::kCategoryAircraft, sim::kSideEnemy, 3000, 0, 0);
+        for (const Shot& s : c.shots) {
+            sim::Missile m;
+            m.weapon = s.weapon;
+            m.owner = other;
+            m.target = s.atPlayer ? 0 : other;
+            // Behind the player, slow: it stays near where it was put for one step.
+            m.x = weaponstest::kBaseX;
+            m.y = weaponstest::kBaseY;
+            m.z = weaponstest::kBaseZ - s.distance;
+            m.heading = 0;
+            m.life = 500;
+            f.world.missiles.push_back(m);
+        }
+        f.world.flares = c.flares;
+        f.world.chaff = c.chaff;
+        f.world.stepCount = c.stepBefore;
+        f.world.step({});
+        EXPECT_EQ(c.flares - f.world.flares, c.flaresOut);
+        EXPECT_EQ(c.chaff - f.world.chaff, c.chaffOut);
+        ASSERT_EQ(f.world.countermeasures.size(), static_cast<size_t>(c.flaresOut + c.chaffOut));
+        if (!f.world.countermeasures.empty()) {
+            const sim::Countermeasure& d = f.world.countermeasures[0];
+            EXPECT_EQ(d.type, c.flaresOut ? 0 : 1);
+            EXPECT_NEAR(d.x, f.player().x, 1e-9);
+            EXPECT_NEAR(d.y, f.player().y, 1e-9);
+            EXPECT_NEAR(d.z, f.player().z, 1e-9);
+            EXPECT_GE(d.life, 199);
+        }
+        EXPECT_EQ(f.events(23), 0);
+    }
 }
 
 }  // namespace
