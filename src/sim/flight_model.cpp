@@ -18,6 +18,8 @@ constexpr double k = kAngleUnit;
 constexpr double kDegree = 0.017453292519943295;
 constexpr double kGravity = 0.0012359619140625;  // 81/65536 wu per step²
 constexpr int64_t kForceDivisor = 183500800;     // 0xAF00000
+// Speeds beyond this are not flyable; the force arithmetic caps its inputs there as well.
+constexpr double kSpeedLimit = 16384;
 
 // The force arithmetic is the legacy 64-bit integer chain. Tables come from a file, so any
 // product may exceed the 64-bit range with hostile values; this integer wraps like the machine
@@ -235,6 +237,14 @@ void fly(World& world, const ControlSample& s) {
     const FlightTables& tables = world.flightTables;
     const bool inAir = !p->onGround;
 
+    // A velocity that is not a number or beyond any flyable speed can only come from a corrupt
+    // state; brought back inside the limit it can no longer carry NaN or infinity into the
+    // position.
+    for (double* c : {&f.velocity.x, &f.velocity.y, &f.velocity.z})
+        *c = std::isnan(*c) ? 0.0 : std::clamp(*c, -kSpeedLimit, kSpeedLimit);
+    if (const double n = length(f.velocity); n > kSpeedLimit)
+        f.velocity *= kSpeedLimit / n;
+
     // Attitude.
     f.forward = rotate(f.forward, f.up, f.yawRate * k);
     V3 side = cross(f.up, f.forward);
@@ -282,7 +292,7 @@ void fly(World& world, const ControlSample& s) {
     const I64 alpha = trunc64(std::atan2(-upV, std::hypot(sideV, fwdV)) / k);
     f.angleOfAttack = static_cast<double>(alpha.v);
     // Speeds beyond 16384 wu per step are not flyable; the limit keeps q² inside 64 bits.
-    const I64 s16 = trunc64(std::min(length(v), 16384.0) * 65536);
+    const I64 s16 = trunc64(std::min(length(v), kSpeedLimit) * 65536);
     const I64 a16 = iabs(alpha) >> 16;
     f.stallWarning = !inAir ? 0 : a16 >= 86 ? 2 : a16 >= 70 ? 1 : 0;
 

@@ -532,9 +532,24 @@ TEST(FlightModel, HostileTablesAndStatesStayDefined) {
             fw.flight().throttleCommand = std::numeric_limits<int32_t>::max();
             sim::ControlSample s;
             s.stickX = s.stickY = s.rudder = std::numeric_limits<int32_t>::min();
-            for (int i = 0; i < 50; ++i)
+            for (int i = 0; i < 50; ++i) {
                 fw.step(s);
-            EXPECT_GE(fw.flight().stallWarning, 0);
+                const sim::Unit& p = fw.player();
+                const sim::PlayerFlight& f = fw.flight();
+                const double values[] = {
+                    p.x,         p.y,          p.z,          p.heading,    p.pitch,     p.roll,
+                    p.speed,     f.velocity.x, f.velocity.y, f.velocity.z, f.forward.x, f.forward.y,
+                    f.forward.z, f.up.x,       f.up.y,       f.up.z,       f.gLoad,     f.fuel};
+                for (size_t k = 0; k < std::size(values); ++k)
+                    ASSERT_TRUE(std::isfinite(values[k]))
+                        << "value " << k << " at step " << i << ", start " << start << ", x " << x;
+                ASSERT_GE(p.x, 0);
+                ASSERT_LT(p.x, 65536);
+                ASSERT_GE(p.z, 0);
+                ASSERT_LT(p.z, 65536);
+                ASSERT_GE(f.stallWarning, 0);
+                ASSERT_LE(f.stallWarning, 2);
+            }
         }
     }
 }
