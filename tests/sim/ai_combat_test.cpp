@@ -1,7 +1,9 @@
 // Formation keeping, pursuit, tracking and firing, extend, evasion, pull-up and crashes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <random>
 
@@ -266,16 +268,16 @@ TEST(AiCombat, FiringByWeaponAndDistance) {
 }
 
 TEST(AiCombat, FireIntervalScalesWithSkill) {
+    // A fire interval of 400 steps scaled by 1.0, 0.82, 0.66 and 0.5.
+    constexpr int32_t kPause[] = {400, 328, 264, 200};
     for (int skill = 0; skill < 4; ++skill) {
         Duel d(0, 3000, kAiTrack);
+        d.w.world.aircraftTypes[0].fireInterval = 400;
         d.h().skill = skill;
         std::mt19937 copy = d.w.world.rng;
         d.step();
         ASSERT_EQ(d.h().aiState, kAiExtend);
-        const int32_t expected =
-            static_cast<int32_t>(copy() & 63) +
-            static_cast<int32_t>(std::trunc(d.w.world.aircraftTypes[0].fireInterval *
-                                            kFireIntervalFactor[static_cast<size_t>(skill)]));
+        const int32_t expected = static_cast<int32_t>(copy() & 63) + kPause[skill];
         EXPECT_EQ(d.h().manoeuvreTimer, expected) << skill;
     }
 }
@@ -327,9 +329,12 @@ TEST(AiEvasion, ReturnStatesAndManoeuvreChoice) {
         const uint32_t variant = copy() & 1;
         startEvasion(w.world, a);
         const int m = c.maskIndex == 0 ? 1 : (c.maskIndex == 4 ? 4 : 6);
+        // Manoeuvres 1, 4 and 6 in their two variants.
+        const std::map<int, std::array<const char*, 2>> kScripts = {
+            {1, {"ZUUVNZE", "ZUUVNZE"}}, {4, {"ZVDDNZE", "ZVDDNZE"}}, {6, {"ZRLLRZE", "ZLRRLZE"}}};
         EXPECT_EQ(w.unit(a).aiState, kAiEvade);
         EXPECT_EQ(w.unit(a).evadeReturnState, c.expectReturn);
-        EXPECT_EQ(w.unit(a).script, "Z" + std::string(kManoeuvres[m][variant]) + "ZE");
+        EXPECT_EQ(w.unit(a).script, kScripts.at(m)[variant]);
         EXPECT_EQ(w.world.evasionManoeuvres[static_cast<size_t>(m)], 1);
 
         // A second start while evading changes nothing.
@@ -346,6 +351,33 @@ TEST(AiEvasion, EmptyMaskFallsBackToTheFirstManoeuvre) {
     const int a = w.add(kCategoryAircraft, kSideEnemy, 0, 0, -20000);
     startEvasion(w.world, a);
     EXPECT_EQ(w.world.evasionManoeuvres[0], 1);
+}
+
+// The letters of every manoeuvre in both variants; the variant is the second draw's low bit.
+TEST(AiEvasion, EveryManoeuvreFliesItsLettersInBothVariants) {
+    const char* const kScripts[8][2] = {
+        {"ZLLZE", "ZRRZE"},         {"ZUUVNZE", "ZUUVNZE"},     {"ZVPLLZE", "ZVPRRZE"},
+        {"ZUVDDVUZE", "ZUVDDVUZE"}, {"ZVDDNZE", "ZVDDNZE"},     {"ZUUUUZE", "ZUUUUZE"},
+        {"ZRLLRZE", "ZLRRLZE"},     {"ZRRUUVNZE", "ZLLUUVNZE"},
+    };
+    for (int m = 0; m < 8; ++m) {
+        for (uint32_t variant = 0; variant < 2; ++variant) {
+            SCOPED_TRACE(testing::Message() << "manoeuvre " << m << " variant " << variant);
+            AiWorld w;
+            w.world.aircraftTypes[0].evasionMasks.fill(static_cast<uint16_t>(1u << m));
+            const int a = w.add(kCategoryAircraft, kSideEnemy, 0, 0, -20000, kAiPursue);
+            for (uint32_t seed = 1;; ++seed) {
+                std::mt19937 probe(seed);
+                probe();
+                if ((probe() & 1) == variant) {
+                    w.world.rng.seed(seed);
+                    break;
+                }
+            }
+            startEvasion(w.world, a);
+            EXPECT_EQ(w.unit(a).script, kScripts[m][variant]);
+        }
+    }
 }
 
 TEST(AiEvasion, EveryScriptRunsToItsEndAndResumes) {
