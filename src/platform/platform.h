@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/audio_output.h"
+
 namespace vtr::platform {
 
 // A key-down or system-key-down message as the Windows keyboard gives it. The SDL backend fills
@@ -132,6 +134,9 @@ public:
     virtual bool replaceFile(const std::string& source, const std::string& target) = 0;
     virtual JoystickService& joystick() = 0;
     virtual PadService& pad() = 0;
+    // The audio devices, not yet opened; null where the backend has none (audio stays off).
+    virtual std::unique_ptr<WaveOutput> createWaveOutput() { return nullptr; }
+    virtual std::unique_ptr<MidiOutput> createMidiOutput() { return nullptr; }
 };
 
 // Defined by the backend library the program links.
