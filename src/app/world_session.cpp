@@ -72,7 +72,10 @@ void WorldSession::restart() {
 bool WorldSession::loadTerrain(std::string& error) {
     TerrainMap* terrain = graphics_.terrain;
     if (!terrain) {
-        return true;
+        // Without a picture the files are still checked, so that a mission the game refuses
+        // is refused here too, with the same text.
+        TerrainFiles files;
+        return readTerrainFiles(archive_, world_.region, missionId_, files, error);
     }
     TerrainLoadOptions load;
     load.texturesFolder = graphics_.texturesFolder;

@@ -1,5 +1,6 @@
 #include "data/file_bytes.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -17,20 +18,40 @@ std::filesystem::path toPath(const std::string& utf8) {
 
 }  // namespace
 
-bool readFileBytes(const std::string& path, std::vector<uint8_t>& out) {
-    std::ifstream in(toPath(path), std::ios::binary);
+bool readFileBytes(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes) {
+    const std::filesystem::path fsPath = toPath(path);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(fsPath, ec) || ec)
+        return false;
+    const uintmax_t claimed = std::filesystem::file_size(fsPath, ec);
+    if (ec || claimed > maxBytes)
+        return false;
+    std::ifstream in(fsPath, std::ios::binary);
     if (!in)
         return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
-    if (end < 0)
-        return false;
-    in.seekg(0, std::ios::beg);
-    std::vector<uint8_t> bytes(static_cast<size_t>(end));
-    if (!bytes.empty() &&
-        !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(end))) {
-        return false;
+
+    // Grow with what actually arrives rather than with what the size claimed.
+    constexpr size_t kPiece = size_t{1} << 20;
+    std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<size_t>(std::min<uintmax_t>(claimed, 64 * kPiece)));
+    for (;;) {
+        const size_t have = bytes.size();
+        if (have > maxBytes)
+            return false;
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(kPiece, maxBytes + 1 - have));
+        bytes.resize(have + want);
+        in.read(reinterpret_cast<char*>(bytes.data() + have), static_cast<std::streamsize>(want));
+        const std::streamsize got = in.gcount();
+        bytes.resize(have + static_cast<size_t>(got));
+        if (in.bad())
+            return false;
+        if (in.eof())
+            break;
+        if (got == 0)
+            return false;
     }
+    if (bytes.size() > maxBytes || bytes.size() != claimed)
+        return false;
     out = std::move(bytes);
     return true;
 }

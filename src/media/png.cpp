@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "data/byte_reader.h"
+#include "data/file_bytes.h"
 #include "media/inflate.h"
 
 namespace vtr {
@@ -327,16 +328,8 @@ bool decodeTrueColourBmp(std::span<const uint8_t> file, RgbaImage& out) {
 
 bool readPicture(const std::string& path, RgbaImage& out) {
     out = RgbaImage{};
-    std::ifstream in(toPath(path), std::ios::binary);
-    if (!in)
-        return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
-    if (end < 1 || static_cast<uint64_t>(end) > kMaxFileSize)
-        return false;
-    in.seekg(0, std::ios::beg);
-    std::vector<uint8_t> bytes(static_cast<size_t>(end));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(end)))
+    std::vector<uint8_t> bytes;
+    if (!readFileBytes(path, bytes, kMaxFileSize) || bytes.empty())
         return false;
     return decodePng(bytes, out) || decodeTrueColourBmp(bytes, out);
 }

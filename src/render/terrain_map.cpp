@@ -51,8 +51,8 @@ int mostFrequentValue(std::span<const uint8_t> pixels) {
     return best;
 }
 
-bool TerrainMap::load(const ResourceArchive& archive, int set, const std::string& missionName,
-                      const TerrainLoadOptions& options, std::string& error) {
+bool readTerrainFiles(const ResourceArchive& archive, int set, const std::string& missionName,
+                      TerrainFiles& out, std::string& error) {
     const std::string missingTerrain = "Missing terrain data: " + missionName;
     const MemberView bin = archive.find(TerrainTileSet::fileName(set));
     const MemberView ref = archive.find(TerrainCellMap::fileName(missionName));
@@ -61,46 +61,51 @@ bool TerrainMap::load(const ResourceArchive& archive, int set, const std::string
         return false;
     }
     // A tile set too short for its palette or with a tile past its end counts as missing too.
-    TerrainTileSet tiles;
-    TerrainCellMap cells;
-    if (!tiles.decode(bin.span()) || !cells.decode(ref.span())) {
+    TerrainFiles files;
+    if (!files.tiles.decode(bin.span()) || !files.cells.decode(ref.span())) {
         error = missingTerrain;
         return false;
     }
-
-    TerrainTilePictures replacements;
-    std::array<int, TerrainTileSet::kTileCount> sizes{};
-    for (int t = 0; t < TerrainTileSet::kTileCount; ++t) {
-        const size_t i = static_cast<size_t>(t);
-        if (options.exportTiles)
-            exportTerrainTile(options.texturesFolder, set, t, tiles.tiles[i]);
-        if (readReplacementTile(options.texturesFolder, set, t, replacements[i]))
-            sizes[i] = replacements[i].width;
-    }
-
-    sim::HeightField heights;
-    if (!heights.load(archive, set, error))
+    if (!files.heights.load(archive, set, error))
         return false;
-
     const std::string shadingName = terrainShadingFileName(set);
-    IndexedImage shading;
+    IndexedImage& shading = files.shading;
     if (!loadPcx(archive, shadingName, shading) || shading.width < 1 || shading.height < 1 ||
         shading.pixels.size() !=
             static_cast<size_t>(shading.width) * static_cast<size_t>(shading.height)) {
         error = "Missing " + shadingName;
         return false;
     }
+    out = std::move(files);
+    return true;
+}
+
+bool TerrainMap::load(const ResourceArchive& archive, int set, const std::string& missionName,
+                      const TerrainLoadOptions& options, std::string& error) {
+    TerrainFiles files;
+    if (!readTerrainFiles(archive, set, missionName, files, error))
+        return false;
+
+    TerrainTilePictures replacements;
+    std::array<int, TerrainTileSet::kTileCount> sizes{};
+    for (int t = 0; t < TerrainTileSet::kTileCount; ++t) {
+        const size_t i = static_cast<size_t>(t);
+        if (options.exportTiles)
+            exportTerrainTile(options.texturesFolder, set, t, files.tiles.tiles[i]);
+        if (readReplacementTile(options.texturesFolder, set, t, replacements[i]))
+            sizes[i] = replacements[i].width;
+    }
 
     set_ = set;
     smooth_ = options.smoothTextures;
-    tileSet_ = std::move(tiles);
+    tileSet_ = std::move(files.tiles);
     replacements_ = std::move(replacements);
     replacementSizes_ = sizes;
-    cellMap_ = std::move(cells);
-    heights_ = std::move(heights);
-    shading_ = std::move(shading.pixels);
-    shadingWidth_ = shading.width;
-    shadingHeight_ = shading.height;
+    cellMap_ = std::move(files.cells);
+    heights_ = std::move(files.heights);
+    shading_ = std::move(files.shading.pixels);
+    shadingWidth_ = files.shading.width;
+    shadingHeight_ = files.shading.height;
     shadingNorm_ = static_cast<float>(mostFrequentValue(shading_));
     uploaded_ = false;
     return true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/indexed_image.h"
 #include "render/gl_functions.h"
 #include "render/shader_program.h"
 #include "render/terrain_cell_map.h"
@@ -38,6 +39,21 @@ struct TerrainDrawParams {
 
 // The value that occurs most often, the smallest on a tie; 0 for no pixels.
 int mostFrequentValue(std::span<const uint8_t> pixels);
+
+// The terrain files of a region and a mission, decoded and checked (no GL).
+struct TerrainFiles {
+    TerrainTileSet tiles;
+    TerrainCellMap cells;
+    sim::HeightField heights;
+    IndexedImage shading;
+};
+
+// Reads the tile set, the mission's cell map, the heights and the shading picture. On failure
+// error holds the message to show: "Missing terrain data: <mission>", "Missing DEPTHnn.PCX" or
+// "Missing SHADOWnn.PCX". A run without a picture uses it to refuse the missions the game
+// refuses.
+bool readTerrainFiles(const ResourceArchive& archive, int set, const std::string& missionName,
+                      TerrainFiles& out, std::string& error);
 
 class TerrainMap {
 public:

@@ -17,6 +17,7 @@
 #include "datakit/legacy_tables_writer.h"
 #include "datakit/mission_writer.h"
 #include "datakit/model_writer.h"
+#include "datakit/terrain_writer.h"
 
 namespace keystest {
 
@@ -64,6 +65,7 @@ struct SessionRig {
         runway.variants.push_back({0, {datakit::boxMesh("STRIP", 9, 0.5, 0.3, {})}});
         const auto runwayModel = datakit::writeModelPackage(runway);
         archiveWriter.add("M01.ORF", orf).add("DEPTH01.PCX", depth).add("RUNWAY.PAK", runwayModel);
+        datakit::addSmallTerrain(archiveWriter, 1, {"M01"});
         archive.openBytes(archiveWriter.build());
 
         datakit::ImageWriter imageWriter;

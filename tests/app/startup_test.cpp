@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "app/data_location.h"
 #include "app/shell.h"
 #include "datakit/archive_writer.h"
@@ -107,18 +111,31 @@ TEST(Startup, FailuresShowTheirMessageAndEndWithOne) {
 }
 
 TEST(Startup, FailingResPathFallsBackAndImageBesideArchiveWorks) {
-    TempFolder temp;
-    writeArchive(temp.path() / "RESOURCE.RES");
-    writeImage(temp.path() / "VTR_decrypted.bin");  // no "extracted" folder
-    StartupRun run;
-    run.platform.exePath = (temp.path() / "vtrnative").string();
-    LaunchOptions options;
-    options.resourcePath = (temp.path() / "missing" / "RESOURCE.RES").string();
-    StartupResult r = run.go(options);
-    EXPECT_TRUE(r.proceed);
-    EXPECT_EQ(r.resourcePath, (temp.path() / "RESOURCE.RES").string());
-    EXPECT_TRUE(run.archive.find("hello.txt"));
-    EXPECT_FALSE(run.image.empty());
+    // A --res that names nothing usable is skipped like any other candidate: a missing file,
+    // a folder (once read as if it were the archive), a pipe that would block the read.
+    std::vector<std::string> unusable = {"missing/RESOURCE.RES", "folder.res"};
+#ifndef _WIN32
+    unusable.push_back("pipe.res");
+#endif
+    for (const std::string& name : unusable) {
+        SCOPED_TRACE(name);
+        TempFolder temp;
+        writeArchive(temp.path() / "RESOURCE.RES");
+        writeImage(temp.path() / "VTR_decrypted.bin");  // no "extracted" folder
+        fs::create_directories(temp.path() / "folder.res");
+#ifndef _WIN32
+        ASSERT_EQ(mkfifo((temp.path() / "pipe.res").c_str(), 0600), 0);
+#endif
+        StartupRun run;
+        run.platform.exePath = (temp.path() / "vtrnative").string();
+        LaunchOptions options;
+        options.resourcePath = (temp.path() / name).string();
+        StartupResult r = run.go(options);
+        EXPECT_TRUE(r.proceed);
+        EXPECT_EQ(r.resourcePath, (temp.path() / "RESOURCE.RES").string());
+        EXPECT_TRUE(run.archive.find("hello.txt"));
+        EXPECT_FALSE(run.image.empty());
+    }
 }
 
 TEST(Startup, RelativeResPathGivesRelativeDataFolder) {

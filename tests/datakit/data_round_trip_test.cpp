@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "data/indexed_image.h"
 #include "data/legacy_image.h"
 #include "data/resource_archive.h"
@@ -8,6 +11,7 @@
 #include "datakit/front_end_fixture.h"
 #include "datakit/image_writer.h"
 #include "datakit/picture_writer.h"
+#include "datakit/sky_writer.h"
 
 namespace {
 
@@ -140,3 +144,36 @@ TEST(FrontEndFixture, WritesEveryMember) {
 }
 
 }  // namespace
+
+// The sky repeats the cloud tile across the whole sky: it must join itself without a seam, fade
+// softly, and not repeat inside itself.
+TEST(SkyWriter, CloudTileIsSoftSeamlessAndIrregular) {
+    const int n = 128;
+    const vtr::IndexedImage c = datakit::makeCloudPicture(n, n);
+    auto at = [&](int x, int y) {
+        return static_cast<int>(c.pixels[static_cast<size_t>(((y + n) % n) * n + (x + n) % n)]);
+    };
+    int inner = 0, seam = 0, clear = 0, dense = 0;
+    long shifted = 0;
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            const int step = std::max(std::abs(at(x + 1, y) - at(x, y)),
+                                      std::abs(at(x, y + 1) - at(x, y)));
+            (x == n - 1 || y == n - 1 ? seam : inner) =
+                std::max(x == n - 1 || y == n - 1 ? seam : inner, step);
+            clear += at(x, y) == 0;
+            dense += at(x, y) >= 200;
+            shifted += std::abs(at(x + n / 3, y) - at(x, y)) + std::abs(at(x, y + n / 2) - at(x, y));
+        }
+    }
+    EXPECT_LE(seam, inner);
+    EXPECT_LE(inner, 64);  // soft edges, no hard steps
+    EXPECT_GT(clear, n * n / 10);
+    EXPECT_GT(dense, n * n / 20);
+    EXPECT_GT(shifted / (2L * n * n), 20);  // a third or half a tile away looks different
+    // The colour ramp starts at the sky's blue, ends near white and has no jump on the way.
+    EXPECT_GT(c.palette[2], c.palette[0]);
+    EXPECT_GT(c.palette[3 * 255], 230);
+    for (size_t i = 3; i < 256 * 3; ++i)
+        EXPECT_LE(std::abs(c.palette[i] - c.palette[i - 3]), 12) << i / 3;
+}

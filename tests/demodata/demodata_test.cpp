@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "cockpit/bitmap_font.h"
+#include "cockpit/canvas2d.h"
+#include "cockpit/hud_layout.h"
+#include "cockpit/hud_text.h"
 #include "data/legacy_image.h"
 #include "data/resource_archive.h"
 #include "demodata/demo_folder.h"
@@ -16,6 +20,7 @@
 #include "demodata/demo_terrain.h"
 #include "render/model_package.h"
 #include "render/terrain_map.h"
+#include "sim/world.h"
 #include "vtrsim_runner.h"
 
 namespace {
@@ -54,6 +59,27 @@ TEST_F(DemoFolder, ImageIsValidAndArchiveKeyIsFound) {
     EXPECT_EQ(archive_->key(), demodata::kDemoArchiveKey);
     for (uint8_t b : demodata::kDemoArchiveKey)
         EXPECT_NE(b, 0);
+}
+
+// The longest notice, the takeoff hint, fits across the window in the HUD font chosen for it,
+// at the common window sizes of both shapes.
+TEST_F(DemoFolder, TakeoffNoticeFitsTheWindow) {
+    vtr::LegacyImage image;
+    ASSERT_TRUE(image.load((*dir_ / "extracted" / "VTR_decrypted.bin").string()));
+    vtr::BitmapFont small640, small320;
+    ASSERT_TRUE(small640.loadFromArchive(*archive_, "SMALL640.BMP", image));
+    ASSERT_TRUE(small320.loadFromArchive(*archive_, "SMALL320.BMP", image));
+    const std::string text = vtr::displayText(sim::World::kTakeoffNotice);
+    const int sizes[][2] = {{640, 480},   {800, 600},   {1024, 768},  {1280, 720},
+                            {1280, 1024}, {1366, 768},  {1600, 900},  {1920, 1080},
+                            {2560, 1440}, {3840, 2160}, {1920, 1200}, {1280, 960}};
+    for (const auto& [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        const vtr::HudFontChoice font = vtr::chooseHudFont(h / 240.0);
+        const int width = vtr::Canvas2D::textWidth(font.small640 ? small640 : small320, text,
+                                                   font.pixelSize);
+        EXPECT_LE(width, w);
+    }
 }
 
 // Every mission, quick, campaign and editor, flies 2000 steps; every unit it places has a model.

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "datakit/image_writer.h"
 #include "datakit/legacy_tables_writer.h"
 #include "datakit/mission_writer.h"
+#include "datakit/terrain_writer.h"
 #include "json_line.h"
 #include "vtrsim_runner.h"
 
@@ -37,7 +39,9 @@ protected:
     using Run = vtrsimtest::Run;  // not the base class's Run()
 
     // Missions by id (for example "M01"); all of region 1, whose terrain is flat at height 40.
-    void writeData(const std::vector<std::pair<std::string, datakit::MissionWriter>>& missions) {
+    // `edit` may change the archive before it is written (a broken terrain, say).
+    void writeData(const std::vector<std::pair<std::string, datakit::MissionWriter>>& missions,
+                   const std::function<void(datakit::ArchiveWriter&)>& edit = {}) {
         dir_ = fs::temp_directory_path() /
                ("vtrsim_" +
                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -46,11 +50,16 @@ protected:
 
         datakit::MissionListWriter list;
         datakit::ArchiveWriter archive;
+        std::vector<std::string> ids;
         for (const auto& [id, mission] : missions) {
             list.quick.push_back(id + ".ORF");
             archive.add(id + ".ORF", mission.build());
+            ids.push_back(id);
         }
+        datakit::addSmallTerrain(archive, 1, ids);
         archive.add("VTR.MSN", list.build()).add("DEPTH01.PCX", datakit::flatHeightPcx(10));
+        if (edit)
+            edit(archive);
         ASSERT_TRUE(archive.writeFile((dir_ / "RESOURCE.RES").string()));
 
         datakit::ImageWriter image;

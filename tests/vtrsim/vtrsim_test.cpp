@@ -1,6 +1,7 @@
 // vtrsim scenarios on a mission of our own: a flat island with a runway and the player's jet on
 // it, flown by key scripts through the same key table and control sampling as the game.
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,45 @@ TEST_F(VtrsimFixture, FailuresEndWithExitCodeOneAndAMessage) {
         const Run r = run(c.script, c.args, c.mission);
         EXPECT_EQ(r.code, 1) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// The runner refuses what the game refuses: a mission whose terrain cannot be loaded.
+TEST_F(VtrsimFixture, BrokenTerrainIsRefusedWithTheGamesText) {
+    datakit::MissionWriter mission;
+    mission.setRegion(1);
+    mission.add("VTR", 32768, -16, 30000, 0, 2).id = 1;
+    struct Case {
+        const char* name;
+        std::function<void(datakit::ArchiveWriter&)> edit;
+        const char* message;
+    } cases[] = {
+        {"no tile set", [](datakit::ArchiveWriter& a) { a.remove("BIN01.BIN"); },
+         "Missing terrain data: M01"},
+        {"no cell map", [](datakit::ArchiveWriter& a) { a.remove("M01.REF"); },
+         "Missing terrain data: M01"},
+        {"short cell map",
+         [](datakit::ArchiveWriter& a) {
+             a.remove("M01.REF");
+             a.add("M01.REF", std::string_view("short"));
+         },
+         "Missing terrain data: M01"},
+        {"no shading", [](datakit::ArchiveWriter& a) { a.remove("SHADOW01.PCX"); },
+         "Missing SHADOW01.PCX"},
+        {"shading not a picture",
+         [](datakit::ArchiveWriter& a) {
+             a.remove("SHADOW01.PCX");
+             a.add("SHADOW01.PCX", std::string_view("not a picture at all"));
+         },
+         "Missing SHADOW01.PCX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeData({{"M01", mission}}, c.edit);
+        const Run r = run("");
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, std::string(c.message) + "\n");
+        EXPECT_TRUE(r.out.empty()) << r.out;
     }
 }
 

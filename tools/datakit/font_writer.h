@@ -45,4 +45,11 @@ std::array<uint8_t, 256> builtinCharMap();
 // The built-in font as a BMP file.
 std::vector<uint8_t> builtinFontBmp();
 
+// A 3x5 font (5 rows; M, N and W wider) with the built-in font's glyph order, for the HUD font
+// that is drawn at the whole layout scale, where the 5x7 font would run a long notice off the
+// screen.
+const std::vector<FontGlyph>& smallFontGlyphs();
+constexpr int kSmallFontHeight = 5;
+std::vector<uint8_t> smallFontBmp();
+
 }  // namespace datakit

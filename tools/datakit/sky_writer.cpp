@@ -18,25 +18,59 @@ void put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
 
 }  // namespace
 
+namespace {
+
+// Value noise on a lattice of `cells` x `cells` that wraps, so the tile repeats without a seam.
+double wrappedNoise(double u, double v, int cells, uint32_t seed) {
+    auto lattice = [&](int ix, int iy) {
+        uint32_t h = static_cast<uint32_t>(((ix % cells) + cells) % cells) * 73856093u ^
+                     static_cast<uint32_t>(((iy % cells) + cells) % cells) * 19349663u ^
+                     seed * 83492791u;
+        h ^= h >> 13;
+        h *= 0x5bd1e995u;
+        h ^= h >> 15;
+        return static_cast<double>(h & 0xFFFFu) / 65535.0;
+    };
+    const double x = u * cells, y = v * cells;
+    const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
+    auto fade = [](double t) { return t * t * (3 - 2 * t); };
+    const double fx = fade(x - ix), fy = fade(y - iy);
+    const double top = lattice(ix, iy) + (lattice(ix + 1, iy) - lattice(ix, iy)) * fx;
+    const double bottom =
+        lattice(ix, iy + 1) + (lattice(ix + 1, iy + 1) - lattice(ix, iy + 1)) * fx;
+    return top + (bottom - top) * fy;
+}
+
+}  // namespace
+
 vtr::IndexedImage makeCloudPicture(int width, int height) {
     vtr::IndexedImage image;
     image.width = width;
     image.height = height;
     image.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    image.palette[0] = 90;
-    image.palette[1] = 140;
-    image.palette[2] = 220;
-    for (int i = 1; i < 256; ++i) {
-        const auto grey = static_cast<uint8_t>(std::min(255, 128 + i / 2));
-        image.palette[3 * i] = image.palette[3 * i + 1] = image.palette[3 * i + 2] = grey;
+    // Index 0 is the clear sky; the ramp runs from it through haze to the white of dense cloud,
+    // so cloud edges fade into the blue instead of stepping onto grey.
+    const double sky[3] = {90, 140, 220}, white[3] = {246, 246, 250};
+    for (int i = 0; i < 256; ++i) {
+        const double t = std::pow(i / 255.0, 0.6);
+        for (int c = 0; c < 3; ++c)
+            image.palette[3 * i + c] =
+                static_cast<uint8_t>(std::lround(sky[c] + (white[c] - sky[c]) * t));
     }
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const double s =
-                std::sin(x * 6.2831853 / width * 3) * std::cos(y * 6.2831853 / height * 2);
-            const int v = static_cast<int>(std::lround(std::max(0.0, s) * 255));
+            const double u = static_cast<double>(x) / width, v = static_cast<double>(y) / height;
+            double sum = 0, weight = 0, amp = 1;
+            for (int octave = 0, cells = 4; octave < 3; ++octave, cells *= 2, amp *= 0.5) {
+                sum += amp * wrappedNoise(u, v, cells, static_cast<uint32_t>(octave + 1));
+                weight += amp;
+            }
+            const double d = sum / weight;
+            const double t = std::clamp((d - 0.4) / 0.35, 0.0, 1.0);
+            const double cover = t * t * (3 - 2 * t);
             image.pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
-                         static_cast<size_t>(x)] = static_cast<uint8_t>(v);
+                         static_cast<size_t>(x)] =
+                static_cast<uint8_t>(std::lround(cover * 255));
         }
     }
     return image;

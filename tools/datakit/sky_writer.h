@@ -12,7 +12,8 @@ namespace datakit {
 
 class ArchiveWriter;
 
-// A cloud tile: soft blobs of palette greys over a blue index 0.
+// A cloud tile that repeats without a seam: soft clouds whose indices run from the clear
+// blue of index 0 to white.
 vtr::IndexedImage makeCloudPicture(int width, int height);
 // A disc of size × size pixels: index 0 (the background, found in the top-left corner) is
 // black, the disc runs from index 1 at the rim to index `rings` at the centre.

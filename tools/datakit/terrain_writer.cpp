@@ -1,5 +1,8 @@
 #include "datakit/terrain_writer.h"
 
+#include <cstdio>
+
+#include "datakit/archive_writer.h"
 #include "datakit/height_writer.h"
 #include "datakit/picture_writer.h"
 
@@ -77,6 +80,19 @@ std::vector<uint8_t> cellMapRef(const std::function<uint8_t(int, int)>& tile,
 std::vector<uint8_t> shadingPcx(const std::function<uint8_t(int, int)>& value, int width,
                                 int height) {
     return heightPcx(value, width, height);
+}
+
+void addSmallTerrain(ArchiveWriter& archive, int set, const std::vector<std::string>& missionIds) {
+    TileSetContent tiles = defaultTileSet();
+    tiles.customOffsets = true;  // all offsets 0: one tile's pixels serve all 128
+    char name[16];
+    std::snprintf(name, sizeof(name), "BIN%02d.BIN", set);
+    archive.add(name, tileSetBin(tiles));
+    std::snprintf(name, sizeof(name), "SHADOW%02d.PCX", set);
+    archive.add(name, shadingPcx([](int, int) { return uint8_t{100}; }, 8, 8));
+    for (const std::string& id : missionIds)
+        archive.add(id + ".REF", cellMapRef([](int, int) { return uint8_t{1}; },
+                                            [](int, int) { return uint8_t{0}; }));
 }
 
 }  // namespace datakit

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace datakit {
@@ -35,5 +36,12 @@ std::vector<uint8_t> cellMapRef(const std::function<uint8_t(int row, int column)
 // 8-bit PCX of any size whose pixel values are the shading values.
 std::vector<uint8_t> shadingPcx(const std::function<uint8_t(int row, int column)>& value, int width,
                                 int height);
+
+class ArchiveWriter;
+
+// The smallest terrain a mission of region `set` (1-based, as in "BIN01.BIN") starts on: every
+// tile shares one grey tile's pixels, a cell map for each mission id, an even shading picture.
+// The heights ("DEPTHnn.PCX") are the caller's.
+void addSmallTerrain(ArchiveWriter& archive, int set, const std::vector<std::string>& missionIds);
 
 }  // namespace datakit

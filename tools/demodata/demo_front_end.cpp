@@ -324,7 +324,7 @@ void putFonts(datakit::ArchiveWriter& archive) {
         }
     archive.add("FATFNT.BMP", datakit::encodeBmp8(fat.picture));
     archive.add("SMALL640.BMP", datakit::builtinFontBmp());
-    archive.add("SMALL320.BMP", datakit::builtinFontBmp());
+    archive.add("SMALL320.BMP", datakit::smallFontBmp());
 }
 
 void putTexts(datakit::ImageWriter& image) {
