@@ -18,7 +18,7 @@ namespace {
 // Palette plan of every menu picture: 0 black, 1..7 interface greys, 8..55 the six text colours
 // in eight shades (the text palette takes entry colour × 8 + shade), 64..127 the background
 // gradient, 128..159 amber, 160..191 steel blue, 192..255 free for the picture.
-constexpr uint8_t kBlack = 0, kEdge = 1, kPanel = 2, kPanelLight = 3, kWhite = 7;
+constexpr uint8_t kBlack = 0, kEdge = 1, kPanel = 2, kWhite = 7;
 constexpr uint8_t kAmber = 128, kSteel = 160;
 
 void basePalette(Picture& p) {
