@@ -37,6 +37,9 @@ public:
     virtual bool hdModelsOption() const { return hdModels_; }
     virtual void setHdModelsOption(bool on) { hdModels_ = on; }
     virtual int controllerOption() const { return 1; }
+    // Sound effect and music volume options, 0..100.
+    virtual int soundVolumeOption() const { return 100; }
+    virtual int musicVolumeOption() const { return 80; }
 
 private:
     bool fullscreen_ = false;

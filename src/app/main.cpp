@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     });
     shell.setGraphicsListener(
         [flight](const vtr::SceneGraphics& graphics) { flight->setGraphics(graphics); });
+    flight->setAudio(&shell.audio());
     shell.setFlightKeyHandler(&flightKeys);
     shell.setFlightSession(std::move(session));
     return shell.run();

@@ -4,6 +4,7 @@
 
 #include "app/data_location.h"
 #include "app/report_file.h"
+#include "app/soundtest.h"
 #include "app/topdown.h"
 #include "app/viewtest.h"
 #include "render/screen_capture.h"
@@ -75,6 +76,9 @@ int Shell::run() {
     if (options_.topDown) {
         return runTopDown();
     }
+    if (options_.soundTest) {
+        return runSoundTest();
+    }
     // The other scripted self-test runs are not built: their options fall through to a normal
     // run.
     return normalRun();
@@ -111,9 +115,9 @@ int Shell::setUp() {
     renderer_ = std::make_unique<SceneRenderer>(gl_, programs_);
     renderer_->setUpSky(archive_);
     hud_.init(gl_, programs_.canvas);
-    // Audio: the mixer opens here (not in self-test runs other than the sound, menu and flow
-    // tests and the top-down run); audioActive_ records whether it opened.
-    audioActive_ = false;
+    // Audio: the mixer opens here, but not in the scripted self-test runs (the sound test renders
+    // the mixer without a device); with audio off every sound call is skipped.
+    audioActive_ = !options_.testRun && audio_.open(archive_, platform_);
     texturesFolder_ = texturesFolder(startup_.programFolder);
     modelUploader_ = std::make_unique<GlModelUploader>(gl_);
     models_ = std::make_unique<ModelCache>(archive_, modelUploader_.get());
@@ -229,6 +233,17 @@ int Shell::runTopDown() {
     return saved ? 0 : 1;
 }
 
+int Shell::runSoundTest() {
+    const SoundTestResult r = runSoundTestScript(archive_);
+    const auto* text = reinterpret_cast<const uint8_t*>(r.report.data());
+    const bool wrote =
+        writeFileReplacing(platform_, fileInFolder(startup_.programFolder, kSoundTestWaveName),
+                           r.wave) &&
+        writeFileReplacing(platform_, fileInFolder(startup_.programFolder, kSoundTestReportName),
+                           std::span(text, r.report.size()));
+    return wrote ? 0 : 1;
+}
+
 int Shell::normalRun() {
     const bool intro = !options_.directStart && !options_.skipIntro && !options_.flowTest &&
                        !options_.soundTest && !options_.testRun;
@@ -240,12 +255,14 @@ int Shell::normalRun() {
         if (!startMission(options_.missionId, nullptr)) {
             return 1;
         }
-    } else {
-        // The menu music starts here.
+    } else if (audioActive_) {
+        audio_.menuMusic();
     }
     timer_.restart();
     loop();
-    // The mixer shuts down here when audio is active.
+    if (audioActive_) {
+        audio_.shutdown();
+    }
     return 0;
 }
 
@@ -261,6 +278,7 @@ void Shell::loop() {
             continue;
         }
         // The pilot options (volumes, detail, view distance) are pushed to their users here.
+        audio_.setVolumeOptions(port_->soundVolumeOption(), port_->musicVolumeOption());
         if (mode_ == AppMode::Flight) {
             flightFrame(elapsed);
         } else {
@@ -304,7 +322,9 @@ void Shell::flightFrame(int64_t elapsedNs) {
     if (endMissionRequest_) {
         endMissionRequest_ = false;
         session_->endMission();
-        // The menu music starts here.
+        if (audioActive_) {
+            audio_.menuMusic();
+        }
         mode_ = AppMode::FrontEnd;
         return;
     }
@@ -340,7 +360,7 @@ void Shell::frontEndFrame() {
     const int result = port_->step();
     if (port_->currentItem() != lastSelection_) {
         lastSelection_ = port_->currentItem();
-        // With audio active, "CLICK.WAV" plays once here at volume 200/255.
+        audio_.playClick();
     }
     if (result == 2) {
         running_ = false;
@@ -349,6 +369,9 @@ void Shell::frontEndFrame() {
     std::vector<std::string> videos = port_->takeVideoQueue();
     if (!videos.empty()) {
         // The queued videos play here (a key or click skips the rest), then the menu music.
+        if (audioActive_) {
+            audio_.menuMusic();
+        }
         timer_.restart();
         return;
     }

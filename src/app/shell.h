@@ -19,6 +19,7 @@
 #include "app/shell_values.h"
 #include "app/startup.h"
 #include "app/world_session.h"
+#include "audio/game_audio.h"
 #include "cockpit/bitmap_font.h"
 #include "cockpit/canvas2d.h"
 #include "cockpit/frame640.h"
@@ -82,6 +83,9 @@ public:
     const BitmapFont& small640() const { return small640_; }
     const BitmapFont& small320() const { return small320_; }
     Controllers& controllers() { return controllers_; }
+    // The audio object (open only when audioActive()).
+    GameAudio& audio() { return audio_; }
+    bool audioActive() const { return audioActive_; }
     // Empty until set-up has made the renderer.
     SceneGraphics graphics();
     bool keyHeld(uint32_t scanCode, bool extended) const;
@@ -145,6 +149,7 @@ private:
     void applyHdModels();
     int runViewTest();
     int runTopDown();
+    int runSoundTest();
     // Reads the back buffer at the client size into a BMP beside the program.
     bool capturePicture(const std::string& fileName);
 
@@ -173,6 +178,7 @@ private:
     std::unique_ptr<SceneRenderer> renderer_;
     TerrainMap terrain_;
     Canvas2D hud_;
+    GameAudio audio_;
     FrameTimer timer_;
 
     bool running_ = true;

@@ -10,6 +10,7 @@
 #include "render/terrain_map.h"
 #include "render/time_of_day.h"
 #include "sim/flight_model.h"
+#include "sim/torus.h"
 #include "sim/undercarriage.h"
 
 namespace vtr {
@@ -56,7 +57,8 @@ bool WorldSession::startMission(const std::string& missionId, const sim::Mission
     endNoticeShown_ = false;
     targets_->selectView(kFirstView, true);
     scene_.endViewReset();
-    // TODO(audio): start the flight audio.
+    if (audio_)
+        audio_->cues().flightStart(world_);
     return true;
 }
 
@@ -132,6 +134,7 @@ SceneInput WorldSession::sceneInput(double alpha) const {
 
 void WorldSession::drawScene(int width, int height, double alpha, double dt) {
     scene_.updateCamera(sceneInput(alpha), dt, scene_.viewNameNotice());
+    soundCues(alpha);
     renderScene(width, height, alpha);
     gOverlayFrame(dt);
     drawHud(width, height);
@@ -209,8 +212,9 @@ void WorldSession::step(const sim::ControlSample& sample) {
     world_.step(sample);
     effects_.step(world_);
     scene_.lookControls(lookKeys_ ? lookKeys_() : LookKeys{});
-    // TODO(audio): engine sound smoothing; until then the events are the caller's or dropped.
-    if (!keepEvents_)
+    if (audio_ && audio_->active())
+        audio_->cues().engineSmoothing(world_);
+    else if (!keepEvents_)
         world_.events.clear();
 }
 
@@ -219,8 +223,35 @@ void WorldSession::frameUpdate(double dt) {
     // still needs the fall-backs (a lost target, the crash) to run.
     if (cameraModeIsFullscreenDisplay()) {
         scene_.updateCamera(sceneInput(1.0), dt, scene_.viewNameNotice());
+        soundCues(1.0);
     }
-    // TODO(audio): the sound cues.
+}
+
+void WorldSession::soundCues(double alpha) {
+    if (!audio_ || !audio_->active()) {
+        if (!keepEvents_)
+            world_.events.clear();
+        return;
+    }
+    const CameraState& camera = scene_.camera();
+    CueView view;
+    view.cameraWu = camera.position / kMetresPerWu;
+    view.forward = camera.forward;
+    view.up = camera.up;
+    view.inside = isInsideMode(scene_.mode());
+    if (const sim::Unit* p = world_.player()) {
+        const sim::V3 now = sim::World::position(*p);
+        view.playerWu = now;
+        const auto i = static_cast<size_t>(world_.playerIndex);
+        if (i < poses_.units.size()) {
+            const sim::V3 before{poses_.units[i][0], poses_.units[i][1], poses_.units[i][2]};
+            view.playerWu = before + sim::wrappedDifference(before, now) * alpha;
+        }
+    }
+    view.paused = values_.paused;
+    const GoalsState g = goals();
+    view.goalsDone = g.required > 0 && g.done >= g.required && !g.failed;
+    audio_->cues().frame(world_, view);
 }
 
 void WorldSession::checkEndNotice() {

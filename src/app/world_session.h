@@ -15,6 +15,7 @@
 #include "app/flight_session.h"
 #include "app/launch_options.h"
 #include "app/scene_targets.h"
+#include "audio/game_audio.h"
 #include "cockpit/hud.h"
 #include "render/effects.h"
 #include "render/g_overlay.h"
@@ -84,6 +85,9 @@ public:
     // Whether the caller reads the World's events itself after every step (vtrsim, the sound
     // cues). Otherwise the step discards them, as with audio off.
     void setKeepEvents(bool keep) { keepEvents_ = keep; }
+    // The audio object whose cues the flight drives (flight start, engine smoothing every step,
+    // the frame's cues after the view update). Not owned; null or inactive: events are dropped.
+    void setAudio(GameAudio* audio) { audio_ = audio; }
 
     bool startMission(const std::string& missionId, const sim::MissionOptions* options,
                       std::string& error) override;
@@ -132,6 +136,7 @@ public:
 private:
     bool loadTerrain(std::string& error);
     void drawHud(int width, int height);
+    void soundCues(double alpha);
     // After the 3D picture, before the HUD.
     void gOverlayFrame(double dt);
     void afterLoadOrRestart();
@@ -156,6 +161,7 @@ private:
     bool passScoreFlag_ = false;
     bool endNoticeShown_ = false;
     bool keepEvents_ = false;
+    GameAudio* audio_ = nullptr;
 };
 
 }  // namespace vtr

@@ -7,6 +7,7 @@
 #include "demodata/demo_image.h"
 #include "demodata/demo_missions.h"
 #include "demodata/demo_models.h"
+#include "demodata/demo_sounds.h"
 #include "demodata/demo_terrain.h"
 
 namespace demodata {
@@ -19,6 +20,8 @@ void buildDemo(datakit::ArchiveWriter& archive, datakit::ImageWriter& image) {
     putDemoModels(archive);
     putDemoMissions(archive);
     datakit::putSkyPictures(archive, 128, 32, 64);
+    putDemoSounds(archive);
+    putDemoSongs(archive);
 }
 
 bool writeDemoFolder(const std::string& dir, std::string& error) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/process/process_services.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_joystick.h"
 #include "platform/sdl/sdl_pad.h"
 #include "platform/sdl/sdl_window.h"
@@ -38,8 +39,21 @@ public:
     }
     JoystickService& joystick() override { return joystick_; }
     PadService& pad() override { return pad_; }
+    std::unique_ptr<WaveOutput> createWaveOutput() override {
+        return createSdlWaveOutput(audioStream());
+    }
+    std::unique_ptr<MidiOutput> createMidiOutput() override {
+        return createSdlMidiOutput(audioStream());
+    }
 
 private:
+    std::shared_ptr<SdlAudioStream> audioStream() {
+        if (!audio_)
+            audio_ = createSdlAudioStream();
+        return audio_;
+    }
+
+    std::shared_ptr<SdlAudioStream> audio_;
     SdlJoystick joystick_;
     SdlPad pad_;
 };

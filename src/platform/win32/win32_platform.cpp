@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/process/process_services.h"
+#include "platform/win32/win32_audio.h"
 #include "platform/win32/win32_joystick.h"
 #include "platform/win32/win32_pad.h"
 #include "platform/win32/win32_window.h"
@@ -39,6 +40,8 @@ public:
     }
     JoystickService& joystick() override { return joystick_; }
     PadService& pad() override { return pad_; }
+    std::unique_ptr<WaveOutput> createWaveOutput() override { return createWin32WaveOutput(); }
+    std::unique_ptr<MidiOutput> createMidiOutput() override { return createWin32MidiOutput(); }
 
 private:
     uint64_t frequency_ = 1;
