@@ -8,6 +8,8 @@
 
 #include "cockpit/bitmap_font.h"
 #include "data/indexed_image.h"
+#include "frontend/roster.h"
+#include "frontend/save_file.h"
 
 namespace vtr {
 
@@ -40,6 +42,9 @@ inline constexpr std::array<const char*, 3> kIconSheetNames = {"ICONS_G.PCX", "I
 struct FrontEnd {
     bool active = true;
     std::string savePath;
+    // Writes the save file; the set-up gives the platform's interruption-safe writer.
+    SaveWriter writeFile;
+    Roster roster;  // the pilots, the options and the all-time statistics
 
     std::array<IndexedImage, 13> screenPictures;
     IndexedImage medalStrip;  // MSTRIP.PCX

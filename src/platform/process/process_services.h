@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -18,6 +19,17 @@ std::optional<std::string> environmentValue(const char* name);
 // Renames source over target in one step (on Windows with write-through, so the new name is on
 // disk when this returns). False leaves both files as they were.
 bool replaceFileInOneStep(const std::string& source, const std::string& target);
+// Writes content to path through a temporary file in the same folder that is flushed to disk
+// and then renamed over path (with the folder flushed after it on Linux), so that a crash or a
+// power loss at any moment leaves the old file or the new one, never a part of either. False
+// (and no temporary file left) on any failure.
+bool writeFileDurably(const std::string& path, std::string_view content);
+// True when a file can be made in folder: probed by making one and removing it again.
+bool folderWritable(const std::string& folder);
+// The folder for the program's per-user data, made if missing: on Linux
+// "$XDG_DATA_HOME/<program>" (an absolute XDG_DATA_HOME only) or "$HOME/.local/share/<program>";
+// empty on Windows and when there is no such folder or it cannot be made.
+std::string userDataFolder(const std::string& program);
 // "title: text\n" on standard error.
 void writeErrorLine(const std::string& title, const std::string& text);
 
