@@ -54,7 +54,9 @@ function(vtr_test name)
   target_link_libraries(${name} PRIVATE vtr_options ${ARG_DEPS} GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  # Per-user files the tests make (an installed copy's save file) stay in the build folder.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+                       "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data-home")
 endfunction()
 
 target_compile_definitions(vtr_options INTERFACE VTR_ARCHIVE_KEY_HINT=${VTR_ARCHIVE_KEY_HINT})

@@ -2,6 +2,7 @@
 
 #include "data/legacy_image.h"
 #include "data/resource_archive.h"
+#include "platform/process/process_services.h"
 #include "sim/mission_list.h"
 
 namespace vtr {
@@ -44,12 +45,19 @@ MissionEntry makeEntry(const sim::MissionListEntry& listed, const ResourceArchiv
 
 bool frontEndSetUp(FrontEnd& fe, const ResourceArchive& archive, const LegacyImage& image,
                    const std::string& programFolder, std::string& error) {
-    // 1. Save path.
+    // 1. Save path. An installed copy on Linux cannot write beside itself, so its pilots live
+    // in the user's data folder; Windows keeps them beside the program.
 #ifdef _WIN32
-    fe.savePath = programFolder + "\\vtrnative.sav";
+    fe.savePath = chooseSavePath(programFolder, true, {}, '\\');
 #else
-    fe.savePath = programFolder + "/vtrnative.sav";
+    const bool writable = platform::folderWritable(programFolder);
+    fe.savePath =
+        chooseSavePath(programFolder, writable,
+                       writable ? std::string() : platform::userDataFolder("vtrnative"), '/');
 #endif
+    fe.writeFile = [](const std::string& path, std::string_view content) {
+        return platform::writeFileDurably(path, content);
+    };
 
     // 2-4. Pictures the menus cannot do without.
     if (!loadPcx(archive, "MSTRIP.PCX", fe.medalStrip)) {
@@ -112,7 +120,11 @@ bool frontEndSetUp(FrontEnd& fe, const ResourceArchive& archive, const LegacyIma
         }
     }
 
-    // 9. Button lists and 10. the pilot roster are built here once their modules exist.
+    // 9. Button lists are built here once their module exists.
+
+    // 10. The pilots, options and statistics; a missing or unreadable file keeps the defaults.
+    fe.roster = Roster{};
+    loadRoster(fe);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "data/legacy_image.h"
@@ -8,6 +10,12 @@
 #include "datakit/front_end_fixture.h"
 #include "datakit/image_writer.h"
 #include "frontend/front_end.h"
+#include "frontend/save_file.h"
+#include "temp_folder.h"
+
+#ifndef _WIN32
+#include <stdlib.h>
+#endif
 
 namespace {
 
@@ -41,7 +49,8 @@ TEST(FrontEndSetUp, LoadsEverythingFromTheFullFixture) {
 #ifdef _WIN32
     EXPECT_EQ(fe.savePath, "prog\\vtrnative.sav");
 #else
-    EXPECT_EQ(fe.savePath, "prog/vtrnative.sav");
+    // "prog" cannot be written (it does not exist): the save goes to the user's data folder.
+    EXPECT_TRUE(fe.savePath.ends_with("/vtrnative/vtrnative.sav")) << fe.savePath;
 #endif
     EXPECT_EQ(fe.screenPictures[0].width, 640);
     EXPECT_EQ(fe.screenPictures[7].pixels, fe.screenPictures[8].pixels);  // both PLYRSTAT
@@ -149,5 +158,63 @@ TEST(FrontEndSetUp, FirstFailureInSetUpOrderWins) {
     EXPECT_FALSE(vtr::frontEndSetUp(fe, d.archive, d.image, "prog", error));
     EXPECT_EQ(error, "Missing menu image: MSTRIP.PCX");
 }
+
+TEST(FrontEndSetUp, ReadsAndWritesTheSaveBesideTheProgram) {
+    ArchiveWriter aw;
+    ImageWriter iw;
+    datakit::addFrontEndMembers(aw, iw);
+    Loaded d;
+    load(d, aw, iw);
+    vtrtest::TempFolder program;
+    const std::filesystem::path save = program.path() / "vtrnative.sav";
+    std::ofstream(save) << "pilot 3 1 2 0 1 TOP_GUN\ncur 3\nopt 40 50 60 1 0\n";
+
+    vtr::FrontEnd fe;
+    std::string error;
+    ASSERT_TRUE(vtr::frontEndSetUp(fe, d.archive, d.image, program.str(), error)) << error;
+    EXPECT_EQ(std::filesystem::path(fe.savePath), save);
+    EXPECT_EQ(fe.roster.slots[3].name, "TOP GUN");
+    EXPECT_EQ(fe.roster.currentPilot, 3);
+    EXPECT_EQ(fe.roster.options.soundVolume, 40);
+
+    fe.roster.slots[3].mission = 3;
+    ASSERT_TRUE(vtr::saveRoster(fe));
+    vtr::Roster back;
+    ASSERT_TRUE(vtr::loadRoster(back, fe.savePath));
+    EXPECT_EQ(back, fe.roster);
+
+    fe.active = false;  // an inactive front end writes nothing
+    fe.roster.slots[3].mission = 4;
+    EXPECT_FALSE(vtr::saveRoster(fe));
+    ASSERT_TRUE(vtr::loadRoster(back, fe.savePath));
+    EXPECT_EQ(back.slots[3].mission, 3);
+}
+
+#ifndef _WIN32
+TEST(FrontEndSetUp, AProgramFolderThatCannotBeWrittenKeepsTheSaveInTheUserDataFolder) {
+    ArchiveWriter aw;
+    ImageWriter iw;
+    datakit::addFrontEndMembers(aw, iw);
+    Loaded d;
+    load(d, aw, iw);
+    vtrtest::TempFolder home;
+    const char* old = getenv("XDG_DATA_HOME");
+    const std::string kept = old ? old : "";
+    setenv("XDG_DATA_HOME", home.str().c_str(), 1);
+
+    vtr::FrontEnd fe;
+    std::string error;
+    const bool ok = vtr::frontEndSetUp(fe, d.archive, d.image, "/proc", error);
+    if (old)
+        setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    ASSERT_TRUE(ok) << error;
+    EXPECT_EQ(std::filesystem::path(fe.savePath), home.path() / "vtrnative" / "vtrnative.sav");
+    EXPECT_TRUE(std::filesystem::is_directory(home.path() / "vtrnative"));
+    EXPECT_TRUE(vtr::saveRoster(fe));
+    EXPECT_TRUE(std::filesystem::exists(fe.savePath));
+}
+#endif
 
 }  // namespace
