@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "render/model_package.h"
 #include "render/terrain_map.h"
 #include "sim/world.h"
+#include "vtrsim/vtrsim_fixture.h"
 #include "vtrsim_runner.h"
 
 namespace {
@@ -76,10 +78,38 @@ TEST_F(DemoFolder, TakeoffNoticeFitsTheWindow) {
     for (const auto& [w, h] : sizes) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         const vtr::HudFontChoice font = vtr::chooseHudFont(h / 240.0);
-        const int width = vtr::Canvas2D::textWidth(font.small640 ? small640 : small320, text,
-                                                   font.pixelSize);
+        const int width =
+            vtr::Canvas2D::textWidth(font.small640 ? small640 : small320, text, font.pixelSize);
         EXPECT_LE(width, w);
     }
+}
+
+// The take-off of the flight notes on the demo's first quick mission, with its terrain, its
+// airfield and its other aircraft: off the runway near 190 knots, gear up, climbing.
+TEST_F(DemoFolder, TheScriptedTakeoffFliesOnTheFirstQuickMission) {
+    const fs::path script = *dir_ / "takeoff.txt";
+    std::ofstream(script) << "1 press Minus\n535 hold Down\n550 release Down\n600 press G\n";
+    std::ostringstream out, err;
+    ASSERT_EQ(vtr::runVtrsim({"--res", res(), "--script", script.string(), "--steps", "1200",
+                              "--every", "1", "DM01"},
+                             out, err),
+              0)
+        << err.str();
+    std::vector<std::string> lines;
+    std::istringstream in(out.str());
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    const std::vector<vtrsimtest::StateView> s = vtrsimtest::states(lines);
+    ASSERT_EQ(s.size(), 1200u);
+    EXPECT_EQ(s[0].player("onGround"), 1);
+    EXPECT_NEAR(s[534].player("knots"), 190, 10);
+    const int64_t airborne = vtrsimtest::noticeStep(lines, "Airborne! G: retract the gear");
+    EXPECT_GT(airborne, 535);
+    EXPECT_LT(airborne, 575);
+    EXPECT_EQ(s[700].player("gearPosition"), 64);
+    EXPECT_GT((s[1199].player("y") - s[0].player("y")) * 16, 1000);
+    EXPECT_GT(s[1199].player("knots"), s[700].player("knots"));
+    EXPECT_EQ(s[1199].player("crashed"), 0);
 }
 
 // Every mission, quick, campaign and editor, flies 2000 steps; every unit it places has a model.

@@ -23,6 +23,7 @@ protected:
         // airfield. The others start in the air at the height in their name.
         std::vector<std::pair<std::string, datakit::MissionWriter>> missions;
         for (const auto& [id, feet] : {std::pair<std::string, int32_t>{"GND", -16},
+                                       {"A2K", 2000},
                                        {"A10K", 10000},
                                        {"A20K", 20000},
                                        {"A36K", 36000}}) {
@@ -117,7 +118,7 @@ TEST_F(DemoFlight, ApproachPowerGlidesBackOntoTheRunway) {
     // After lift-off: approach power, gear and flaps left down, the nose trimmed to about 2
     // degrees; the jet settles at its approach speed and sinks onto the runway.
     const auto s =
-        fly(std::string(kTakeoff) + "560 press 6\n560 hold Up\n606 release Up\n", 3200, "gnd");
+        fly(std::string(kTakeoff) + "560 press 6\n560 hold Up\n606 release Up\n", 3600, "gnd");
     const int64_t landed = noticeStep(lines_, "You have landed - B: brake");
     ASSERT_GT(landed, 600);
     const StateView& before = s[static_cast<size_t>(landed - 2)];  // the last step airborne
@@ -129,6 +130,10 @@ TEST_F(DemoFlight, ApproachPowerGlidesBackOntoTheRunway) {
     EXPECT_EQ(s.back().player("landed"), 1);
     EXPECT_EQ(s.back().player("crashed"), 0);
     EXPECT_EQ(s.back().player("onGround"), 1);
+    // It rolls to a stop on the runway and is refuelled there (class 1: 10000 units).
+    EXPECT_LT(s[2999].player("fuel"), 10000);
+    EXPECT_LT(s.back().player("knots"), 6);
+    EXPECT_EQ(s.back().player("fuel"), 10000);
 }
 
 TEST_F(DemoFlight, CruiseFuelLastsAnHour) {
@@ -144,6 +149,24 @@ TEST_F(DemoFlight, CruiseFuelLastsAnHour) {
     const double perMinute = a.player("fuel") - b.player("fuel");
     ASSERT_GT(perMinute, 0);
     EXPECT_GT(10000 / perMinute, 55);
+}
+
+TEST_F(DemoFlight, AfterburnerTopsOutLowAndHighAndBurns1200AMinute) {
+    struct Case {
+        const char* mission;
+        double feet, topKnots;
+    };
+    for (const Case c : {Case{"a2k", 2000, 814}, Case{"a36k", 36000, 1019}}) {
+        SCOPED_TRACE(c.mission);
+        const auto s = fly("1 press Minus\n", 4000, c.mission, 400);
+        ASSERT_EQ(s.size(), 10u);
+        const StateView& last = s[9];  // step 4000
+        EXPECT_NEAR(last.player("knots"), c.topKnots, 3);
+        EXPECT_NEAR(s[8].player("knots"), last.player("knots"), 0.5);  // no longer gaining
+        EXPECT_NEAR(last.player("y") * 16, c.feet, 50);
+        // The minute from step 1600 to 4000 on the burner: 8.3 minutes of a class 1 tank.
+        EXPECT_NEAR(s[3].player("fuel") - last.player("fuel"), 1200, 0.01);
+    }
 }
 
 TEST(DemoTables, TypesAndWeaponsHoldTogether) {
