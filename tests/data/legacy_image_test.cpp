@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
+#include <string>
 
 #include "data/legacy_image.h"
 #include "datakit/image_writer.h"
@@ -74,7 +76,9 @@ TEST(LegacyImage, ReadsPastTheEndGiveZero) {
 }
 
 TEST(LegacyImage, LoadReadsFileAndFailsWhenMissing) {
-    const auto dir = std::filesystem::temp_directory_path() / "vtr_legacy_image_test";
+    const auto dir =
+        std::filesystem::temp_directory_path() /
+        (std::string("vtr_legacy_image_test") + "_" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "VTR_decrypted.bin").string();
     ImageWriter w;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,9 @@ TEST(ResourceArchive, OpenFailures) {
 }
 
 TEST(ResourceArchive, OpenReadsFile) {
-    const auto dir = std::filesystem::temp_directory_path() / "vtr_archive_test";
+    const auto dir =
+        std::filesystem::temp_directory_path() /
+        (std::string("vtr_archive_test") + "_" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "RESOURCE.RES").string();
     ASSERT_TRUE(ArchiveWriter().add("VTR.MSN", "list").writeFile(path));

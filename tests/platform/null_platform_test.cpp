@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 namespace vtr::platform {
@@ -89,7 +90,9 @@ TEST(NullPlatform, ReplaceFileLeavesTheOldFileOrTheNewOne) {
         {"no old file yet", true, false, true},
         {"source missing", false, true, false},
     };
-    const fs::path folder = fs::temp_directory_path() / "vtr_platform_replace_test";
+    const fs::path folder =
+        fs::temp_directory_path() /
+        (std::string("vtr_platform_replace_test") + "_" + std::to_string(std::random_device{}()));
     auto platform = createNullPlatform();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

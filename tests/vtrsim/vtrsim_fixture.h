@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -42,9 +43,11 @@ protected:
     // `edit` may change the archive before it is written (a broken terrain, say).
     void writeData(const std::vector<std::pair<std::string, datakit::MissionWriter>>& missions,
                    const std::function<void(datakit::ArchiveWriter&)>& edit = {}) {
+        // Unique per run: test programs of other checkouts may run the same test at once.
         dir_ = fs::temp_directory_path() /
                ("vtrsim_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                std::to_string(std::random_device{}()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "extracted");
 
