@@ -3,20 +3,19 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <system_error>
 #include <vector>
 
+#include "data/file_bytes.h"
 #include "frontend/front_end.h"
 
 namespace vtr {
 
 namespace {
 
-// A roster is a few hundred bytes; what lies past this in a damaged file is not read.
+// A roster is a few hundred bytes; a file this big is no save file.
 constexpr size_t kMaxSaveFileBytes = 16u << 20;
 constexpr size_t kWordLength = 31;
 constexpr size_t kFileNameLength = 63;
@@ -172,11 +171,6 @@ void appendFixed(std::string& out, double value) {
         out += "0.000000";
 }
 
-std::filesystem::path toPath(const std::string& utf8) {
-    return std::filesystem::path(
-        std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
-}
-
 }  // namespace
 
 std::string formatRoster(const Roster& roster) {
@@ -306,17 +300,12 @@ void parseRoster(std::string_view text, Roster& roster) {
 }
 
 bool loadRoster(Roster& roster, const std::string& path) {
-    std::ifstream file(toPath(path), std::ios::binary);
-    if (!file)
+    // Only a regular file is read: a pipe or a device named like the save would never end.
+    std::vector<uint8_t> bytes;
+    if (!readFileBytes(path, bytes, kMaxSaveFileBytes))
         return false;
-    std::string text;
-    std::vector<char> chunk(64 * 1024);
-    while (text.size() < kMaxSaveFileBytes && file) {
-        const size_t want = std::min(chunk.size(), kMaxSaveFileBytes - text.size());
-        file.read(chunk.data(), static_cast<std::streamsize>(want));
-        text.append(chunk.data(), static_cast<size_t>(file.gcount()));
-    }
-    parseRoster(text, roster);
+    parseRoster(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                roster);
     return true;
 }
 

@@ -10,6 +10,10 @@
 #include "frontend/save_file.h"
 #include "temp_folder.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 using vtr::Roster;
@@ -246,6 +250,18 @@ TEST(SaveFile, LoadsAndSavesFiles) {
     EXPECT_TRUE(vtr::loadRoster(r, path));
     EXPECT_EQ(vtr::formatRoster(r), written);
     EXPECT_FALSE(vtr::saveRoster(sample, path, vtr::SaveWriter{}));
+
+    // Things named like the save that are no file: defaults, and no wait on a pipe.
+    const std::filesystem::path folderPath = folder.path() / "folder.sav";
+    std::filesystem::create_directory(folderPath);
+    Roster untouched;
+    EXPECT_FALSE(vtr::loadRoster(untouched, folderPath.string()));
+#ifndef _WIN32
+    const std::string pipePath = (folder.path() / "pipe.sav").string();
+    ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
+    EXPECT_FALSE(vtr::loadRoster(untouched, pipePath));
+#endif
+    EXPECT_EQ(untouched, Roster{});
 }
 
 TEST(SaveFile, ChoosesTheFolder) {
