@@ -8,6 +8,7 @@
 #include "data/legacy_image.h"
 #include "data/resource_archive.h"
 #include "datakit/archive_writer.h"
+#include "datakit/battle_writer.h"
 #include "datakit/height_writer.h"
 #include "datakit/image_writer.h"
 #include "datakit/legacy_tables_writer.h"
@@ -16,79 +17,15 @@
 
 namespace {
 
-using datakit::toFixed;
-
 struct Battle {
     vtr::ResourceArchive archive;
     vtr::LegacyImage image;
 };
 
-datakit::MissionWriter battleMission() {
-    datakit::MissionWriter m;
-    m.add("VTR", 32768, 16 * 1500, 30000, 0, 2).id = 1;
-    uint8_t id = 2;
-    auto next = [&id] { return id = static_cast<uint8_t>(id == 255 ? 2 : id + 1); };
-    // 200 fighters in the air, 3000 wu apart across the front, both sides in flights of four.
-    for (int i = 0; i < 200; ++i) {
-        const bool enemy = i % 2 == 0;
-        const int row = i / 20, col = i % 20;
-        auto& o = m.add(enemy ? "MIG29" : "F16", 26000 + col * 650, 16 * (900 + 60 * row),
-                        enemy ? 33500 + row * 120 : 28500 - row * 120, 0, enemy ? 4 : 2);
-        o.id = next();
-        o.heading = enemy ? 128 : 0;
-        o.subtype = static_cast<uint8_t>(i % 2 ? 1 : 0);
-        o.group = static_cast<uint8_t>(10 + i / 4);
-        o.wingSlot = static_cast<uint8_t>(i % 4);
-        o.mobile = 1;
-        o.skill = static_cast<uint8_t>(i % 4);
-        o.route = 0;
-        o.wideSearch = static_cast<uint8_t>(i % 3 == 0);
-    }
-    // A parked flight of 20 that taxis out and takes off one after another.
-    for (int i = 0; i < 20; ++i) {
-        auto& o = m.add("MIG29", 40000 + i * 10, -1, 40000, 0, 4);
-        o.id = next();
-        o.group = 80;
-        o.wingSlot = static_cast<uint8_t>(i == 0 ? 0 : 1);
-        o.mobile = 1;
-        o.taxiNetwork = 0;
-        o.route = 0;
-    }
-    // 10 missile sites with two launchers each, 10 guns, 30 tanks and 9 structures.
-    for (int i = 0; i < 10; ++i) {
-        const int32_t x = 27000 + i * 1200, z = 31000 + (i % 2) * 1500;
-        auto& site = m.add("SA2SITE", x, -1, z, 1, 4);
-        site.subtype = 2;
-        site.id = next();
-        for (int k = 0; k < 2; ++k) {
-            auto& l = m.add("SA2", x + 60 * (k + 1), -1, z, 1, 4);
-            l.subtype = 1;
-            l.id = next();
-        }
-        auto& gun = m.add("ARTEMIS", x, -1, z + 400, 1, 4);
-        gun.subtype = 0;
-        gun.id = next();
-    }
-    for (int i = 0; i < 30; ++i)
-        m.add("TANK", 26000 + i * 400, -1, 32500, 1, i % 3 ? 4 : 2).id = next();
-    for (int i = 0; i < 9; ++i) {
-        auto& b = m.add("BUNKER", 28000 + i * 900, -1, 34000, 2, 4);
-        b.subtype = static_cast<uint8_t>(i % 5);
-        b.id = next();
-    }
-    m.taxiNetworks = {
-        {{toFixed(40000), toFixed(40030), 2, 0}, {toFixed(40000), toFixed(40060), 1, 0}}};
-    m.routes = {{{toFixed(32768), toFixed(1200), toFixed(31000), 0, 0},
-                 {toFixed(28000), toFixed(1200), toFixed(33000), 6, 0},
-                 {toFixed(36000), toFixed(1200), toFixed(33000), 1, 0}}};
-    m.goals = {{0, 0, 10, 3, 0, 0, {}}, {2, 0, 0, 3, 1, 50, {}}, {3, 0, 0, 0, 0, 80, {}}};
-    return m;
-}
-
 const Battle& battle() {
     static const Battle b = [] {
         datakit::ArchiveWriter a;
-        a.add("BATTLE.ORF", battleMission().build());
+        a.add("BATTLE.ORF", datakit::battleMission().build());
         a.add("DEPTH01.PCX", datakit::heightPcx([](int r, int c) {
                   return static_cast<uint8_t>(((r * 3 + c * 5) & 31) + 4);
               }));
@@ -135,6 +72,39 @@ void BM_CombatStep(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(missiles), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CombatStep);
+
+// How the step grows with the number of units: a square block of fighters of both sides 300 wu
+// apart, measured once they have met. The counter is the time per step divided by the units.
+void BM_ScaleStep(benchmark::State& state) {
+    const int fighters = static_cast<int>(state.range(0));
+    datakit::ArchiveWriter a;
+    datakit::ImageWriter iw;
+    datakit::addBattles(a, iw, {fighters});
+    vtr::ResourceArchive archive;
+    vtr::LegacyImage image;
+    archive.openBytes(a.build(), a.key());
+    image.assign(iw.build());
+    sim::World w;
+    std::string error;
+    if (!w.startMission(archive, image, datakit::scaleMissionId(fighters), nullptr, false,
+                        error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    sim::ControlSample s;
+    for (int i = 0; i < 40; ++i) {
+        w.step(s);
+        w.events.clear();
+        w.wrecks.clear();
+    }
+    for (auto _ : state) {
+        w.step(s);
+        w.events.clear();
+        w.wrecks.clear();
+    }
+    state.counters["units"] = static_cast<double>(w.units.size());
+}
+BENCHMARK(BM_ScaleStep)->Arg(300)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();
