@@ -43,11 +43,13 @@ protected:
     // `edit` may change the archive before it is written (a broken terrain, say).
     void writeData(const std::vector<std::pair<std::string, datakit::MissionWriter>>& missions,
                    const std::function<void(datakit::ArchiveWriter&)>& edit = {}) {
-        // Unique per run: test programs of other checkouts may run the same test at once.
-        dir_ = fs::temp_directory_path() /
-               ("vtrsim_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                std::to_string(std::random_device{}()));
+        // Unique per run: several builds may run these tests at once on one machine.
+        if (dir_.empty()) {
+            dir_ = fs::temp_directory_path() /
+                   ("vtrsim_" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                    "_" + std::to_string(std::random_device{}()));
+        }
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "extracted");
 
