@@ -78,15 +78,13 @@ void SoundMixer::shutdown() {
     }
     if (sequencerThread_.joinable())
         sequencerThread_.join();
-    if (wave_) {
+    // The device objects stay until the mixer goes: only their devices close here.
+    if (wave_)
         wave_->close();
-        wave_.reset();
-    }
     if (midi_) {
         sequencer_.silence();
         midi_->close();
         sequencer_.setOutput(nullptr);
-        midi_.reset();
     }
     waveOpen_ = false;
 }

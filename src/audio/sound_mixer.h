@@ -63,7 +63,7 @@ public:
     // Stops the threads, then silences and closes the devices. Once; later calls do nothing.
     void shutdown();
     bool waveOpen() const { return waveOpen_; }
-    bool midiOpen() const { return midi_ != nullptr; }
+    bool midiOpen() const { return midi_ != nullptr && !shutDown_; }
 
     // Sounds.
     int loadSound(const std::string& name) override;

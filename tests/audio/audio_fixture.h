@@ -45,6 +45,10 @@ public:
         messages.push_back({now ? *now : 0, s, d1, d2});
     }
     void close() override { closed = true; }
+    size_t count() {
+        std::lock_guard<std::mutex> hold(lock);
+        return messages.size();
+    }
 
     bool opens = true;
     bool closed = false;

@@ -32,4 +32,27 @@ execute_process(COMMAND "${game}" --res "${WORK}/data/RESOURCE.RES" --viewtest D
 if(NOT rc EQUAL 0 OR NOT EXISTS "${WORK}/game/viewtest_01.bmp")
   message(FATAL_ERROR "--viewtest DM01: exit ${rc}: ${err}")
 endif()
+# The sound test reads every demo sound and song and renders its script without a device; the
+# explosion it sets off to the left is louder on the left.
+execute_process(COMMAND "${game}" --res "${WORK}/data/RESOURCE.RES" --soundtest
+                WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT EXISTS "${WORK}/game/soundtest.txt")
+  message(FATAL_ERROR "--soundtest: exit ${rc}: ${err}")
+endif()
+file(READ "${WORK}/game/soundtest.txt" sound_report)
+file(SIZE "${WORK}/game/soundtest.wav" wav_size)
+if(NOT sound_report MATCHES "^sounds 31\n" OR NOT sound_report MATCHES "\nsongs 20\n" OR
+   sound_report MATCHES "missing|unreadable" OR NOT wav_size EQUAL 1764044)
+  message(FATAL_ERROR "--soundtest: ${wav_size} bytes of WAV, report:\n${sound_report}")
+endif()
+foreach(sound ENG2 EXPLODE MISSLE GUNS BEEP TONE2 FLYBY GEAR CLICK OCV032 WNG013)
+  if(NOT sound_report MATCHES "\n${sound}\\.WAV [0-9]+ Hz 1 ch")
+    message(FATAL_ERROR "soundtest.txt does not list ${sound}.WAV:\n${sound_report}")
+  endif()
+endforeach()
+string(REGEX MATCH "\nexplosion left ([0-9.]+) right ([0-9.]+)" levels "${sound_report}")
+if(NOT levels OR CMAKE_MATCH_1 LESS_EQUAL CMAKE_MATCH_2)
+  message(FATAL_ERROR "the explosion is not on the left: ${levels}")
+endif()
+
 message("demo folder: ${report}")
