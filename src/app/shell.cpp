@@ -34,6 +34,9 @@ Shell::Shell(platform::Platform& platform, LaunchOptions options)
 Shell::~Shell() = default;
 
 bool Shell::keyHeld(uint32_t scanCode, bool extended) const {
+    const bool foreground = !window_ || window_->isForeground();
+    if (!foreground && !options_.testRun)
+        return false;
     return held_.test(heldIndex(scanCode, extended));
 }
 

@@ -88,6 +88,8 @@ public:
     bool audioActive() const { return audioActive_; }
     // Empty until set-up has made the renderer.
     SceneGraphics graphics();
+    // A key counts as held only while the window is in the foreground (test runs take their
+    // keys from the script, whatever the window).
     bool keyHeld(uint32_t scanCode, bool extended) const;
     HeldKeys heldKeys() const;
 
@@ -104,6 +106,8 @@ public:
     void onChar(uint32_t code) override { dispatchChar(code, *this); }
     void onMouseMove(int x, int y) override;
     void onMouseButton(bool down) override;
+    // Key-ups now go to another window: every held key counts as released.
+    void onFocusLost() override { held_.reset(); }
     bool hideCursorOverClient() override { return mode_ == AppMode::FrontEnd; }
 
     // KeyTargets

@@ -50,6 +50,8 @@ public:
     virtual void onChar(uint32_t code) {}
     virtual void onMouseMove(int x, int y) {}
     virtual void onMouseButton(bool down) {}
+    // The window stopped being the foreground window: key-ups from now on go to another window.
+    virtual void onFocusLost() {}
     // Asked when the cursor is over the client area: true hides the system cursor there.
     virtual bool hideCursorOverClient() { return false; }
 };

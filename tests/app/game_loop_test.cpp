@@ -94,6 +94,7 @@ protected:
         platform.configureWindow = [&](FakeWindow& w) {
             w.procs = vtrtest::FakeGl::proc;
             w.onPump = [&](FakeWindow& window) {
+                current = &window;
                 platform.clockNs += kFrameNs;
                 sim::World& world = flight->world();
                 if (window.pumps == 1)
@@ -131,6 +132,7 @@ protected:
 
     TempFolder temp;
     FakePlatform platform;
+    FakeWindow* current = nullptr;  // the window of the run, while it runs
 };
 
 TEST_F(GameLoop, TheWorldStepsEveryFrameAndTheKeysMoveTheControls) {
@@ -220,6 +222,59 @@ TEST_F(GameLoop, AJoystickAxisAndLeverAndAPadButtonReachTheFlight) {
     EXPECT_EQ(s[33].throttleCommand, 60);  // one entry up from off
     EXPECT_EQ(s[33].selectedWeapon, 0);
     EXPECT_NE(s[38].selectedWeapon, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Keys whose key-up went to another window while the game was in the background: none of them
+// stays held when the player comes back, and no key reads as held while the window is behind.
+TEST_F(GameLoop, KeysAreReleasedWhenTheWindowLosesTheForeground) {
+    constexpr uint32_t kAlt = 0x38, kSpace = 0x39, kUp = 0x48, kRight = 0x4D, kB = 0x30;
+    std::map<int, HeldKeys> held;
+    auto record = [&held](int pump) -> Action {
+        return [&held, pump](platform::WindowListener& l, FakePlatform&) {
+            held[pump] = dynamic_cast<Shell&>(l).heldKeys();
+        };
+    };
+    auto foreground = [this](bool on, bool tell) -> Action {
+        return [this, on, tell](platform::WindowListener& l, FakePlatform&) {
+            current->foreground = on;
+            if (tell)
+                l.onFocusLost();
+        };
+    };
+    std::multimap<int, Action> script = {
+        {10, down(kAlt, false)},
+        {10, down(kSpace, false)},
+        {10, down(kUp, true)},
+        {12, record(12)},
+        {14, foreground(false, true)},
+        {16, record(16)},
+        {18, foreground(true, false)},
+        {20, record(20)},
+        {22, down(kRight, true)},
+        {26, up(kRight, true)},
+        {30, foreground(false, false)},
+        {30, down(kB, false)},
+        {31, record(31)},
+        {34, foreground(true, false)},
+        {35, record(35)},
+    };
+    const std::vector<Snapshot> s = fly(40, script);
+    ASSERT_EQ(s.size(), 41u);
+    EXPECT_TRUE(held[12].alt && held[12].space && held[12].up);
+    EXPECT_LT(s[14].gunRounds, s[11].gunRounds);
+    for (int pump : {16, 20}) {
+        const HeldKeys& k = held[pump];
+        EXPECT_FALSE(k.alt || k.space || k.up) << pump;
+    }
+    EXPECT_EQ(s[30].gunRounds, s[20].gunRounds) << "Space no longer fires";
+    EXPECT_EQ(s[25].stickX, 127) << "the arrows fly again: Alt is up";
+    EXPECT_EQ(s[25].stickY, 0) << "Up is up";
+    EXPECT_FALSE(held[31].b) << "nothing is held while the window is behind";
+    EXPECT_TRUE(held[35].b);
 }
 
 }  // namespace

@@ -161,6 +161,9 @@ void SdlWindow::dispatch(const SDL_Event& event) {
                     SDL_GetWindowSize(window_, &width_, &height_);
                     listener_->onSize(width_, height_);
                     break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    listener_->onFocusLost();
+                    break;
                 default:
                     break;
             }

@@ -260,6 +260,13 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             height_ = static_cast<int>(bits >> 16);
             listener->onSize(width_, height_);
             return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE)
+                listener->onFocusLost();
+            break;
+        case WM_KILLFOCUS:
+            listener->onFocusLost();
+            break;
         case WM_CLOSE:
             // The frame loop ends and the process exits; the window is not destroyed here.
             listener->onClose();

@@ -29,6 +29,7 @@ struct Recorder : WindowListener {
         log.push_back("move " + std::to_string(x) + "," + std::to_string(y));
     }
     void onMouseButton(bool down) override { log.push_back(down ? "button down" : "button up"); }
+    void onFocusLost() override { log.push_back("focus lost"); }
     bool hideCursorOverClient() override { return hideCursor; }
 
     static std::string describe(const char* what, const KeyEvent& k) {
@@ -102,6 +103,8 @@ TEST(SdlWindowEvents, ArriveAsTheWindowsMessagesWouldReportThem) {
     minimized.window.event = SDL_WINDOWEVENT_MINIMIZED;
     SDL_Event quit{};
     quit.type = SDL_QUIT;
+    SDL_Event focusLost = resized;
+    focusLost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
 
     const Step steps[] = {
         {"arrow held",
@@ -163,6 +166,7 @@ TEST(SdlWindowEvents, ArriveAsTheWindowsMessagesWouldReportThem) {
          KMOD_NONE,
          true,
          {"size 800x600", "size 0x0"}},
+        {"focus lost", {focusLost}, KMOD_NONE, true, {"focus lost"}},
         {"quit", {quit}, KMOD_NONE, true, {"close"}},
     };
     for (const Step& step : steps) {

@@ -32,6 +32,7 @@ struct Recorder : WindowListener {
         log.push_back("move " + std::to_string(x) + "," + std::to_string(y));
     }
     void onMouseButton(bool down) override { log.push_back(down ? "button down" : "button up"); }
+    void onFocusLost() override { log.push_back("focus lost"); }
 };
 
 struct Case {
@@ -81,6 +82,8 @@ TEST(Win32WindowMessages, ReachTheListener) {
          0,
          {"move -10,20", "button down"}},
         {"button up", WM_LBUTTONUP, 0, MAKELPARAM(3, 4), true, 0, {"move 3,4", "button up"}},
+        {"deactivated", WM_ACTIVATE, WA_INACTIVE, 0, true, 0, {"focus lost"}},
+        {"focus gone", WM_KILLFOCUS, 0, 0, true, 0, {"focus lost"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
