@@ -1,5 +1,7 @@
 #include "app/flight_session.h"
 
+#include "app/controllers.h"
+
 #include "app/launch_options.h"
 #include "data/resource_archive.h"
 #include "render/gl_core.h"
@@ -14,6 +16,10 @@ bool ArchiveOnlyFlightSession::startMission(const std::string& missionId,
         return false;
     }
     return true;
+}
+
+void ArchiveOnlyFlightSession::throttleStep(int direction) {
+    throttle_ = throttleStepTarget(throttle_, direction);
 }
 
 void ArchiveOnlyFlightSession::drawScene(int width, int height, double alpha, double dt) {

@@ -72,6 +72,8 @@ public:
 
     virtual void command(FlightCommand command) = 0;
     virtual void setThrottle(int setting) = 0;
+    // One detent up (+1) or down (-1): no sound, and the route autopilot stays on.
+    virtual void throttleStep(int direction) = 0;
     virtual int throttleCommand() const = 0;
 
     // Leaving the mission: build the result record and hand it to the debriefing.
@@ -99,6 +101,7 @@ public:
     void postNotice(const std::string& text, double seconds) override { lastNotice_ = text; }
     void command(FlightCommand command) override {}
     void setThrottle(int setting) override { throttle_ = setting; }
+    void throttleStep(int direction) override;
     int throttleCommand() const override { return throttle_; }
     void endMission() override {}
 

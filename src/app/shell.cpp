@@ -428,7 +428,7 @@ void Shell::toggleFullscreenByKey() {
 }
 
 void Shell::throttleStep(int direction) {
-    session_->setThrottle(throttleStepTarget(session_->throttleCommand(), direction));
+    session_->throttleStep(direction);
 }
 
 void Shell::onSize(int clientWidth, int clientHeight) {

@@ -324,6 +324,10 @@ void WorldSession::setThrottle(int setting) {
     sim::setThrottle(world_, setting);
 }
 
+void WorldSession::throttleStep(int direction) {
+    sim::throttleStep(world_, direction);
+}
+
 SampleInputs WorldSession::sampleInputs(const HeldKeys& keys) const {
     SampleInputs in;
     in.keys = keys;

@@ -113,6 +113,7 @@ public:
     }
     void command(FlightCommand command) override;
     void setThrottle(int setting) override;
+    void throttleStep(int direction) override;
     int throttleCommand() const override { return world_.flight.throttleCommand; }
     void endMission() override {}
 

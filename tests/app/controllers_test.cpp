@@ -75,7 +75,10 @@ public:
         throttle = s;
         log.push_back("throttle " + std::to_string(s));
     }
-    void throttleStep(int d) override { setThrottle(throttleStepTarget(throttle, d)); }
+    void throttleStep(int d) override {
+        throttle = throttleStepTarget(throttle, d);
+        log.push_back(d > 0 ? "step up" : "step down");
+    }
     bool paused() const override { return isPaused; }
     bool playerCrashed() const override { return crashed; }
 };
@@ -151,6 +154,8 @@ TEST(Controllers, PadDpadRepeatAndSecondPad) {
     }
     EXPECT_EQ(reachedAt, (std::vector<int>{0, 20, 40, 60, 80}));
     EXPECT_EQ(cmd.throttle, 110);
+    // Steps, never the set-throttle command (which plays sounds and ends the route autopilot).
+    EXPECT_EQ(cmd.log, std::vector<std::string>(6, "step up"));  // the last one at 110
 
     // The pad moves to another user index: it is found there.
     p.padService.pads.erase(2);

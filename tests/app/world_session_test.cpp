@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "app/shell.h"
+#include "fake_platform.h"
 #include "render/model_cache.h"
 #include "session_rig.h"
 #include "sim/flight_model.h"
@@ -193,6 +195,43 @@ TEST(WorldSession, ModelRadiusFramesTheCameraButNotTheHitBox) {
         ASSERT_TRUE(target);
         EXPECT_DOUBLE_EQ(target->size, runway->radius);
         rig.session->restart();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The pad's D-pad steps the throttle through the real shell and session: the step plays no
+// sound and leaves the route autopilot on, unlike setting the throttle.
+TEST(WorldSession, PadThrottleStepKeepsTheAutopilotAndIsSilent) {
+    SessionRig rig;
+    vtrtest::FakePlatform platform;
+    platform.padService.pads[0] = {};
+    vtr::Shell shell(platform, rig.options);
+    auto session = std::make_unique<vtr::WorldSession>(rig.archive, rig.image, rig.options,
+                                                       shell.values());
+    vtr::WorldSession* flight = session.get();
+    shell.setFlightSession(std::move(session));
+    std::string error;
+    ASSERT_TRUE(flight->startMission("M01", nullptr, error)) << error;
+    vtr::Controllers controllers(platform);
+    controllers.probe();
+    const struct {
+        int throttle, mode, expectThrottle;
+    } cases[] = {{60, 2, 70}, {0, 2, 60}, {0, 0, 60}};
+    for (const auto& c : cases) {
+        sim::World& w = flight->world();
+        w.flight.throttleCommand = c.throttle;
+        w.flight.autopilotMode = c.mode;
+        w.events.clear();
+        platform.padService.pads[0].buttons = 0;
+        controllers.padFrame(true, shell);
+        platform.padService.pads[0].buttons = vtr::pad::DpadUp;
+        controllers.padFrame(true, shell);
+        EXPECT_EQ(w.flight.throttleCommand, c.expectThrottle) << c.throttle;
+        EXPECT_EQ(w.flight.autopilotMode, c.mode) << c.throttle;
+        EXPECT_TRUE(w.events.empty()) << c.throttle;
     }
 }
 
