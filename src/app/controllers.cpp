@@ -83,10 +83,16 @@ int32_t roundToInt(float v) {
 }
 
 void Controllers::probe() {
+    // The pad library first: an XInput pad that it reads is not also taken as the joystick, or
+    // every button of the pad would act twice and its triggers would move the throttle lever.
+    pad_.libraryLoaded = platform_.pad().load();
     platform::JoystickService& service = platform_.joystick();
     for (uint32_t id = 0; id < 16; ++id) {
         platform::JoystickCaps caps;
         if (!service.getCaps(id, caps)) {
+            continue;
+        }
+        if (caps.xinputPad && pad_.libraryLoaded) {
             continue;
         }
         platform::JoystickPosition position;
@@ -110,7 +116,6 @@ void Controllers::probe() {
         joy_.name = caps.name.substr(0, 63);
         break;
     }
-    pad_.libraryLoaded = platform_.pad().load();
     pollPad();
     padAtProbe_ = pad_.connected;
 }

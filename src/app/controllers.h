@@ -81,8 +81,8 @@ class Controllers {
 public:
     explicit Controllers(platform::Platform& platform) : platform_(platform) {}
 
-    // Finds the first joystick whose capabilities and position read, loads the pad library and
-    // polls the pad once.
+    // Loads the pad library, finds the first joystick whose capabilities and position read (one
+    // that is an XInput pad counts only while the pad library is missing) and polls the pad once.
     void probe();
     // Flight frames: joystick and pad polls, with their buttons (and the joystick's lever)
     // acting only while the window is in the foreground and the player has not crashed.

@@ -109,6 +109,8 @@ public:
     // Key-ups now go to another window: every held key counts as released.
     void onFocusLost() override { held_.reset(); }
     bool hideCursorOverClient() override { return mode_ == AppMode::FrontEnd; }
+    // Not in flight, where the Alt combinations are the game's keys.
+    bool systemMenuAllowed() override { return mode_ != AppMode::Flight; }
 
     // KeyTargets
     AppMode mode() const override { return mode_; }

@@ -52,6 +52,9 @@ public:
     virtual void onMouseButton(bool down) {}
     // The window stopped being the foreground window: key-ups from now on go to another window.
     virtual void onFocusLost() {}
+    // Asked before the window menu opens from the keyboard (Alt, Alt+Space): its modal loop
+    // would stop the frame loop while it is open.
+    virtual bool systemMenuAllowed() { return true; }
     // Asked when the cursor is over the client area: true hides the system cursor there.
     virtual bool hideCursorOverClient() { return false; }
 };
@@ -88,6 +91,9 @@ struct JoystickCaps {
     uint32_t buttonCount = 0;
     bool hasZ = false, hasR = false, hasPov = false;
     std::string name;  // product name, single-byte text
+    // The device is an XInput pad, which the pad service also reads (Windows lists such a pad
+    // as a joystick too).
+    bool xinputPad = false;
 };
 struct JoystickPosition {
     uint32_t x = 0, y = 0, z = 0, r = 0;

@@ -104,6 +104,37 @@ TEST(Controllers, ProbeTakesFirstWorkingDeviceAndCutsItsName) {
     EXPECT_FALSE(c.padAtProbe());
 }
 
+// Windows lists an XInput pad as a joystick too: while the pad library reads it, the joystick is
+// the next device, so that one pad does not act twice.
+TEST(Controllers, AnXInputPadIsNotAlsoTheJoystick) {
+    platform::JoystickCaps xinput = stickCaps();
+    xinput.xinputPad = true;
+    const struct {
+        const char* what;
+        bool padLibrary;
+        bool stickToo;
+        bool present;
+        uint32_t id;
+    } cases[] = {
+        {"pad and stick", true, true, true, 4},
+        {"the pad alone", true, false, false, 0},
+        {"no pad library: the pad is the joystick", false, false, true, 1},
+    };
+    for (const auto& c : cases) {
+        vtrtest::FakePlatform p;
+        p.padService.available = c.padLibrary;
+        p.joy.devices[1] = xinput;
+        if (c.stickToo)
+            p.joy.devices[4] = stickCaps();
+        Controllers ctl(p);
+        ctl.probe();
+        EXPECT_EQ(ctl.joystick().present, c.present) << c.what;
+        if (c.present) {
+            EXPECT_EQ(ctl.joystick().deviceId, c.id) << c.what;
+        }
+    }
+}
+
 TEST(Controllers, JoystickButtonsAndLever) {
     vtrtest::FakePlatform p;
     p.joy.devices[0] = stickCaps();

@@ -233,6 +233,7 @@ namespace {
 TEST_F(GameLoop, KeysAreReleasedWhenTheWindowLosesTheForeground) {
     constexpr uint32_t kAlt = 0x38, kSpace = 0x39, kUp = 0x48, kRight = 0x4D, kB = 0x30;
     std::map<int, HeldKeys> held;
+    bool menuAllowed = true;
     auto record = [&held](int pump) -> Action {
         return [&held, pump](platform::WindowListener& l, FakePlatform&) {
             held[pump] = dynamic_cast<Shell&>(l).heldKeys();
@@ -261,6 +262,8 @@ TEST_F(GameLoop, KeysAreReleasedWhenTheWindowLosesTheForeground) {
         {31, record(31)},
         {34, foreground(true, false)},
         {35, record(35)},
+        {36, [&menuAllowed](platform::WindowListener& l,
+                            FakePlatform&) { menuAllowed = l.systemMenuAllowed(); }},
     };
     const std::vector<Snapshot> s = fly(40, script);
     ASSERT_EQ(s.size(), 41u);
@@ -275,6 +278,7 @@ TEST_F(GameLoop, KeysAreReleasedWhenTheWindowLosesTheForeground) {
     EXPECT_EQ(s[25].stickY, 0) << "Up is up";
     EXPECT_FALSE(held[31].b) << "nothing is held while the window is behind";
     EXPECT_TRUE(held[35].b);
+    EXPECT_FALSE(menuAllowed) << "Alt and Alt+Space open no window menu in flight";
 }
 
 }  // namespace

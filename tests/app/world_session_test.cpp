@@ -209,8 +209,8 @@ TEST(WorldSession, PadThrottleStepKeepsTheAutopilotAndIsSilent) {
     vtrtest::FakePlatform platform;
     platform.padService.pads[0] = {};
     vtr::Shell shell(platform, rig.options);
-    auto session = std::make_unique<vtr::WorldSession>(rig.archive, rig.image, rig.options,
-                                                       shell.values());
+    auto session =
+        std::make_unique<vtr::WorldSession>(rig.archive, rig.image, rig.options, shell.values());
     vtr::WorldSession* flight = session.get();
     shell.setFlightSession(std::move(session));
     std::string error;

@@ -5,11 +5,58 @@
 // After windows.h, which it builds on.
 #include <mmsystem.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/xinput_devices.h"
+
 namespace vtr::platform {
 namespace {
 
 constexpr size_t kNameLimit = 63;
 static_assert(sizeof(JOYINFOEX) == 52, "the position record the joystick service expects");
+
+// The HID devices of the raw input list, with their interface paths (ASCII is all the "IG_" mark
+// needs) and USB ids.
+std::vector<HidDeviceInfo> hidDevices() {
+    UINT count = 0;
+    if (GetRawInputDeviceList(nullptr, &count, sizeof(RAWINPUTDEVICELIST)) != 0 || count == 0)
+        return {};
+    std::vector<RAWINPUTDEVICELIST> list(count);
+    const UINT got = GetRawInputDeviceList(list.data(), &count, sizeof(RAWINPUTDEVICELIST));
+    if (got == static_cast<UINT>(-1))
+        return {};
+    list.resize(got);
+    std::vector<HidDeviceInfo> devices;
+    for (const RAWINPUTDEVICELIST& entry : list) {
+        if (entry.dwType != RIM_TYPEHID)
+            continue;
+        RID_DEVICE_INFO info{};
+        info.cbSize = sizeof info;
+        UINT size = sizeof info;
+        if (GetRawInputDeviceInfoW(entry.hDevice, RIDI_DEVICEINFO, &info, &size) ==
+            static_cast<UINT>(-1))
+            continue;
+        UINT chars = 0;
+        GetRawInputDeviceInfoW(entry.hDevice, RIDI_DEVICENAME, nullptr, &chars);
+        if (chars == 0 || chars > 4096)
+            continue;
+        std::wstring wide(chars, L'\0');
+        if (GetRawInputDeviceInfoW(entry.hDevice, RIDI_DEVICENAME, wide.data(), &chars) ==
+            static_cast<UINT>(-1))
+            continue;
+        HidDeviceInfo device;
+        for (wchar_t c : wide) {
+            if (c == L'\0')
+                break;
+            device.name.push_back(c < 128 ? static_cast<char>(c) : '?');
+        }
+        device.vendorId = info.hid.dwVendorId;
+        device.productId = info.hid.dwProductId;
+        devices.push_back(std::move(device));
+    }
+    return devices;
+}
 
 }  // namespace
 
@@ -30,6 +77,7 @@ bool Win32Joystick::getCaps(uint32_t deviceId, JoystickCaps& caps) {
     result.hasZ = (source.wCaps & JOYCAPS_HASZ) != 0;
     result.hasR = (source.wCaps & JOYCAPS_HASR) != 0;
     result.hasPov = (source.wCaps & JOYCAPS_HASPOV) != 0;
+    result.xinputPad = isXInputJoystick(source.wMid, source.wPid, hidDevices());
     // The product name is fixed-size and need not be terminated.
     wchar_t wide[MAXPNAMELEN + 1] = {};
     for (size_t i = 0; i < MAXPNAMELEN; ++i)

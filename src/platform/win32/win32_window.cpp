@@ -293,6 +293,13 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                                                   message == WM_SYSKEYUP, keyHeld(VK_SHIFT),
                                                   keyHeld(VK_CONTROL), keyHeld(VK_MENU)));
             break;
+        case WM_MENUCHAR:
+            // Alt+Enter, Alt+W and the like name no menu item; answered here they do not beep.
+            return MAKELRESULT(0, MNC_CLOSE);
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_KEYMENU && !listener->systemMenuAllowed())
+                return 0;
+            break;
         case WM_CHAR:
             listener->onChar(static_cast<uint32_t>(wParam));
             return 0;

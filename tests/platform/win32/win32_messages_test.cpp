@@ -33,6 +33,10 @@ struct Recorder : WindowListener {
     }
     void onMouseButton(bool down) override { log.push_back(down ? "button down" : "button up"); }
     void onFocusLost() override { log.push_back("focus lost"); }
+    bool systemMenuAllowed() override {
+        log.push_back("menu asked");
+        return false;
+    }
 };
 
 struct Case {
@@ -84,6 +88,20 @@ TEST(Win32WindowMessages, ReachTheListener) {
         {"button up", WM_LBUTTONUP, 0, MAKELPARAM(3, 4), true, 0, {"move 3,4", "button up"}},
         {"deactivated", WM_ACTIVATE, WA_INACTIVE, 0, true, 0, {"focus lost"}},
         {"focus gone", WM_KILLFOCUS, 0, 0, true, 0, {"focus lost"}},
+        {"alt+enter's character names no menu: no beep",
+         WM_MENUCHAR,
+         MAKEWPARAM('\r', MF_SYSMENU),
+         0,
+         true,
+         MAKELRESULT(0, MNC_CLOSE),
+         {}},
+        {"alt+space opens no window menu in flight",
+         WM_SYSCOMMAND,
+         SC_KEYMENU,
+         ' ',
+         true,
+         0,
+         {"menu asked"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
