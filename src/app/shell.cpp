@@ -6,6 +6,7 @@
 #include "app/report_file.h"
 #include "app/soundtest.h"
 #include "app/topdown.h"
+#include "app/video_playback.h"
 #include "app/viewtest.h"
 #include "render/screen_capture.h"
 #include "render/terrain_files.h"
@@ -81,6 +82,9 @@ int Shell::run() {
     }
     if (options_.soundTest) {
         return runSoundTest();
+    }
+    if (options_.videoTest) {
+        return runVideoTest();
     }
     // The other scripted self-test runs are not built: their options fall through to a normal
     // run.
@@ -251,8 +255,7 @@ int Shell::normalRun() {
     const bool intro = !options_.directStart && !options_.skipIntro && !options_.flowTest &&
                        !options_.soundTest && !options_.testRun;
     if (intro) {
-        // The intro videos "VIVAVI.VIV", "ZEPH_640.KDV", "HVTRINTR.KDV" play here; a key or
-        // click skips the rest of them.
+        playVideos(kIntroVideos, true);
     }
     if (options_.directStart) {
         if (!startMission(options_.missionId, nullptr)) {
@@ -371,7 +374,7 @@ void Shell::frontEndFrame() {
     }
     std::vector<std::string> videos = port_->takeVideoQueue();
     if (!videos.empty()) {
-        // The queued videos play here (a key or click skips the rest), then the menu music.
+        playVideos(videos, true);
         if (audioActive_) {
             audio_.menuMusic();
         }

@@ -26,6 +26,7 @@
 #include "data/legacy_image.h"
 #include "data/resource_archive.h"
 #include "frontend/front_end.h"
+#include "media/kdv_player.h"
 #include "platform/platform.h"
 #include "render/gl_functions.h"
 #include "render/model_cache.h"
@@ -59,6 +60,8 @@ public:
     void setGraphicsListener(std::function<void(const SceneGraphics&)> listener) {
         graphicsListener_ = std::move(listener);
     }
+    // The mixer's video sound track; silent (videos on the wall clock) when none is set.
+    void setVideoSound(KdvSoundTrack* sound) { videoSound_ = sound ? sound : &silentVideo_; }
 
     // The whole run; returns the process exit code.
     int run();
@@ -156,6 +159,11 @@ private:
     int runViewTest();
     int runTopDown();
     int runSoundTest();
+    int runVideoTest();
+    // Plays the videos in order; with stopOnSkip an interrupted one ends the list. False when
+    // one was interrupted.
+    bool playVideos(const std::vector<std::string>& names, bool stopOnSkip);
+    class VideoHost;
     // Reads the back buffer at the client size into a BMP beside the program.
     bool capturePicture(const std::string& fileName);
 
@@ -178,6 +186,8 @@ private:
     FrontEndPort* port_ = &defaultPort_;
     DumptexHooks dumptexHooks_;
     std::function<void(const SceneGraphics&)> graphicsListener_;
+    KdvSoundTrack silentVideo_;
+    KdvSoundTrack* videoSound_ = &silentVideo_;
     std::string texturesFolder_;
     std::unique_ptr<GlModelUploader> modelUploader_;
     std::unique_ptr<ModelCache> models_;

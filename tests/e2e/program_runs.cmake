@@ -60,4 +60,16 @@ foreach(line IN LISTS lines)
 endforeach()
 include("${CMAKE_CURRENT_LIST_DIR}/pictures.cmake")
 check_view_pictures("${WORK}/game")
-message("program runs: missing data, --dumptex and --viewtest as expected")
+
+# A video that is not there counts as played to its end, at once.
+execute_process(COMMAND "${game}" --res "${WORK}/data/RESOURCE.RES" --videotest NOPE.KDV
+                WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "--videotest NOPE.KDV: exit ${rc}: ${err}")
+endif()
+expect_file_text("${WORK}/game/videotest.txt" "NOPE.KDV: lejátszva végig, 0.00 s\n")
+if(EXISTS "${WORK}/game/video_20.bmp")
+  message(FATAL_ERROR "--videotest NOPE.KDV saved a picture")
+endif()
+
+message("program runs: missing data, --dumptex, --viewtest and --videotest as expected")
