@@ -2,6 +2,7 @@
 // terrain set reads, and it comes out byte for byte the same on every run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -19,6 +20,7 @@
 #include "demodata/demo_missions.h"
 #include "demodata/demo_models.h"
 #include "demodata/demo_terrain.h"
+#include "media/kdv_decoder.h"
 #include "render/model_package.h"
 #include "render/terrain_map.h"
 #include "sim/world.h"
@@ -181,6 +183,31 @@ TEST_F(DemoFolder, EveryTerrainSetLoadsWithFlatAirfields) {
                     << region.name;
             }
         }
+    }
+}
+
+TEST_F(DemoFolder, EveryVideoPlaysToItsFrameCountWithSound) {
+    // The intro, the credits and every video the debriefing queues; the intro film is long
+    // enough for the video test's three pictures.
+    const std::pair<const char*, int> videos[] = {
+        {"ZEPH_640.KDV", 30}, {"HVTRINTR.KDV", 120}, {"HCREDITS.KDV", 60}, {"HAIR.KDV", 30},
+        {"HFLY.KDV", 30},     {"HSTAR.KDV", 30},     {"HAFC.KDV", 30},     {"HPRES.KDV", 30},
+        {"HEND.KDV", 45},     {"HSECRET.KDV", 45}};
+    for (auto [name, frames] : videos) {
+        vtr::KdvDecoder d;
+        ASSERT_TRUE(d.open((*dir_ / "video" / name).string())) << name;
+        EXPECT_EQ(d.frameCount(), frames) << name;
+        int decoded = 0;
+        while (d.decodeNextFrame())
+            ++decoded;
+        EXPECT_EQ(decoded, frames) << name;
+        // A sound track as long as the pictures.
+        EXPECT_EQ(d.leftSamples().size() * d.framesPerSecond(),
+                  static_cast<size_t>(frames) * vtr::kKdvSampleRate)
+            << name;
+        EXPECT_EQ(d.rightSamples().size(), d.leftSamples().size()) << name;
+        // No pixel is left at the 0 it started with.
+        EXPECT_EQ(std::count(d.frame().begin(), d.frame().end(), 0), 0) << name;
     }
 }
 

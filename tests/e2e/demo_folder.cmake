@@ -1,5 +1,6 @@
-# The texture export on the demo folder counts every demo model and the four terrain sets, and
-# the view pictures of a demo mission come out.
+# The texture export on the demo folder counts every demo model and the four terrain sets, the
+# view pictures of a demo mission come out, the sound test reads every demo sound and song, and
+# the demo intro film plays in the video test from the data folder's "video".
 if(NOT "$ENV{VTR_WINDOW_TESTS}" STREQUAL "1")
   message("skipped: set VTR_WINDOW_TESTS=1 to run the program end to end")
   return()
@@ -55,4 +56,21 @@ if(NOT levels OR CMAKE_MATCH_1 LESS_EQUAL CMAKE_MATCH_2)
   message(FATAL_ERROR "the explosion is not on the left: ${levels}")
 endif()
 
-message("demo folder: ${report}")
+execute_process(COMMAND "${game}" --res "${WORK}/data/RESOURCE.RES" --videotest hvtrintr.kdv
+                WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "--videotest: exit ${rc}: ${err}")
+endif()
+file(READ "${WORK}/game/videotest.txt" line)
+# 120 frames at 30 a second: four seconds and a little.
+if(NOT line MATCHES "^hvtrintr.kdv: lejátszva végig, 4\\.[0-9][0-9] s\n$")
+  message(FATAL_ERROR "videotest.txt: [${line}]")
+endif()
+foreach(frame 20 60 100)
+  file(SIZE "${WORK}/game/video_${frame}.bmp" size)
+  math(EXPR expected "1280 * 720 * 4 + 54")
+  if(NOT size EQUAL expected)
+    message(FATAL_ERROR "video_${frame}.bmp: ${size} bytes, expected ${expected}")
+  endif()
+endforeach()
+message("demo folder: ${report}${line}")

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
+
+#include "data/file_bytes.h"
 
 namespace datakit {
 
@@ -291,11 +292,7 @@ std::vector<uint8_t> KdvWriter::build() const {
 }
 
 bool KdvWriter::writeFile(const std::string& path) const {
-    const std::vector<uint8_t> bytes = build();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    return vtr::writeFileBytes(path, build());
 }
 
 }  // namespace datakit

@@ -9,6 +9,7 @@
 #include "demodata/demo_models.h"
 #include "demodata/demo_sounds.h"
 #include "demodata/demo_terrain.h"
+#include "demodata/demo_videos.h"
 
 namespace demodata {
 
@@ -43,7 +44,8 @@ bool writeDemoFolder(const std::string& dir, std::string& error) {
         error = "cannot write " + (root / "extracted" / "VTR_decrypted.bin").string();
         return false;
     }
-    return true;
+    // The program finds the videos in the data folder's "video" when none are beside it.
+    return writeDemoVideos((root / "video").string(), error);
 }
 
 }  // namespace demodata

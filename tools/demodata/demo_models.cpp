@@ -953,6 +953,14 @@ const std::vector<std::string>& demoModelNames() {
     return names;
 }
 
+datakit::ModelPackageDef demoModelPackage(const std::string& name) {
+    for (const auto& [own, make] : makers()) {
+        if (own == name)
+            return make();
+    }
+    return {};
+}
+
 void putDemoModels(datakit::ArchiveWriter& archive) {
     putPictures(archive);
     for (const auto& [name, make] : makers())
