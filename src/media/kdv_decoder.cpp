@@ -1,8 +1,8 @@
 #include "media/kdv_decoder.h"
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+
+#include "data/file_bytes.h"
 
 namespace vtr {
 
@@ -80,18 +80,8 @@ int kdvFramesPerSecond(int32_t rateValue) {
 
 bool KdvDecoder::open(const std::string& path) {
     open_ = false;
-    std::ifstream in(std::filesystem::path(
-                         std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size())),
-                     std::ios::binary);
-    if (!in)
-        return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
-    if (end < kKdvHeaderSize)
-        return false;
-    in.seekg(0, std::ios::beg);
-    std::vector<uint8_t> bytes(static_cast<size_t>(end));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(end)))
+    std::vector<uint8_t> bytes;
+    if (!readFileBytes(path, bytes))
         return false;
     return openBytes(std::move(bytes));
 }
