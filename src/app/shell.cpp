@@ -124,7 +124,8 @@ int Shell::setUp() {
     hud_.init(gl_, programs_.canvas);
     // Audio: the mixer opens here, but not in the scripted self-test runs (the sound test renders
     // the mixer without a device); with audio off every sound call is skipped.
-    audioActive_ = !options_.testRun && audio_.open(archive_, platform_);
+    audioActive_ = !options_.testRun && !options_.videoTest && audio_.open(archive_, platform_);
+    mixerVideo_.setAudioActive(audioActive_);
     texturesFolder_ = texturesFolder(startup_.programFolder);
     modelUploader_ = std::make_unique<GlModelUploader>(gl_);
     models_ = std::make_unique<ModelCache>(archive_, modelUploader_.get());

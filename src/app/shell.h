@@ -18,6 +18,7 @@
 #include "app/launch_options.h"
 #include "app/shell_values.h"
 #include "app/startup.h"
+#include "app/video_sound.h"
 #include "app/world_session.h"
 #include "audio/game_audio.h"
 #include "cockpit/bitmap_font.h"
@@ -60,7 +61,7 @@ public:
     void setGraphicsListener(std::function<void(const SceneGraphics&)> listener) {
         graphicsListener_ = std::move(listener);
     }
-    // The mixer's video sound track; silent (videos on the wall clock) when none is set.
+    // Replaces the videos' sound track on the mixer; null: silent (videos on the wall clock).
     void setVideoSound(KdvSoundTrack* sound) { videoSound_ = sound ? sound : &silentVideo_; }
 
     // The whole run; returns the process exit code.
@@ -186,8 +187,6 @@ private:
     FrontEndPort* port_ = &defaultPort_;
     DumptexHooks dumptexHooks_;
     std::function<void(const SceneGraphics&)> graphicsListener_;
-    KdvSoundTrack silentVideo_;
-    KdvSoundTrack* videoSound_ = &silentVideo_;
     std::string texturesFolder_;
     std::unique_ptr<GlModelUploader> modelUploader_;
     std::unique_ptr<ModelCache> models_;
@@ -195,6 +194,10 @@ private:
     TerrainMap terrain_;
     Canvas2D hud_;
     GameAudio audio_;
+    // The videos' sound goes to the mixer while audio is active.
+    KdvSoundTrack silentVideo_;
+    MixerVideoSound mixerVideo_{audio_.mixer(), false};
+    KdvSoundTrack* videoSound_ = &mixerVideo_;
     FrameTimer timer_;
 
     bool running_ = true;
