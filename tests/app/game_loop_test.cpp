@@ -34,6 +34,7 @@ constexpr double kAirStartKnots = 400;
 struct Snapshot {
     double missionTime = 0;
     int stickX = 0, stickY = 0;
+    double yawRate = 0;
     int throttleCommand = 0;
     int gunRounds = 0;
     size_t bullets = 0;
@@ -104,6 +105,7 @@ protected:
                 s.missionTime = world.missionTime;
                 s.stickX = f.stickX;
                 s.stickY = f.stickY;
+                s.yawRate = f.yawRate;
                 s.throttleCommand = f.throttleCommand;
                 s.gunRounds = world.ammo[0];
                 s.bullets = world.bullets.size();
@@ -136,7 +138,8 @@ protected:
 };
 
 TEST_F(GameLoop, TheWorldStepsEveryFrameAndTheKeysMoveTheControls) {
-    constexpr uint32_t kUp = 0x48, kLeft = 0x4B, kRight = 0x4D, kSpace = 0x39;
+    constexpr uint32_t kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D, kSpace = 0x39,
+                       kDelete = 0x53, kPageDown = 0x51;
     std::multimap<int, Action> script = {
         {10, down(kUp, true)},
         {15, up(kUp, true)},
@@ -151,9 +154,15 @@ TEST_F(GameLoop, TheWorldStepsEveryFrameAndTheKeysMoveTheControls) {
         {70, up(kUp, false)},
         {72, down(kRight, true)},
         {76, up(kRight, true)},
+        {78, down(kDown, true)},
+        {82, up(kDown, true)},
+        {84, down(kDelete, true)},
+        {88, up(kDelete, true)},
+        {90, down(kPageDown, true)},
+        {94, up(kPageDown, true)},
     };
-    const std::vector<Snapshot> s = fly(80, script);
-    ASSERT_EQ(s.size(), 81u);
+    const std::vector<Snapshot> s = fly(96, script);
+    ASSERT_EQ(s.size(), 97u);
     // Mission time follows the clock: one 0.025 s step a frame, give or take the first frame.
     EXPECT_NEAR(s[80].missionTime - s[10].missionTime, 70 * 0.025, 0.026);
     EXPECT_GT(s[2].missionTime, s[1].missionTime);
@@ -164,6 +173,10 @@ TEST_F(GameLoop, TheWorldStepsEveryFrameAndTheKeysMoveTheControls) {
     EXPECT_EQ(s[23].stickX, -127);
     EXPECT_EQ(s[28].stickX, 0);
     EXPECT_EQ(s[74].stickX, 127);
+    EXPECT_EQ(s[80].stickY, 127);
+    // Delete and Page Down yaw left and right.
+    EXPECT_LT(s[87].yawRate, -1000);
+    EXPECT_GT(s[93].yawRate, 1000);
     for (int i = 66; i < 72; ++i)
         EXPECT_EQ(s[i].stickY, 0) << i;
 
