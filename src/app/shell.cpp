@@ -211,7 +211,7 @@ int Shell::runViewTest() {
         takeViewTestShots(*session, [this, session](const std::string& file) {
             window_->pumpMessages();
             session->frameUpdate(0.0);
-            session->drawScene(clientWidth_, clientHeight_, 1.0, 0.0);
+            drawFlightPicture(1.0, 0.0);
             const bool saved = capturePicture(file);
             window_->swapBuffers();
             return saved;
@@ -341,14 +341,18 @@ void Shell::flightFrame(int64_t elapsedNs) {
         dt, values_.paused, options_.testRun, [this] { return values_.timeCompression; },
         [this] { runStep(); });
     session_->frameUpdate(dt);
+    drawFlightPicture(timer_.alpha(), dt);
+    window_->swapBuffers();
+}
+
+void Shell::drawFlightPicture(double alpha, double dt) {
     if (session_->cameraModeIsFullscreenDisplay() && !session_->crashed()) {
         session_->drawDisplayPanel(frame_);
         frame_.present(clientWidth_, clientHeight_, gl_);
         session_->drawDisplaySymbology(clientWidth_, clientHeight_);
     } else {
-        session_->drawScene(clientWidth_, clientHeight_, timer_.alpha(), dt);
+        session_->drawScene(clientWidth_, clientHeight_, alpha, dt);
     }
-    window_->swapBuffers();
 }
 
 void Shell::frontEndFrame() {

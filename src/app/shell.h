@@ -152,6 +152,8 @@ private:
     int normalRun();
     void loop();
     void flightFrame(int64_t elapsedNs);
+    // The full-screen display of a display view, else the 3D picture with its overlay and HUD.
+    void drawFlightPicture(double alpha, double dt);
     void frontEndFrame();
     void runStep();
     void postEndNoticeIfDue();

@@ -45,6 +45,18 @@ std::vector<ViewTestShot> takeViewTestShots(
             shots.push_back(std::move(shot));
         }
     }
+    // The screens of the 3D cockpit lie below the forward view: one more picture looks down.
+    if (scene.hasTarget(world, viewTable()[0].target)) {
+        scene.selectView(world, 0, false, {});
+        if (scene.currentView() == 0) {
+            scene.camera().lookPitch = kViewTestPanelPitch;
+            ViewTestShot shot{0, std::string(scene.views().name()) + " PANEL", kViewTestPanelName};
+            if (capture(shot.file)) {
+                shots.push_back(std::move(shot));
+            }
+            scene.resetLook();
+        }
+    }
     return shots;
 }
 

@@ -2,6 +2,7 @@
 // one picture of every view that has something to look at, and a list of what was taken.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,8 +13,11 @@ class WorldSession;
 struct FrontEnd;
 
 inline constexpr int kViewTestSteps = 200;
-inline constexpr int kViewTestViews = 8;  // the views with a 3D picture and a key of their own
+inline constexpr int kViewTestViews = 14;  // every view with a key of its own, displays too
 inline constexpr const char* kViewTestReportName = "viewtest.txt";
+// The virtual cockpit looking 30 degrees down at the live displays.
+inline constexpr const char* kViewTestPanelName = "viewtest_panel.bmp";
+inline constexpr int32_t kViewTestPanelPitch = -0x2AAAAA;
 
 struct ViewTestShot {
     int view = 0;
@@ -27,8 +31,9 @@ std::string viewTestFileName(int view);
 std::string viewTestMission(const std::string& missionId, const FrontEnd& frontEnd);
 
 // Flies the started mission kViewTestSteps steps with neutral controls, then selects each view
-// 0..7 that has a target and hands its file name to capture, which draws the frame and saves
-// it. A view whose capture fails is left out of the result.
+// 0..13 that has a target and hands its file name to capture, which draws the frame and saves
+// it; then view 0 once more looking down at the cockpit's displays. A view whose capture fails is
+// left out of the result.
 std::vector<ViewTestShot> takeViewTestShots(WorldSession& session,
                                             const std::function<bool(const std::string&)>& capture);
 

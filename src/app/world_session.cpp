@@ -135,9 +135,54 @@ SceneInput WorldSession::sceneInput(double alpha) const {
 void WorldSession::drawScene(int width, int height, double alpha, double dt) {
     scene_.updateCamera(sceneInput(alpha), dt, scene_.viewNameNotice());
     soundCues(alpha);
+    updateDisplayTextures();
     renderScene(width, height, alpha);
     gOverlayFrame(dt);
     drawHud(width, height);
+}
+
+int WorldSession::currentDisplay() const {
+    const int d = scene_.currentView() - kFirstDisplayView;
+    return d >= 0 && d < kDisplayCount ? d : -1;
+}
+
+DisplayInputs WorldSession::displayInputs() const {
+    DisplayInputs in;
+    in.small640 = graphics_.small640;
+    in.small320 = graphics_.small320;
+    in.rangeIndex = values_.radarRangeIndex;
+    in.brightness = values_.hudBrightness;
+    in.viewNotice = scene_.viewNotice();
+    in.viewNoticeExpiry = scene_.viewNoticeExpiry();
+    in.cameraClock = scene_.cameraClock();
+    return in;
+}
+
+void WorldSession::drawDisplayPanel(Frame640& frame) {
+    DisplayPictures& pictures = displays_.pictures();
+    if (!pictures.loaded())
+        pictures.load(archive_);
+    const int d = currentDisplay();
+    drawBezel(frame, pictures.picture(d), d);
+}
+
+void WorldSession::drawDisplaySymbology(int width, int height) {
+    Canvas2D* canvas = graphics_.hud;
+    if (!canvas || !canvas->initialised())
+        return;
+    DisplayInputs in = displayInputs();
+    in.gl = graphics_.gl;
+    drawDisplay(*canvas, width, height, currentDisplay(), false, world_, in);
+}
+
+void WorldSession::updateDisplayTextures() {
+    if (!graphics_.gl || !graphics_.models || !scene_.camera().inside)
+        return;
+    // Without the player's own model there is no cockpit to show them in.
+    if (!graphics_.models->load(kPlayerModel, -1))
+        return;
+    displays_.update(*graphics_.gl, graphics_.models->loadForChange(kPlayerModel, 0), archive_,
+                     world_, displayInputs());
 }
 
 void WorldSession::gOverlayFrame(double dt) {

@@ -16,6 +16,7 @@
 #include "app/launch_options.h"
 #include "app/scene_targets.h"
 #include "audio/game_audio.h"
+#include "cockpit/displays.h"
 #include "cockpit/hud.h"
 #include "render/effects.h"
 #include "render/g_overlay.h"
@@ -75,6 +76,10 @@ public:
     const Scene& scene() const { return scene_; }
     Effects& effects() { return effects_; }
     GOverlay& gOverlay() { return gOverlay_; }
+    DisplayTextures& displays() { return displays_; }
+    // The current view's display (0..5), or -1 outside the display views.
+    int currentDisplay() const;
+    DisplayInputs displayInputs() const;
     const Effects& effects() const { return effects_; }
     // The frame's input for the scene.
     SceneInput sceneInput(double alpha) const;
@@ -96,8 +101,8 @@ public:
     void step(const sim::ControlSample& sample) override;
     void frameUpdate(double dt) override;
     bool cameraModeIsFullscreenDisplay() const override;
-    void drawDisplayPanel(Frame640& frame) override {}
-    void drawDisplaySymbology(int width, int height) override {}
+    void drawDisplayPanel(Frame640& frame) override;
+    void drawDisplaySymbology(int width, int height) override;
     void drawScene(int width, int height, double alpha, double dt) override;
     // The 3D picture from the camera as it stands (no camera update, no HUD); the self-test
     // pictures place the camera themselves.
@@ -140,6 +145,8 @@ private:
     void soundCues(double alpha);
     // After the 3D picture, before the HUD.
     void gOverlayFrame(double dt);
+    // Before the 3D picture in the inside views: the cockpit's live screens.
+    void updateDisplayTextures();
     void afterLoadOrRestart();
     void preloadModels();
 
@@ -151,6 +158,7 @@ private:
     Scene scene_;
     Effects effects_;
     GOverlay gOverlay_;
+    DisplayTextures displays_;
     SceneTargets sceneTargets_{scene_, world_};
     FlightTargets* targets_ = &sceneTargets_;
     std::function<LookKeys()> lookKeys_;

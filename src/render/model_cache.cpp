@@ -11,6 +11,13 @@ std::string ModelCache::cacheKey(std::string_view name, int variant) {
     return std::string(name) + "@" + std::to_string(variant);
 }
 
+Model* ModelCache::loadForChange(std::string_view name, int variant) {
+    if (!load(name, variant))
+        return nullptr;
+    const auto it = models_.find(cacheKey(name, variant));
+    return it == models_.end() ? nullptr : it->second.get();
+}
+
 const Model* ModelCache::load(std::string_view name, int variant) {
     const std::string key = cacheKey(name, variant);
     if (const auto it = models_.find(key); it != models_.end())

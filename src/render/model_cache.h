@@ -41,6 +41,9 @@ public:
     // name + ".PAK", variant -1 = the default detail. Null for a missing or bad package; the
     // result (a model or its absence) is cached under name + "@" + variant.
     const Model* load(std::string_view name, int variant = -1);
+    // The same model, for the one change made after loading: the live cockpit displays take
+    // over the textures of the cockpit's screens.
+    Model* loadForChange(std::string_view name, int variant);
     // GL texture of a picture in a mode, 0 when it cannot be loaded; cached by name and mode.
     GLuint loadTexture(const std::string& picture, int mode);
 

@@ -30,16 +30,27 @@ TEST(ViewTest, PicturesEveryViewWithATargetAfterTheFlight) {
     });
     // 200 steps of 0.025 s were flown before the first picture.
     EXPECT_NEAR(rig.world().missionTime, 5.0, 1e-3);
-    // No wingman, no missile in flight and no target: only the player's five views.
+    // No wingman, no missile in flight and no target: only the player's five views and the six
+    // displays.
     EXPECT_EQ(captured,
-              (std::vector<std::string>{"viewtest_00.bmp", "viewtest_01.bmp", "viewtest_02.bmp",
-                                        "viewtest_03.bmp", "viewtest_04.bmp"}));
-    EXPECT_EQ(viewsAtCapture, (std::vector<int>{0, 1, 2, 3, 4}));
+              (std::vector<std::string>{
+                  "viewtest_00.bmp", "viewtest_01.bmp", "viewtest_02.bmp", "viewtest_03.bmp",
+                  "viewtest_04.bmp", "viewtest_08.bmp", "viewtest_09.bmp", "viewtest_10.bmp",
+                  "viewtest_11.bmp", "viewtest_12.bmp", "viewtest_13.bmp", "viewtest_panel.bmp"}));
+    EXPECT_EQ(viewsAtCapture, (std::vector<int>{0, 1, 2, 3, 4, 8, 9, 10, 11, 12, 13, 0}));
+    EXPECT_EQ(rig.session->scene().camera().lookPitch, 0);  // put back after the panel picture
     EXPECT_EQ(viewTestReport(shots),
               "0, PLAYER VIRTUAL, viewtest_00.bmp\n"
               "1, PLAYER COCKPIT, viewtest_01.bmp\n"
               "2, PLAYER EXTERNAL, viewtest_02.bmp\n"
-              "4, PADLOCK VIEW, viewtest_04.bmp\n");
+              "4, PADLOCK VIEW, viewtest_04.bmp\n"
+              "8, HUD REPEATER, viewtest_08.bmp\n"
+              "9, ARTIFICIAL HORIZON, viewtest_09.bmp\n"
+              "10, DEFENSE DISPLAY, viewtest_10.bmp\n"
+              "11, NAVIGATION DISPLAY, viewtest_11.bmp\n"
+              "12, ATTACK DISPLAY, viewtest_12.bmp\n"
+              "13, STORES DISPLAY, viewtest_13.bmp\n"
+              "0, PLAYER VIRTUAL PANEL, viewtest_panel.bmp\n");
 }
 
 TEST(ViewTest, MissionIsTheGivenOneElseTheFirstQuickMission) {

@@ -8,15 +8,19 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "cockpit/displays.h"
 #include "data/resource_archive.h"
 #include "datakit/archive_writer.h"
 #include "datakit/height_writer.h"
 #include "datakit/model_writer.h"
+#include "datakit/picture_writer.h"
 #include "datakit/sky_writer.h"
 #include "datakit/terrain_writer.h"
 #include "headless_gl.h"
 #include "platform/platform.h"
+#include "render/effects.h"
 #include "render/model_cache.h"
 #include "render/model_gl_uploader.h"
 #include "render/programs.h"
@@ -56,6 +60,37 @@ protected:
         datakit::ModelPackageDef box;
         box.variants.push_back({0, {datakit::boxMesh("BOX", 10, 10, 10, red)}});
         writer.add("BOX.PAK", datakit::writeModelPackage(box));
+        // Flames of plain unlit yellow, and a cockpit that is one box round the eye showing the
+        // horizon display's bezel (dark red) on every face.
+        datakit::ModelMaterialDef yellow = red;
+        yellow.green = 220;
+        datakit::ModelPackageDef flames;
+        flames.variants.push_back({0, {datakit::boxMesh("FIRE", 3, 3, 3, yellow)}});
+        writer.add("FLAMES.PAK", datakit::writeModelPackage(flames));
+        datakit::ModelMaterialDef screen;
+        screen.texture = "VTRTOPLT.PCX";
+        screen.flags = 0x80;
+        datakit::ModelPackageDef cockpit;
+        // One screen 3 wu ahead of the eye (the nose is at file −y), 2 wu square, the whole
+        // picture on it.
+        datakit::ModelMeshDef quad;
+        quad.name = "SCREEN";
+        quad.radius = datakit::fixedWu(4);
+        quad.materials = {screen};
+        using datakit::fixedWu;
+        for (const auto& [x, z, u, v] :
+             {std::array<double, 4>{-1, 1, 0, 0}, {1, 1, 1, 0}, {1, -1, 1, 1}, {-1, -1, 0, 1}})
+            quad.vertices.push_back({fixedWu(x), fixedWu(-3), fixedWu(z), fixedWu(u), fixedWu(v)});
+        quad.normals = {{0, 32768, 0}};
+        quad.faces = {{0, {0, 1, 2}, {0, 0, 0}}, {0, {0, 2, 3}, {0, 0, 0}}};
+        cockpit.variants.push_back({0, {quad}});
+        cockpit.variants.push_back({12, {datakit::boxMesh("BODY", 1, 1, 1, red)}});
+        writer.add("VTR.PAK", datakit::writeModelPackage(cockpit));
+        IndexedImage bezel;
+        bezel.width = bezel.height = kDisplayTextureSize;
+        bezel.pixels.assign(static_cast<size_t>(bezel.width) * bezel.height, 1);
+        bezel.palette[3] = 120;  // index 1: dark red
+        writer.add("VTRTOPLT.PCX", datakit::encodePcx(bezel));
         datakit::putSkyPictures(writer);
         ASSERT_TRUE(archive_.openBytes(writer.build()));
 
@@ -92,7 +127,7 @@ protected:
         world_.units.push_back(box);
     }
 
-    void draw() {
+    void draw(const Effects* effects = nullptr) {
         scene_.resolveModels(world_, [this](const std::string& name, int variant) {
             return models_->load(name, variant);
         });
@@ -103,9 +138,22 @@ protected:
         SceneInput in;
         in.world = &world_;
         in.poses = &poses_;
+        in.effects = effects;
         const TerrainMap* t = &terrain_;
         in.ground = [t](double x, double z) { return t->heightAt(x, z); };
         renderer_->render(scene_, in, &terrain_, kW, kH);
+    }
+
+    // Pixels of the frame for which the test holds.
+    template <typename Test>
+    int count(Test test) {
+        std::vector<uint8_t> p(static_cast<size_t>(kW) * kH * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+        int n = 0;
+        for (size_t i = 0; i < p.size(); i += 4)
+            n += test(Rgb{p[i], p[i + 1], p[i + 2]}) ? 1 : 0;
+        return n;
     }
 
     Rgb pixel(int x, int yFromTop) {
@@ -170,6 +218,49 @@ TEST_F(ScenePicture, ModelIsDrawnWhereItStandsAndNowhereElse) {
     EXPECT_GT(distance(centre, emptyCentre), 40);
     EXPECT_GT(centre[0], centre[1] + 80);  // the box's red
     EXPECT_LE(distance(pixel(4, kH - 4), emptyCorner), 2);
+}
+
+TEST_F(ScenePicture, DestroyedUnitBurnsWhereItStood) {
+    applyTimeOfDay(renderer_->sky(), 1);
+    addBoxAhead();
+    Effects effects;
+    effects.setModels(
+        lookUpEffectModels([this](const std::string& n) { return models_->load(n, -1); }));
+    ASSERT_NE(effects.models().flames, nullptr);
+    world_.units[1].destroyed = 1;
+    world_.wrecks.push_back({1, 0, -1});
+    for (int i = 0; i < 5; ++i)
+        effects.step(world_);
+    EXPECT_EQ(effects.count(kParticleFire), 1u);
+    auto flame = [](const Rgb& c) { return c[0] > 150 && c[1] > 150 && c[2] < 80; };
+    draw(&effects);
+    EXPECT_GT(count(flame), 20);
+    draw();
+    EXPECT_EQ(count(flame), 0);  // without the effects nothing burns
+}
+
+TEST_F(ScenePicture, CockpitScreensShowTheLiveDisplay) {
+    applyTimeOfDay(renderer_->sky(), 1);
+    sim::Unit& player = world_.units[0];
+    player.y = (ground_ + kEyeAboveGround) / kMetresPerWu;
+    player.pitch = 89 * std::acos(-1.0) / 180;  // the horizon display is all sky
+    Model* cockpit = models_->loadForChange("VTR", 0);
+    ASSERT_NE(cockpit, nullptr);
+    auto sky = [](const Rgb& c) { return c[2] > c[0] + 80 && c[1] > c[0] + 60; };
+    auto bezel = [](const Rgb& c) { return c[0] > 60 && c[1] < 30 && c[2] < 30; };
+    draw();
+    EXPECT_EQ(count(sky), 0);
+    EXPECT_GT(count(bezel), kW * kH / 4);
+
+    DisplayTextures displays;
+    displays.update(gl_, cockpit, archive_, world_, DisplayInputs{});
+    EXPECT_EQ(displays.partsAssigned(), 1u);
+    EXPECT_NE(displays.texture(1), 0u);
+    EXPECT_EQ(displays.texture(0), 0u);  // no picture, no texture
+    draw();
+    EXPECT_GT(count(sky), kW * kH / 8);
+    EXPECT_GT(count(bezel), kW * kH / 8);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

@@ -253,6 +253,8 @@ datakit::ModelMeshDef MeshBuilder::build(const std::vector<V3>& childOffsets) co
                 s = (p.r - lo.r) / size.r;
                 t = (hi.u - p.u) / size.u;
             }
+            if (mirrored_)
+                s = 1 - s;
             const auto file = toFile(p);
             face.vertex[k] = static_cast<uint32_t>(mesh.vertices.size());
             face.normal[k] = ni;

@@ -440,16 +440,19 @@ ModelPackageDef playerJet() {
     ModelMeshDef pitMesh = pit.build();
     pitMesh.radius = datakit::fixedWu(14.0 / kWu);
     cockpit.meshes.push_back(pitMesh);
-    // The six displays carry the bezel pictures, which the live display textures replace.
+    // The six displays carry the bezel pictures, which the live display textures replace. They
+    // stand in one row on the panel's face below the glare shield, seen looking down about 30
+    // degrees: attack, defence, HUD repeater, horizon, navigation, stores from left to right.
     const char* screens[6] = {"VTRTOPS.PCX", "VTRTOPLT.PCX", "VTRSCRS.PCX",
                               "VTRSCRN.PCX", "VTRSCRLT.PCX", "VTRSCRBT.PCX"};
-    const V3 places[6] = {{-0.14, 0.62, -0.28}, {0.14, 0.62, -0.28}, {-0.42, 0.64, -0.36},
-                          {0.42, 0.64, -0.36},  {-0.16, 0.66, -0.5}, {0.16, 0.66, -0.5}};
+    // The viewer's left is the builder's right, so the places count from the right.
+    const double across[6] = {0.1, -0.1, 0.3, -0.3, 0.5, -0.5};
     for (int k = 0; k < 6; ++k) {
         MeshBuilder s("MFD" + std::to_string(k + 1));
+        s.mirrorPictures();
         const uint32_t mat = s.material(textured(screens[k]));
-        const double e = k < 2 ? 0.1 : 0.12;
-        const V3 c = eye + places[k];
+        const double e = 0.09;
+        const V3 c = eye + V3{across[k], 0.62, -0.44};
         s.quadSheet(c + V3{-e, 0, -e}, c + V3{e, 0, -e}, c + V3{e, 0, e}, c + V3{-e, 0, e}, mat);
         cockpit.meshes.push_back(s.build());
     }
