@@ -1,8 +1,10 @@
 #include "app/shell.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/data_location.h"
+#include "app/flight_selftests.h"
 #include "app/report_file.h"
 #include "app/soundtest.h"
 #include "app/topdown.h"
@@ -85,6 +87,10 @@ int Shell::run() {
     }
     if (options_.videoTest) {
         return runVideoTest();
+    }
+    if (options_.autoTest || options_.gearTest || options_.ejectTest || options_.wingTest ||
+        options_.createTest) {
+        return runFlightSelfTests();
     }
     // The other scripted self-test runs are not built: their options fall through to a normal
     // run.
@@ -239,6 +245,63 @@ int Shell::runTopDown() {
     const bool saved = capturePicture(kTopDownPictureName);
     window_->swapBuffers();
     return saved ? 0 : 1;
+}
+
+int Shell::runFlightSelfTests() {
+    auto* session = dynamic_cast<WorldSession*>(session_.get());
+    if (!session)
+        return 1;
+    std::vector<FlightSelfTest> tests;
+    if (options_.autoTest) {
+        for (const FlightSelfTest t : kAllFlightSelfTests)
+            if (t != FlightSelfTest::Ils)
+                tests.push_back(t);
+    } else {
+        if (options_.gearTest)
+            tests.push_back(FlightSelfTest::Gear);
+        if (options_.ejectTest)
+            tests.push_back(FlightSelfTest::Eject);
+        if (options_.wingTest)
+            tests.push_back(FlightSelfTest::Wing);
+        if (options_.createTest)
+            tests.push_back(FlightSelfTest::Create);
+    }
+    std::vector<std::string> quick;
+    for (const MissionEntry& m : frontEnd_.quickMissions)
+        quick.push_back(m.missionId);
+    std::vector<std::pair<FlightSelfTest, SelfTestResult>> runs;
+    bool wrote = true;
+    for (const FlightSelfTest t : tests) {
+        // A named mission is flown by every test; else each takes its default.
+        std::vector<std::string> missions;
+        const std::string named = options_.createTest || options_.autoTest ? std::string()
+                                                                           : options_.missionId;
+        if (t == FlightSelfTest::Create) {
+            missions.push_back(options_.createTest ? options_.missionId : "QMC01");
+        } else if (!named.empty()) {
+            missions.push_back(named);
+        } else {
+            missions = quick;
+        }
+        window_->pumpMessages();
+        SelfTestResult r = runFlightSelfTest(t, *session, missions);
+        const std::string text = r.report();
+        wrote = writeFileReplacing(
+                    platform_, fileInFolder(startup_.programFolder, selfTestReportName(t)),
+                    std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())) &&
+                wrote;
+        runs.emplace_back(t, std::move(r));
+    }
+    if (options_.autoTest) {
+        const std::string text = autoTestReport(runs);
+        wrote = writeFileReplacing(
+                    platform_, fileInFolder(startup_.programFolder, kAutoTestReportName),
+                    std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())) &&
+                wrote;
+    }
+    const bool passed =
+        std::all_of(runs.begin(), runs.end(), [](const auto& r) { return r.second.passed(); });
+    return wrote && passed ? 0 : 1;
 }
 
 int Shell::runSoundTest() {

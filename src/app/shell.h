@@ -167,6 +167,8 @@ private:
     // one was interrupted.
     bool playVideos(const std::vector<std::string>& names, bool stopOnSkip);
     class VideoHost;
+    // The scripted flight self-tests (one, or all with --autotest); 1 when a check failed.
+    int runFlightSelfTests();
     // Reads the back buffer at the client size into a BMP beside the program.
     bool capturePicture(const std::string& fileName);
 
