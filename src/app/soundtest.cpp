@@ -1,11 +1,14 @@
 #include "app/soundtest.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <set>
 
 #include "audio/game_audio.h"
 #include "data/resource_archive.h"
+#include "platform/audio_output.h"
 #include "sim/world.h"
 
 namespace vtr {
@@ -122,6 +125,71 @@ sim::World scriptWorld() {
     return w;
 }
 
+// A small stand-in for the MIDI device, so the render carries the music too: every sounding note
+// is a soft square wave at its pitch, scaled by its velocity and its channel's volume; the drum
+// channel gives short noise bursts.
+class NoteSynth : public platform::MidiOutput {
+public:
+    bool open() override { return true; }
+    void close() override {}
+    void shortMessage(uint8_t status, uint8_t data1, uint8_t data2) override {
+        const int ch = status & 15;
+        const int kind = status & 0xF0;
+        if (kind == 0x90 && data2 > 0) {
+            if (notes_.size() >= kMaxNotes)  // a song that never lets go keeps its newest notes
+                notes_.erase(notes_.begin());
+            notes_.push_back({ch, data1, data2 / 127.0, 0.0, 0});
+        } else if (kind == 0x80 || kind == 0x90) {
+            std::erase_if(notes_, [&](const Note& n) { return n.channel == ch && n.key == data1; });
+        } else if (kind == 0xB0 && data1 == 7) {
+            volume_[static_cast<size_t>(ch)] = data2 / 127.0;
+        } else if (kind == 0xB0 && data1 == 123) {
+            std::erase_if(notes_, [&](const Note& n) { return n.channel == ch; });
+        }
+    }
+    // Adds the next frames into interleaved 16-bit stereo.
+    void render(int16_t* out, int frames) {
+        for (int f = 0; f < frames; ++f) {
+            double sum = 0;
+            for (Note& n : notes_) {
+                const double v = kLevel * n.velocity * volume_[static_cast<size_t>(n.channel)];
+                if (n.channel == 9) {
+                    noise_ = noise_ * 1664525u + 1013904223u;
+                    const double env = n.age < 2000 ? 1.0 - n.age / 2000.0 : 0.0;
+                    sum += v * env * (static_cast<double>(noise_ >> 8) / 8388608.0 - 1.0);
+                } else {
+                    n.phase += 440.0 * std::pow(2.0, (n.key - 69) / 12.0) / kMixRate;
+                    n.phase -= std::floor(n.phase);
+                    sum += v * (n.phase < 0.5 ? 0.5 : -0.5);
+                }
+                ++n.age;
+            }
+            for (int c = 0; c < 2; ++c) {
+                const double x = out[2 * f + c] + sum * 32000.0;
+                out[2 * f + c] = static_cast<int16_t>(std::clamp(x, -32768.0, 32767.0));
+            }
+        }
+    }
+
+private:
+    static constexpr double kLevel = 0.04;
+    static constexpr size_t kMaxNotes = 64;
+    struct Note {
+        int channel;
+        int key;
+        double velocity;
+        double phase;
+        int age;
+    };
+    std::vector<Note> notes_;
+    std::array<double, 16> volume_ = [] {
+        std::array<double, 16> v{};
+        v.fill(100.0 / 127.0);
+        return v;
+    }();
+    uint32_t noise_ = 1;
+};
+
 }  // namespace
 
 StereoLevels stereoLevels(const std::vector<uint8_t>& pcm, double from, double to) {
@@ -149,7 +217,8 @@ SoundTestResult runSoundTestScript(const ResourceArchive& archive) {
     reportSongs(archive, mixer, result.report);
 
     std::vector<uint8_t> pcm;
-    mixer.setCapture(&pcm);
+    NoteSynth synth;
+    mixer.sequencer().setOutput(&synth);
     sim::World world = scriptWorld();
     const sim::V3 player = sim::World::position(world.units[0]);
     CueView view;
@@ -185,8 +254,8 @@ SoundTestResult runSoundTestScript(const ResourceArchive& archive) {
             cues.engineSmoothing(world);
         }
         cues.frame(world, view);
-        // The music runs through the sequencer's own timing (with no device nothing is sent),
-        // so the report tells which songs the flight would have heard.
+        // The music runs through the sequencer's own timing into the built-in synthesizer; the
+        // report also tells which songs played when.
         mixer.sequencer().service(static_cast<uint64_t>(b) * 20000);
         const std::string song = mixer.currentSongName();
         if (song != lastSong) {
@@ -194,10 +263,14 @@ SoundTestResult runSoundTestScript(const ResourceArchive& archive) {
             lastSong = song;
         }
         mixer.mixBuffer(buffer.data());
+        synth.render(buffer.data(), kFramesPerBuffer);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(buffer.data());
+        pcm.insert(pcm.end(), bytes, bytes + kBufferBytes);
     }
-    mixer.setCapture(nullptr);
+    mixer.sequencer().setOutput(nullptr);
 
-    append(result.report, "render %s %.3f s 44100 Hz stereo 16 bit, music not rendered\n",
+    append(result.report,
+           "render %s %.3f s 44100 Hz stereo 16 bit, music by a simple built-in synthesizer\n",
            kSoundTestWaveName, static_cast<double>(pcm.size()) / 4 / kMixRate);
     for (const auto& [kind, count] : cues.eventCounts())
         append(result.report, "event %d played %d\n", kind, count);

@@ -1,6 +1,7 @@
 // The sound self-test: every sound and song of the archive read and reported, then ten scripted
 // seconds (the engine at two throttle settings, a missile launch, an explosion off to the left,
-// the lock tone, the flight music) rendered through the real mixer and cues without a device.
+// the lock tone, the flight music) rendered through the real mixer and cues without a device, the
+// music through a simple built-in synthesizer of the note events.
 #pragma once
 
 #include <cstdint>
