@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <optional>
 
 #include "app/world_session.h"
+#include "cockpit/hud.h"
 #include "sim/flight_model.h"
 #include "sim/torus.h"
 #include "sim/undercarriage.h"
@@ -215,6 +218,81 @@ SelfTestResult ejectTest(WorldSession& session, const std::string& mission) {
           format("down after %.1f s, %.2f wu above the ground", seconds, aboveGround()));
     c.add(seconds > 30, "descent under the canopy",
           format("%.0f wu in %.1f s", fall, seconds));
+    return c.result;
+}
+
+// An approach flown on the landing aid's needles alone: the aircraft is put 1,500 wu out on the
+// extended centre line of the mission's first runway, a little off it, and steered by the
+// localiser and glide-slope deviations until it touches down.
+SelfTestResult ilsTest(WorldSession& session, const std::string& mission) {
+    Checks c;
+    if (!start(session, mission, c))
+        return c.result;
+    sim::World& w = session.world();
+    const std::vector<HudRunway> runways = missionRunways(w);
+    if (!w.player() || runways.empty()) {
+        c.add(false, "runway", "the mission has no runway start for the landing aid");
+        return c.result;
+    }
+    const HudRunway& r = runways.front();
+    sim::Unit& p = *w.player();
+    const double dx = std::sin(r.heading), dz = std::cos(r.heading);
+    const double out = 1500, offset = 40;  // wu back along the runway, and to its left
+    p.x = sim::wrapCoord(r.x - dx * out - dz * offset);
+    p.z = sim::wrapCoord(r.z - dz * out + dx * offset);
+    p.heading = r.heading;
+    const double field = w.groundHeight(r.x, r.z);
+    fly(w, 165, 0);
+    p.y = field + std::tan(3 * kDeg) * out + 10;
+    w.flight.gearUpCommand = 0;
+    w.flight.gearPosition = 0;
+    w.flight.flapsDownCommand = 1;
+    w.flight.flapsPosition = 64;
+    w.flight.throttleCommand = 70;
+    w.flight.throttleActual = 70 * 256;
+
+    double worstLocaliser = 0, worstSlope = 0;
+    bool captured = false;
+    int steps = 0;
+    for (; steps < 40 * 240 && !w.flight.landed && !w.flight.crashed; ++steps) {
+        sim::ControlSample s;
+        const std::optional<IlsSolution> ils = ilsSolution(w, runways);
+        double pitchWanted = 0, rollWanted = 0;
+        if (ils) {
+            captured = true;
+            // The localiser needle shows where the centre line is; bank toward it, less as it
+            // centres, and fly the glide slope's error out as a pitch change.
+            const double headingError = sim::wrapAngle(r.heading - p.heading) / kDeg;
+            // Nearer the runway the same angle is a smaller distance: the intercept softens.
+            const double near = std::clamp(ils->distanceNm / 3.0, 0.25, 1.0);
+            const double intercept = std::clamp(8.0 * near * ils->localiserDeg, -30.0, 30.0);
+            rollWanted = std::clamp(1.5 * (headingError + intercept), -20.0, 20.0);
+            pitchWanted = std::clamp(-3.0 - 4.0 * ils->glideSlopeDeg, -8.0, 6.0) + 4.0;
+            if (ils->distanceNm > 0.8) {
+                worstLocaliser = std::max(worstLocaliser, std::fabs(ils->localiserDeg));
+                worstSlope = std::max(worstSlope, std::fabs(ils->glideSlopeDeg));
+            }
+        } else {
+            // Past the threshold: hold the wings level and raise the nose for the flare.
+            const double headingError = sim::wrapAngle(r.heading - p.heading) / kDeg;
+            rollWanted = std::clamp(2.0 * headingError, -5.0, 5.0);
+            pitchWanted = 4.0;
+        }
+        const double speed = sim::speedKnots(w);
+        w.flight.throttleCommand = speed > 170 ? 60 : speed < 150 ? 90 : 70;
+        s.stickY = static_cast<int32_t>(std::clamp((pitchWanted - p.pitch / kDeg) * 11.38, -63.0, 63.0));
+        s.stickX = static_cast<int32_t>(std::clamp((rollWanted - p.roll / kDeg) * 11.38, -63.0, 63.0));
+        session.savePreviousPoses();
+        session.step(s);
+    }
+    c.add(captured, "localiser and glide slope", captured ? "shown on the approach" : "never shown");
+    c.add(worstLocaliser < 3 && worstSlope < 1, "on the beams",
+          format("at most %.2f degrees off the centre line, %.2f off the slope", worstLocaliser,
+                 worstSlope));
+    c.add(w.flight.landed && !w.flight.crashed, "landing",
+          w.flight.landed ? format("landed after %.1f s", steps * 0.025)
+                          : "not landed: " + (w.flight.crashText.empty() ? std::string("no touchdown")
+                                                                         : w.flight.crashText));
     return c.result;
 }
 
@@ -446,7 +524,7 @@ SelfTestResult runFlightSelfTest(FlightSelfTest test, WorldSession& session,
         case FlightSelfTest::Create:
             return createTest(session, first);
         case FlightSelfTest::Ils:
-            break;
+            return ilsTest(session, first);
     }
     SelfTestResult r;
     r.checks.push_back({false, selfTestName(test), "not built"});

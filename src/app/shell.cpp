@@ -88,8 +88,8 @@ int Shell::run() {
     if (options_.videoTest) {
         return runVideoTest();
     }
-    if (options_.autoTest || options_.gearTest || options_.ejectTest || options_.wingTest ||
-        options_.createTest) {
+    if (options_.autoTest || options_.gearTest || options_.ilsTest || options_.ejectTest ||
+        options_.wingTest || options_.createTest) {
         return runFlightSelfTests();
     }
     // The other scripted self-test runs are not built: their options fall through to a normal
@@ -253,12 +253,12 @@ int Shell::runFlightSelfTests() {
         return 1;
     std::vector<FlightSelfTest> tests;
     if (options_.autoTest) {
-        for (const FlightSelfTest t : kAllFlightSelfTests)
-            if (t != FlightSelfTest::Ils)
-                tests.push_back(t);
+        tests.assign(std::begin(kAllFlightSelfTests), std::end(kAllFlightSelfTests));
     } else {
         if (options_.gearTest)
             tests.push_back(FlightSelfTest::Gear);
+        if (options_.ilsTest)
+            tests.push_back(FlightSelfTest::Ils);
         if (options_.ejectTest)
             tests.push_back(FlightSelfTest::Eject);
         if (options_.wingTest)
