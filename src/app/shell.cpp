@@ -5,6 +5,7 @@
 
 #include "app/data_location.h"
 #include "app/flight_selftests.h"
+#include "app/fxtest.h"
 #include "app/report_file.h"
 #include "app/soundtest.h"
 #include "app/topdown.h"
@@ -78,6 +79,9 @@ int Shell::run() {
     }
     if (options_.viewTest) {
         return runViewTest();
+    }
+    if (options_.fxTest) {
+        return runFxTest();
     }
     if (options_.topDown) {
         return runTopDown();
@@ -225,6 +229,29 @@ int Shell::runViewTest() {
     const std::string report = viewTestReport(shots);
     if (!writeFileReplacing(
             platform_, fileInFolder(startup_.programFolder, kViewTestReportName),
+            std::span(reinterpret_cast<const uint8_t*>(report.data()), report.size()))) {
+        return 1;
+    }
+    return 0;
+}
+
+int Shell::runFxTest() {
+    auto* session = dynamic_cast<WorldSession*>(session_.get());
+    const std::string mission = viewTestMission(options_.missionId, frontEnd_);
+    if (!session || !startMission(mission, nullptr)) {
+        return 1;
+    }
+    const std::vector<FxTestShot> shots =
+        takeFxTestShots(*session, [this, session](const std::string& file) {
+            window_->pumpMessages();
+            session->renderScene(clientWidth_, clientHeight_, 1.0);
+            const bool saved = capturePicture(file);
+            window_->swapBuffers();
+            return saved;
+        });
+    const std::string report = fxTestReport(*session, shots);
+    if (!writeFileReplacing(
+            platform_, fileInFolder(startup_.programFolder, kFxTestReportName),
             std::span(reinterpret_cast<const uint8_t*>(report.data()), report.size()))) {
         return 1;
     }

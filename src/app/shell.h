@@ -161,6 +161,7 @@ private:
     void applyHdModels();
     int runViewTest();
     int runTopDown();
+    int runFxTest();
     int runSoundTest();
     int runVideoTest();
     // Plays the videos in order; with stopOnSkip an interrupted one ends the list. False when

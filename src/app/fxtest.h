@@ -1,0 +1,37 @@
+// The effects self-test run (--fxtest [MISSION]): a missile's smoke trail, then one unit of each
+// category destroyed in front of a fixed camera, pictured at a few moments of its effects, with
+// a list of the effect kinds and particle counts of every picture.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vtr {
+
+class WorldSession;
+
+inline constexpr const char* kFxTestReportName = "fxtest.txt";
+inline constexpr int kFxTestLeadSteps = 40;
+// Steps after each destruction at which a picture is taken.
+inline constexpr int kFxTestMoments[] = {3, 30, 120, 400};
+
+struct FxTestShot {
+    std::string file;
+    std::string what;  // "trail", or the category and name of the destroyed unit
+    int step = 0;      // steps since the missile's launch or the destruction
+    std::string counts;
+};
+
+// "fxtest_%02d.bmp"
+std::string fxTestFileName(int number);
+
+// Runs on the started mission. capture draws the frame from the camera as placed and saves it;
+// a picture that cannot be saved is left out.
+std::vector<FxTestShot> takeFxTestShots(WorldSession& session,
+                                        const std::function<bool(const std::string&)>& capture);
+
+// The effect models present, then one line per picture.
+std::string fxTestReport(const WorldSession& session, const std::vector<FxTestShot>& shots);
+
+}  // namespace vtr
