@@ -9,6 +9,7 @@
 
 #include "sim/torus.h"
 #include "sim/undercarriage.h"
+#include "sim/unit_grid.h"
 #include "sim/world.h"
 
 namespace sim {
@@ -582,17 +583,17 @@ void bombStep(World& w, size_t index) {
     const V3 at{m.x, m.y, m.z};
     const int32_t owner = m.owner;
     addBlast(w, at, kBlastBomb);
-    for (size_t i = 0; i < w.units.size(); ++i) {
-        const auto idx = static_cast<int32_t>(i);
-        const Unit& u = w.units[i];
+    w.contactGrid.forEachNear(at.x, at.z, kBombBlastRadius, [&](int32_t idx) {
+        const Unit& u = unitAt(w, idx);
         if (u.destroyed || (u.category != kCategoryGround && u.category != kCategoryStructure))
-            continue;
+            return false;
         if (length(offset(at, World::position(u))) > kBombBlastRadius)
-            continue;
+            return false;
         damage(w, idx, type.damage, World::position(u), owner);
-        if (owner >= 0 && owner == w.playerIndex && w.units[i].destroyed)
+        if (owner >= 0 && owner == w.playerIndex && unitAt(w, idx).destroyed)
             ++w.bombKills;
-    }
+        return false;
+    });
 }
 
 // The farthest matching decoy near the target and inside the seeker cone pulls the missile off.
@@ -628,7 +629,7 @@ bool decoyed(const World& w, const Missile& m, const WeaponType& type) {
            std::fabs(wrapAngle(elevationOf(toDecoy) - elevationOf(toTarget))) >= limit;
 }
 
-void guidedStep(World& w, size_t index) {
+void guidedStep(World& w, size_t index, bool& heatGridBuilt) {
     Missile& m = w.missiles[index];
     const WeaponType& type = w.weaponTypes[static_cast<size_t>(m.weapon)];
     if (--m.life <= 0) {
@@ -648,18 +649,25 @@ void guidedStep(World& w, size_t index) {
         if (m.weapon == kWeaponSiteMissile)
             m.proximityArmed = 1;
         if (type.guidance == 1 && m.target < 0 && w.stepCount % 16 == 0) {
+            if (!heatGridBuilt) {
+                w.aircraftGrid.build(
+                    w.units,
+                    [](const Unit& u, int32_t) { return !u.destroyed && airborneAircraft(u); },
+                    [](const Unit&) { return 0.0; }, kHeatSearchRange);
+                heatGridBuilt = true;
+            }
+            // The nearest, the first in the list on a tie.
             double best = kHeatSearchRange;
-            for (size_t i = 0; i < w.units.size(); ++i) {
-                const Unit& u = w.units[i];
-                const auto idx = static_cast<int32_t>(i);
+            w.aircraftGrid.forEachCandidate(here.x, here.z, kHeatSearchRange, [&](int32_t idx) {
+                const Unit& u = unitAt(w, idx);
                 if (u.destroyed || idx == m.owner || !airborneAircraft(u))
-                    continue;
+                    return;
                 const double d = length(offset(here, World::position(u)));
-                if (d <= best && (m.target < 0 || d < best)) {
+                if (d <= best && (m.target < 0 || d < best || (d == best && idx < m.target))) {
                     best = d;
                     m.target = idx;
                 }
-            }
+            });
         }
         if (m.target >= 0) {
             const V3 aim = World::position(unitAt(w, m.target)) + unitVelocity(w, m.target) * 2.0;
@@ -701,24 +709,35 @@ void guidedStep(World& w, size_t index) {
     }
     if (!m.proximityArmed)
         return;
-    for (size_t i = 0; i < w.units.size(); ++i) {
-        const Unit& u = w.units[i];
-        const auto idx = static_cast<int32_t>(i);
-        if (u.destroyed || idx == m.owner || u.category == kCategoryScenery || !insideBox(u, at))
-            continue;
-        m.dead = 1;
-        const int32_t owner = m.owner;
-        addBlast(w, at, kBlastHit);
-        if (owner >= 0 && owner == w.playerIndex && (u.side & 6))
-            ++w.missileHits;
-        damage(w, idx, type.damage, World::position(u), owner);
+    const int32_t idx = w.contactGrid.firstMatch(at.x, at.z, 0, [&](int32_t i) {
+        const Unit& u = unitAt(w, i);
+        return !u.destroyed && i != m.owner && u.category != kCategoryScenery && insideBox(u, at);
+    });
+    if (idx < 0)
         return;
-    }
+    const Unit& u = unitAt(w, idx);
+    m.dead = 1;
+    const int32_t owner = m.owner;
+    addBlast(w, at, kBlastHit);
+    if (owner >= 0 && owner == w.playerIndex && (u.side & 6))
+        ++w.missileHits;
+    damage(w, idx, type.damage, World::position(u), owner);
+}
+
+// Units that a missile, bomb or bullet can hit, boxed by their radius.
+void buildContactGrid(World& w) {
+    w.contactGrid.build(
+        w.units,
+        [](const Unit& u, int32_t) { return !u.destroyed && u.category != kCategoryScenery; },
+        [](const Unit& u) { return u.radius; });
 }
 
 }  // namespace
 
 void World::missileStep() {
+    // Units stand still while missiles fly, so one index serves the whole walk.
+    buildContactGrid(*this);
+    bool heatGridBuilt = false;
     // Indexed walk: damage may reach code that appends to the list.
     for (size_t i = 0; i < missiles.size(); ++i) {
         Missile& m = missiles[i];
@@ -739,7 +758,7 @@ void World::missileStep() {
         if (m.weapon == kWeaponBomb)
             bombStep(*this, i);
         else
-            guidedStep(*this, i);
+            guidedStep(*this, i, heatGridBuilt);
     }
     for (Countermeasure& c : countermeasures)
         --c.life;
@@ -750,6 +769,7 @@ void World::missileStep() {
 }
 
 void World::bulletStep() {
+    buildContactGrid(*this);
     for (size_t i = 0; i < bullets.size(); ++i) {
         for (int half = 0; half < 2 && bullets[i].life > 0; ++half) {
             Bullet& b = bullets[i];
@@ -761,20 +781,20 @@ void World::bulletStep() {
                 break;
             }
             const V3 at{b.x, b.y, b.z};
-            for (size_t k = 0; k < units.size(); ++k) {
-                const Unit& u = units[k];
-                const auto idx = static_cast<int32_t>(k);
-                if (u.destroyed || idx == b.owner || u.category == kCategoryScenery ||
-                    (b.groundFire && u.category != kCategoryAircraft) || !insideBox(u, at))
-                    continue;
-                b.life = 0;
-                const int32_t owner = b.owner;
-                const int32_t amount = b.damage;
-                if (owner >= 0 && owner == playerIndex && (u.side & 6))
-                    ++gunHits;
-                damage(*this, idx, amount, position(u), owner);
-                break;
-            }
+            const int32_t idx = contactGrid.firstMatch(at.x, at.z, 0, [&](int32_t k) {
+                const Unit& u = units[static_cast<size_t>(k)];
+                return !u.destroyed && k != b.owner && u.category != kCategoryScenery &&
+                       (!b.groundFire || u.category == kCategoryAircraft) && insideBox(u, at);
+            });
+            if (idx < 0)
+                continue;
+            const Unit& u = units[static_cast<size_t>(idx)];
+            b.life = 0;
+            const int32_t owner = b.owner;
+            const int32_t amount = b.damage;
+            if (owner >= 0 && owner == playerIndex && (u.side & 6))
+                ++gunHits;
+            damage(*this, idx, amount, position(u), owner);
         }
         bullets[i].life -= 2;
     }

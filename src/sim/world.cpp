@@ -20,6 +20,8 @@ constexpr int32_t kSceneryStrength = 1073741824;
 constexpr int32_t kPlayerStrength = 512;
 // Longest line-of-sight walk; only absurd positions come near it.
 constexpr double kMaxSightSamples = 16777216.0;
+// Cells of the search index: the searches reach a few thousand wu.
+constexpr double kSearchCell = 512.0;
 
 int32_t structureStrength(int32_t cls) {
     static constexpr int32_t kByClass[] = {128, 256, 512, 1024, 16384};
@@ -452,10 +454,19 @@ void World::step(const ControlSample& sample) {
         p->irMissileWarning = p->radarMissileWarning = 0;
     if (aiBridge)
         aiBridgeStep();
-    for (size_t i = 0; i < units.size(); ++i)
-        if (!aiBridgeRunsUnit(static_cast<int32_t>(i)))
+    // The searches of the behaviour and the air defence go through an index of the units. An
+    // update moves only its own unit, and the index is told of every move.
+    searchGrid.build(
+        units, [](const Unit&, int32_t) { return true; }, [](const Unit&) { return 0.0; },
+        kSearchCell);
+    for (size_t i = 0; i < units.size(); ++i) {
+        if (!aiBridgeRunsUnit(static_cast<int32_t>(i))) {
             nativeUnitUpdate(static_cast<int32_t>(i));
+            searchGrid.moved(units[i], static_cast<int32_t>(i));
+        }
+    }
     groundAirDefence();
+    searchGrid.release();
     missileStep();
     bulletStep();
     if (stepCount % 8 == 0)

@@ -16,6 +16,7 @@
 #include "sim/mission_types.h"
 #include "sim/player_flight.h"
 #include "sim/unit.h"
+#include "sim/unit_grid.h"
 #include "sim/vec.h"
 #include "sim/weapons_types.h"
 
@@ -127,6 +128,23 @@ public:
     bool aiBridgeRebuild = false;
 
     std::mt19937 rng{1996};
+
+    // Spatial indices of the units, rebuilt by the step parts that query them.
+    UnitGrid contactGrid;   // units a weapon can hit
+    UnitGrid aircraftGrid;  // airborne aircraft, for the heat seekers' search
+    UnitGrid searchGrid;    // every unit, for the searches of the unit behaviour and air defence
+
+    // Calls visit(index), in no set order, for at least every unit that may lie within reach of
+    // (x, z) in x and z: through the search index while the step keeps it, else every unit.
+    template <class Visit>
+    void forEachUnitNear(double x, double z, double reach, Visit&& visit) const {
+        if (searchGrid.live()) {
+            searchGrid.forEachCandidate(x, z, reach, visit);
+            return;
+        }
+        for (size_t i = 0; i < units.size(); ++i)
+            visit(static_cast<int32_t>(i));
+    }
 
     // weapons
     // Told when a unit run by the bytecode AI survives a hit (unit, attacker); set by the AI

@@ -20,23 +20,22 @@ constexpr int32_t kSubtypeSite = 2;
 int32_t nearestAircraft(const World& world, const Unit& shooter, double range, bool weighted,
                         const V3* sightFrom) {
     const V3 from = World::position(shooter);
-    int32_t best = -1;
-    double bestDistance = 0;
-    for (size_t i = 0; i < world.units.size(); ++i) {
-        const Unit& c = world.units[i];
-        const auto index = static_cast<int32_t>(i);
+    std::vector<SearchCandidate> found;
+    const double farthest = weighted ? range * largestVisibility(world) : range;
+    world.forEachUnitNear(from.x, from.z, farthest, [&](int32_t index) {
+        const Unit& c = world.units[static_cast<size_t>(index)];
         if (c.destroyed || !isAirborneAircraft(c) || !sidesOpposed(shooter.side, c.side))
-            continue;
+            return;
         const double d = length(wrappedDifference(from, World::position(c)));
         const double reach = weighted ? range * visibility(world, index) : range;
-        if (!(d <= reach) || (best >= 0 && !(d < bestDistance)))
-            continue;
-        if (sightFrom && !world.lineOfSight(*sightFrom, World::position(c)))
-            continue;
-        best = index;
-        bestDistance = d;
-    }
-    return best;
+        if (d <= reach)
+            found.push_back({d, index});
+    });
+    return nearestInSight(found, [&](int32_t index) {
+        return !sightFrom ||
+               world.lineOfSight(*sightFrom,
+                                 World::position(world.units[static_cast<size_t>(index)]));
+    });
 }
 
 double bearingTo(const V3& from, const V3& to) {

@@ -82,21 +82,24 @@ void terrainAndRearChecks(World& w, int32_t index) {
     if (!periodic(w, u, kSearchPeriod))
         return;
     const V3 forward = directionOf(u.heading, u.pitch);
-    for (size_t i = 0; i < w.units.size(); ++i) {
-        const Unit& c = w.units[i];
-        if (static_cast<int32_t>(i) == index || c.destroyed || !isAirborneAircraft(c) ||
-            !sidesOpposed(u.side, c.side))
-            continue;
+    // The first threat in list order, as a scan of the list would meet it.
+    int32_t threat = -1;
+    w.forEachUnitNear(u.x, u.z, kRearThreatRange, [&](int32_t i) {
+        if ((threat >= 0 && i > threat) || i == index)
+            return;
+        const Unit& c = w.units[static_cast<size_t>(i)];
+        if (c.destroyed || !isAirborneAircraft(c) || !sidesOpposed(u.side, c.side))
+            return;
         const V3 d = wrappedDifference(World::position(u), World::position(c));
         const double l = length(d);
         if (!(l > 0) || l > kRearThreatRange)
-            continue;
-        if (dot(forward, d) / l < kRearThreatCosine &&
-            std::abs(wrapAngle(c.heading - u.heading)) <= kRearThreatHeading) {
-            startEvasion(w, index);
             return;
-        }
-    }
+        if (dot(forward, d) / l < kRearThreatCosine &&
+            std::abs(wrapAngle(c.heading - u.heading)) <= kRearThreatHeading)
+            threat = i;
+    });
+    if (threat >= 0)
+        startEvasion(w, index);
 }
 
 void missileWarnings(World& w, int32_t index) {

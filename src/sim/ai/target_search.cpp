@@ -1,5 +1,8 @@
 #include "sim/ai/target_search.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "sim/torus.h"
 #include "sim/unit.h"
 #include "sim/world.h"
@@ -24,29 +27,30 @@ bool matchesTargetMask(const Unit& c, int32_t targetMask) {
     return (targetMask & 2) && (c.category == kCategoryGround || c.category == kCategoryStructure);
 }
 
+double largestVisibility(const World& world) {
+    return std::max(1.0, visibility(world, world.playerIndex));
+}
+
 int32_t search(const World& world, int32_t searcher, double range, bool weighted) {
     if (!world.validUnit(searcher))
         return -1;
     const Unit& u = world.units[static_cast<size_t>(searcher)];
     const V3 from = World::position(u);
-    int32_t best = -1;
-    double bestDistance = 0;
-    for (size_t i = 0; i < world.units.size(); ++i) {
-        const auto index = static_cast<int32_t>(i);
-        const Unit& c = world.units[i];
+    std::vector<SearchCandidate> found;
+    const double farthest = weighted ? range * largestVisibility(world) : range;
+    world.forEachUnitNear(from.x, from.z, farthest, [&](int32_t index) {
+        const Unit& c = world.units[static_cast<size_t>(index)];
         if (index == searcher || c.destroyed || !sidesOpposed(u.side, c.side) ||
             !matchesTargetMask(c, u.targetMask))
-            continue;
+            return;
         const double d = length(wrappedDifference(from, World::position(c)));
         const double reach = weighted ? range * visibility(world, index) : range;
-        if (!(d <= reach) || (best >= 0 && !(d < bestDistance)))
-            continue;
-        if (!world.lineOfSight(from, World::position(c)))
-            continue;
-        best = index;
-        bestDistance = d;
-    }
-    return best;
+        if (d <= reach)
+            found.push_back({d, index});
+    });
+    return nearestInSight(found, [&](int32_t index) {
+        return world.lineOfSight(from, World::position(world.units[static_cast<size_t>(index)]));
+    });
 }
 
 }  // namespace sim

@@ -1,7 +1,9 @@
 // The target search shared by the computer aircraft, the air defence and the wingman commands.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace sim {
 
@@ -22,5 +24,33 @@ bool matchesTargetMask(const Unit& candidate, int32_t targetMask);
 // (times the candidate's visibility when weighted) and in sight; the first of equals in list
 // order. -1 when there is none.
 int32_t search(const World& world, int32_t searcher, double range, bool weighted);
+
+// The most a visibility factor can be this step: the reach of a weighted search.
+double largestVisibility(const World& world);
+
+// A unit within reach of a search and its distance.
+struct SearchCandidate {
+    double distance;
+    int32_t unit;
+};
+
+// The nearest of the candidates, the first in list order among equals, that sightLine accepts;
+// −1 when none does. Since the choice depends on neither the order of the candidates nor on
+// anything sightLine changes, the lines of sight are tried nearest first and only until one is
+// clear. Reorders the candidates.
+template <class SightLine>
+int32_t nearestInSight(std::vector<SearchCandidate>& candidates, SightLine&& sightLine);
+
+template <class SightLine>
+int32_t nearestInSight(std::vector<SearchCandidate>& candidates, SightLine&& sightLine) {
+    std::sort(candidates.begin(), candidates.end(),
+              [](const SearchCandidate& a, const SearchCandidate& b) {
+                  return a.distance < b.distance || (a.distance == b.distance && a.unit < b.unit);
+              });
+    for (const SearchCandidate& c : candidates)
+        if (sightLine(c.unit))
+            return c.unit;
+    return -1;
+}
 
 }  // namespace sim

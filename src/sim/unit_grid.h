@@ -1,0 +1,163 @@
+// A uniform grid over the torus holding unit indices, so that "which units lie near this point"
+// costs the units of a few cells instead of every unit. It only narrows the candidates: callers
+// still run their exact test on each, and candidates come in ascending unit index, the order of a
+// full scan of the list, so that "first hit wins", ties of a nearest search and random draws per
+// candidate give the same results as the scan.
+//
+// The grid holds the positions of the build; it is rebuilt for each phase of the step in which
+// unit positions stay fixed.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "sim/torus.h"
+#include "sim/unit.h"
+
+namespace sim {
+
+class UnitGrid {
+public:
+    // Indexes the units for which keep(unit, index) holds. reachOf(unit) is how far (in x and z)
+    // from its position a unit may still be found by a query point, e.g. its box half-size; it is
+    // added to every query's own reach. minCell is the smallest cell size wanted (wu).
+    template <class Keep, class Reach>
+    void build(const std::vector<Unit>& units, Keep&& keep, Reach&& reachOf, double minCell = 16);
+
+    // Visits, in no set order, every indexed unit whose position may lie within reach + its own
+    // reach of (x, z) in x and z, the short way round. For tests without side effects, where the
+    // caller picks the result by index itself.
+    template <class Visit>
+    void forEachCandidate(double x, double z, double reach, Visit&& visit) const;
+
+    // As forEachCandidate, in ascending index order, until visit(index) returns true. Returns
+    // whether a visit did. Not reentrant: visit must not query the same grid.
+    template <class Visit>
+    bool forEachNear(double x, double z, double reach, Visit&& visit) const;
+
+    // The lowest candidate index for which accept(index) holds, −1 for none: the first hit of a
+    // scan of the list. accept must have no side effects.
+    template <class Accept>
+    int32_t firstMatch(double x, double z, double reach, Accept&& accept) const;
+
+    // Tells the grid that the unit may have moved since the build: every later query reaches as
+    // much farther as it did, so that nothing is missed until the next build.
+    void moved(const Unit& u, int32_t index);
+
+    // Between build and release the World's searches go through the grid.
+    bool live() const { return live_; }
+    void release() { live_ = false; }
+
+    size_t size() const { return all_.size(); }
+
+private:
+    // Coordinates beyond this are not wrapped exactly enough to be binned; such units are
+    // offered to every query.
+    static constexpr double kCoordLimit = 1099511627776.0;  // 2^40
+    // A unit reaching farther than this is offered to every query, so one huge box does not
+    // make every cell huge.
+    static constexpr double kReachLimit = 4096.0;
+    // Covers the rounding between a wrapped difference and the difference of binned coordinates.
+    static constexpr double kMargin = 1.0;
+
+    void finish(double minCell);
+    bool columns(double v, double reach, int64_t& first, int64_t& count) const;
+
+    struct Entry {
+        int32_t index;
+        double x, z;
+    };
+    std::vector<Entry> entries_;      // binned units, ascending index
+    std::vector<int32_t> all_;        // every indexed unit, ascending
+    std::vector<int32_t> always_;     // units offered to every query, ascending
+    std::vector<int32_t> cellStart_;  // cells × cells + 1 offsets into items_
+    std::vector<int32_t> items_;      // indices by cell, ascending within a cell
+    std::vector<int32_t> entryOf_;    // entry of each unit index, −1 when not binned
+    mutable std::vector<int32_t> scratch_;
+    double cellSize_ = 16;
+    double maxReach_ = 0;
+    double drift_ = 0;  // farthest a binned unit has moved since the build
+    bool live_ = false;
+    int32_t shift_ = 0;  // log2 of the cells along one side
+};
+
+template <class Keep, class Reach>
+void UnitGrid::build(const std::vector<Unit>& units, Keep&& keep, Reach&& reachOf, double minCell) {
+    entries_.clear();
+    all_.clear();
+    always_.clear();
+    entryOf_.assign(units.size(), -1);
+    maxReach_ = 0;
+    drift_ = 0;
+    for (size_t i = 0; i < units.size(); ++i) {
+        const Unit& u = units[i];
+        const auto index = static_cast<int32_t>(i);
+        if (!keep(u, index))
+            continue;
+        all_.push_back(index);
+        const double reach = reachOf(u);
+        if (!(std::fabs(u.x) < kCoordLimit) || !(std::fabs(u.z) < kCoordLimit) ||
+            !(reach <= kReachLimit)) {
+            // Also NaN reach and positions: the exact test decides for them.
+            always_.push_back(index);
+            continue;
+        }
+        const double r = std::max(0.0, reach);
+        entryOf_[i] = static_cast<int32_t>(entries_.size());
+        entries_.push_back({index, wrapCoord(u.x), wrapCoord(u.z)});
+        maxReach_ = std::max(maxReach_, r);
+    }
+    finish(minCell);
+}
+
+template <class Visit>
+void UnitGrid::forEachCandidate(double x, double z, double reach, Visit&& visit) const {
+    const double r = reach + maxReach_ + drift_ + kMargin;
+    int64_t cx = 0, nx = 0, cz = 0, nz = 0;
+    const bool binnedX = columns(x, r, cx, nx);
+    const bool binnedZ = columns(z, r, cz, nz);
+    if (!binnedX && !binnedZ) {
+        for (int32_t i : all_)
+            visit(i);
+        return;
+    }
+    const int64_t mask = (int64_t{1} << shift_) - 1;
+    for (int64_t a = 0; a < nx; ++a) {
+        const int64_t col = (cx + a) & mask;
+        for (int64_t b = 0; b < nz; ++b) {
+            const auto cell = static_cast<size_t>((col << shift_) | ((cz + b) & mask));
+            const auto to = static_cast<size_t>(cellStart_[cell + 1]);
+            for (auto k = static_cast<size_t>(cellStart_[cell]); k < to; ++k)
+                visit(items_[k]);
+        }
+    }
+    for (int32_t i : always_)
+        visit(i);
+}
+
+template <class Visit>
+bool UnitGrid::forEachNear(double x, double z, double reach, Visit&& visit) const {
+    std::vector<int32_t>& c = scratch_;
+    c.clear();
+    forEachCandidate(x, z, reach, [&c](int32_t i) { c.push_back(i); });
+    std::sort(c.begin(), c.end());
+    // The visitor may append to the World's lists, never to this grid, so the scratch stays.
+    for (size_t k = 0; k < c.size(); ++k)
+        if (visit(c[k]))
+            return true;
+    return false;
+}
+
+template <class Accept>
+int32_t UnitGrid::firstMatch(double x, double z, double reach, Accept&& accept) const {
+    int32_t best = -1;
+    forEachCandidate(x, z, reach, [&](int32_t i) {
+        if ((best < 0 || i < best) && accept(i))
+            best = i;
+    });
+    return best;
+}
+
+}  // namespace sim

@@ -1,0 +1,134 @@
+// The grid only narrows the candidates of a query: filtered by the exact test, what it offers must
+// be what a scan of the whole list accepts, in the same order.
+#include "sim/unit_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sim/torus.h"
+
+namespace {
+
+using sim::Unit;
+using sim::UnitGrid;
+
+struct Scenario {
+    const char* name;
+    double centre;  // of the block of units and query points
+    double spread;  // half-size of the block
+    double radius;  // largest unit radius
+    double reach;   // largest query reach
+    bool oddities;  // NaN, infinite and unwrapped positions and radii
+    int units;
+};
+
+bool accepts(const Unit& u, double x, double z, double reach) {
+    const double r = u.radius + reach;
+    return std::fabs(sim::wrapDelta(x, u.x)) <= r && std::fabs(sim::wrapDelta(z, u.z)) <= r;
+}
+
+bool kept(const Unit& u, int32_t index) {
+    return !u.destroyed && index % 7 != 3;
+}
+
+class UnitGridTest : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(UnitGridTest, OffersWhatTheFullScanAcceptsInListOrder) {
+    const Scenario& s = GetParam();
+    std::mt19937 rng(4242);
+    std::uniform_real_distribution<double> around(-s.spread, s.spread);
+    std::uniform_real_distribution<double> unit01(0, 1);
+    for (int world = 0; world < 8; ++world) {
+        std::vector<Unit> units(static_cast<size_t>(s.units));
+        for (size_t i = 0; i < units.size(); ++i) {
+            Unit& u = units[i];
+            u.x = s.centre + around(rng);
+            u.z = s.centre + around(rng);
+            // Positions are not always wrapped by their writers.
+            if (unit01(rng) < 0.1)
+                u.x += 65536.0 * (unit01(rng) < 0.5 ? -1 : 1);
+            u.radius = s.radius * unit01(rng);
+            u.destroyed = unit01(rng) < 0.1 ? 1 : 0;
+            if (s.oddities && unit01(rng) < 0.05) {
+                const double odd[] = {std::numeric_limits<double>::quiet_NaN(),
+                                      std::numeric_limits<double>::infinity(), 1e300, -3e12};
+                const double v = odd[rng() % 4];
+                switch (rng() % 3) {
+                    case 0:
+                        u.x = v;
+                        break;
+                    case 1:
+                        u.z = v;
+                        break;
+                    default:
+                        u.radius = v;
+                        break;
+                }
+            }
+        }
+        UnitGrid grid;
+        grid.build(units, kept, [](const Unit& u) { return u.radius; });
+        for (int q = 0; q < 400; ++q) {
+            double x = s.centre + around(rng) * 1.1;
+            double z = s.centre + around(rng) * 1.1;
+            if (q % 5 == 0)
+                x = sim::wrapCoord(x);
+            if (s.oddities && q % 97 == 0)
+                z = std::numeric_limits<double>::quiet_NaN();
+            const double reach = q % 3 == 0 ? 0.0 : s.reach * unit01(rng);
+            std::vector<int32_t> scan;
+            for (size_t i = 0; i < units.size(); ++i)
+                if (kept(units[i], static_cast<int32_t>(i)) && accepts(units[i], x, z, reach))
+                    scan.push_back(static_cast<int32_t>(i));
+            std::vector<int32_t> offered;
+            int32_t last = -1;
+            grid.forEachNear(x, z, reach, [&](int32_t i) {
+                EXPECT_GT(i, last) << "candidates out of list order";
+                last = i;
+                if (accepts(units[static_cast<size_t>(i)], x, z, reach))
+                    offered.push_back(i);
+                return false;
+            });
+            ASSERT_EQ(offered, scan) << s.name << " world " << world << " query " << q << " at "
+                                     << x << ", " << z << " reach " << reach;
+        }
+    }
+}
+
+TEST(UnitGrid, StopsAtTheFirstVisitThatSaysSo) {
+    std::vector<Unit> units(6);
+    for (Unit& u : units)
+        u.x = u.z = 100;
+    UnitGrid grid;
+    grid.build(units, kept, [](const Unit& u) { return u.radius; });
+    std::vector<int32_t> seen;
+    EXPECT_TRUE(grid.forEachNear(100, 100, 0, [&](int32_t i) {
+        seen.push_back(i);
+        return i == 2;
+    }));
+    EXPECT_EQ(seen, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_FALSE(grid.forEachNear(5000, 5000, 0, [](int32_t) { return true; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worlds, UnitGridTest,
+    ::testing::Values(Scenario{"dense block", 32768, 150, 3, 0, false, 300},
+                      Scenario{"across the seam", 0, 400, 12, 48, false, 400},
+                      Scenario{"wide searches", 20000, 3000, 4, 3000, false, 300},
+                      Scenario{"huge boxes", 65000, 2000, 6000, 500, false, 200},
+                      Scenario{"broken values", 65500, 300, 5, 100, true, 300},
+                      Scenario{"sparse world", 32768, 32768, 2, 480, false, 500}),
+    [](const ::testing::TestParamInfo<Scenario>& info) {
+        std::string n = info.param.name;
+        for (char& c : n)
+            if (c == ' ')
+                c = '_';
+        return n;
+    });
+
+}  // namespace
