@@ -1,7 +1,10 @@
 #include "render/terrain_tile_array.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "render/texture_scale.h"
 
@@ -40,12 +43,26 @@ TerrainTileLayers buildTerrainTileLayers(const TerrainTilePictures& tiles,
     layers.size = terrainLayerSize(replacements, smooth);
     const size_t layerBytes = static_cast<size_t>(layers.size) * layers.size * 4;
     layers.rgba.assign(layerBytes * tiles.size(), 0);
-    for (size_t i = 0; i < tiles.size(); ++i) {
-        const RgbaImage picture =
-            terrainLayerPicture(tiles[i], replacements[i], smooth, layers.size);
-        if (picture.rgba.size() == layerBytes)
-            std::memcpy(layers.rgba.data() + i * layerBytes, picture.rgba.data(), layerBytes);
-    }
+    // Every layer is made from its own tile into its own slice, so the layers are shared out
+    // among threads as they come free; the pixels do not depend on which thread made them.
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < tiles.size(); i = next++) {
+            const RgbaImage picture =
+                terrainLayerPicture(tiles[i], replacements[i], smooth, layers.size);
+            if (picture.rgba.size() == layerBytes)
+                std::memcpy(layers.rgba.data() + i * layerBytes, picture.rgba.data(), layerBytes);
+        }
+    };
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t helpers = std::min<size_t>(cores, tiles.size()) - 1;
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t t = 0; t < helpers; ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
     return layers;
 }
 
