@@ -43,10 +43,18 @@ int32_t nearestInSight(std::vector<SearchCandidate>& candidates, SightLine&& sig
 
 template <class SightLine>
 int32_t nearestInSight(std::vector<SearchCandidate>& candidates, SightLine&& sightLine) {
-    std::sort(candidates.begin(), candidates.end(),
-              [](const SearchCandidate& a, const SearchCandidate& b) {
-                  return a.distance < b.distance || (a.distance == b.distance && a.unit < b.unit);
-              });
+    auto before = [](const SearchCandidate& a, const SearchCandidate& b) {
+        return a.distance < b.distance || (a.distance == b.distance && a.unit < b.unit);
+    };
+    // The nearest is nearly always in sight: pick it out, and sort only when several are not.
+    for (int tries = 0; tries < 4 && !candidates.empty(); ++tries) {
+        const auto nearest = std::min_element(candidates.begin(), candidates.end(), before);
+        if (sightLine(nearest->unit))
+            return nearest->unit;
+        *nearest = candidates.back();
+        candidates.pop_back();
+    }
+    std::sort(candidates.begin(), candidates.end(), before);
     for (const SearchCandidate& c : candidates)
         if (sightLine(c.unit))
             return c.unit;
