@@ -72,4 +72,19 @@ if(EXISTS "${WORK}/game/video_20.bmp")
   message(FATAL_ERROR "--videotest NOPE.KDV saved a picture")
 endif()
 
+# The fixture's video from the data folder's "video": played to its end, its three pictures.
+execute_process(COMMAND "${game}" --res "${WORK}/data/RESOURCE.RES" --videotest FIXTURE.KDV
+                WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc ERROR_VARIABLE err)
+file(READ "${WORK}/game/videotest.txt" line)
+if(NOT rc EQUAL 0 OR NOT line MATCHES "^FIXTURE.KDV: lejátszva végig, [0-9]+\\.[0-9][0-9] s\n$")
+  message(FATAL_ERROR "--videotest FIXTURE.KDV: exit ${rc}: ${err} [${line}]")
+endif()
+foreach(frame 20 60 100)
+  file(SIZE "${WORK}/game/video_${frame}.bmp" size)
+  math(EXPR expected "1280 * 720 * 4 + 54")
+  if(NOT size EQUAL expected)
+    message(FATAL_ERROR "video_${frame}.bmp: ${size} bytes, expected ${expected}")
+  endif()
+endforeach()
+
 message("program runs: missing data, --dumptex, --viewtest and --videotest as expected")
