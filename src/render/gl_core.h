@@ -104,6 +104,7 @@ void VTR_GLAPI glEnable(GLenum cap);
 void VTR_GLAPI glFinish();
 void VTR_GLAPI glGenTextures(GLsizei n, GLuint* textures);
 GLenum VTR_GLAPI glGetError();
+void VTR_GLAPI glGetTexParameteriv(GLenum target, GLenum pname, GLint* params);
 const GLubyte* VTR_GLAPI glGetString(GLenum name);
 void VTR_GLAPI glPixelStorei(GLenum pname, GLint param);
 void VTR_GLAPI glPolygonOffset(GLfloat factor, GLfloat units);

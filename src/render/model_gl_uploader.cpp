@@ -2,13 +2,13 @@
 
 #include <cstddef>
 
+#include "render/texture_anisotropy.h"
 #include "render/texture_scale.h"
 
 namespace vtr {
 
 namespace {
 
-constexpr GLenum kGlTextureMaxAnisotropy = 0x84FE;
 constexpr GLint kAnisotropy = 8;
 
 }  // namespace
@@ -60,10 +60,9 @@ void GlModelUploader::uploadTexture(GLuint texture, const RgbaImage& picture,
                     static_cast<GLint>(GL_LINEAR_MIPMAP_LINEAR));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
                     static_cast<GLint>(choice.linear ? GL_LINEAR : GL_NEAREST));
-    if (choice.linear) {
-        glTexParameteri(GL_TEXTURE_2D, kGlTextureMaxAnisotropy, kAnisotropy);
-        glGetError();  // drivers without the anisotropy extension refuse it; that is harmless
-    }
+    // A re-upload keeps the texture name and its parameters: without smooth textures the
+    // anisotropy of an earlier smooth upload is switched off again.
+    setTextureAnisotropy(GL_TEXTURE_2D, choice.linear ? kAnisotropy : 1);
 }
 
 }  // namespace vtr

@@ -7,6 +7,7 @@
 #include "data/resource_archive.h"
 #include "render/programs.h"
 #include "render/terrain_files.h"
+#include "render/texture_anisotropy.h"
 
 // GL 1.1 and extension names the shared GL header does not declare yet.
 extern "C" void VTR_GLAPI glFrontFace(GLenum mode);
@@ -17,7 +18,6 @@ namespace {
 
 constexpr GLenum kGlCw = 0x0900;
 constexpr GLenum kGlCcw = 0x0901;
-constexpr GLenum kGlTextureMaxAnisotropy = 0x84FE;
 constexpr GLint kAnisotropy = 8;
 
 void setSampling(GLenum target, GLint minFilter, GLint magFilter) {
@@ -129,7 +129,7 @@ void TerrainMap::rebuildTileArray(const GlFunctions& gl, bool smooth) {
                     TerrainTileSet::kTileCount, 0, GL_RGBA, GL_UNSIGNED_BYTE, layers.rgba.data());
     gl.glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
     setSampling(GL_TEXTURE_2D_ARRAY, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, kGlTextureMaxAnisotropy, kAnisotropy);
+    setTextureAnisotropy(GL_TEXTURE_2D_ARRAY, kAnisotropy);
     glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
