@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <string>
 
@@ -654,19 +655,28 @@ bool mergeDisplayTexture(const Canvas2D& canvas, const IndexedImage& picture, in
         return false;
     const DisplayInfo& d = kDisplays[static_cast<size_t>(display)];
     rgba.resize(static_cast<size_t>(n) * n * 4);
+    // Every frame redraws six of these: the palette is turned into bytes once per call.
+    std::array<std::array<uint8_t, 4>, 256> colours;
+    for (size_t i = 0; i < 256; ++i)
+        colours[i] = {picture.palette[i * 3], picture.palette[i * 3 + 1],
+                      picture.palette[i * 3 + 2], 0xFF};
+    const uint32_t* lit = canvas.pixels();
+    const size_t stride = static_cast<size_t>(canvas.width());
+    uint8_t* out = rgba.data();
     for (int y = 0; y < n; ++y) {
-        for (int x = 0; x < n; ++x) {
-            uint32_t c = paletteRgb(picture, picture.pixels[static_cast<size_t>(y) * n + x]);
-            if (x >= d.px0 && x <= d.px1 && y >= d.py0 && y <= d.py1) {
-                const uint32_t lit = canvas.pixel(x, y) & 0xFFFFFF;
-                if (lit != 0)
-                    c = lit;
+        const uint8_t* row = &picture.pixels[static_cast<size_t>(y) * n];
+        const uint32_t* canvasRow = lit + static_cast<size_t>(y) * stride;
+        const bool glassRow = y >= d.py0 && y <= d.py1;
+        for (int x = 0; x < n; ++x, out += 4) {
+            const uint32_t c = canvasRow[x] & 0xFFFFFF;
+            if (glassRow && c != 0 && x >= d.px0 && x <= d.px1) {
+                out[0] = static_cast<uint8_t>(c >> 16);
+                out[1] = static_cast<uint8_t>(c >> 8);
+                out[2] = static_cast<uint8_t>(c);
+                out[3] = 0xFF;
+            } else {
+                std::memcpy(out, colours[row[x]].data(), 4);
             }
-            uint8_t* o = &rgba[(static_cast<size_t>(y) * n + x) * 4];
-            o[0] = static_cast<uint8_t>(c >> 16);
-            o[1] = static_cast<uint8_t>(c >> 8);
-            o[2] = static_cast<uint8_t>(c);
-            o[3] = 0xFF;
         }
     }
     return true;
