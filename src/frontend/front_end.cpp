@@ -120,7 +120,10 @@ bool frontEndSetUp(FrontEnd& fe, const ResourceArchive& archive, const LegacyIma
         }
     }
 
-    // 9. Button lists are built here once their module exists.
+    // 9. The buttons of every screen.
+    fe.buttonLists = buildButtonLists(image);
+    fe.archive = &archive;
+    fe.image = &image;
 
     // 10. The pilots, options and statistics; a missing or unreadable file keeps the defaults.
     fe.roster = Roster{};

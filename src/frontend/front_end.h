@@ -11,6 +11,11 @@
 #include "frontend/roster.h"
 #include "frontend/save_file.h"
 
+#include "frontend/buttons.h"
+#include "frontend/debriefing.h"
+#include "frontend/quick_editor.h"
+#include "sim/world.h"
+
 namespace vtr {
 
 class ResourceArchive;
@@ -39,6 +44,32 @@ inline constexpr std::array<const char*, 4> kMapPictureNames = {"BLUEISLD.PCX", 
 inline constexpr std::array<const char*, 3> kIconSheetNames = {"ICONS_G.PCX", "ICONS_R.PCX",
                                                                "ICONS_B.PCX"};
 
+// Screen numbers.
+enum Screen : int {
+    kScreenMain = 0,
+    kScreenQuick = 1,
+    kScreenNewPilot = 2,
+    kScreenContinue = 3,
+    kScreenBriefing = 4,
+    kScreenMap = 5,
+    kScreenOptions = 6,
+    kScreenStatistics = 7,
+    kScreenDebriefing = 8,
+    kScreenMoreOptions = 9,
+    kScreenEditorEnemy = 10,
+    kScreenEditorFriendly = 11,
+    kScreenMedals = 12,
+};
+
+// Answers of frontEndStep and frontEndKey.
+enum FrontEndResult : int { kStay = 0, kStartMission = 1, kQuit = 2 };
+
+inline constexpr int kNoSlot = 7;
+inline constexpr int kQuickPageRows = 5;
+inline constexpr int kBriefingPageLines = 18;
+inline constexpr int kMapScrollMaxX = 524;
+inline constexpr int kMapScrollMaxY = 544;
+
 struct FrontEnd {
     bool active = true;
     std::string savePath;
@@ -63,11 +94,80 @@ struct FrontEnd {
 
     std::vector<MissionEntry> quickMissions;
     std::vector<std::vector<MissionEntry>> campaigns;
+
+    // ---- Menu state ----
+    // Where missions, briefings and the map's World come from; set by frontEndSetUp.
+    const ResourceArchive* archive = nullptr;
+    const LegacyImage* image = nullptr;
+
+    std::vector<std::string> videoQueue;
+    QuickMissionOptions quickOptions;
+    bool quickFlag = false;
+    int clickCounter = 0;
+    std::string missionToStart;
+    int screen = kScreenMain;
+    std::array<std::vector<Button>, kScreenCount> buttonLists;
+
+    int mouseX = -1, mouseY = -1;
+    bool buttonDown = false;
+    bool clicked = false;
+    int hovered = -1;
+    int focus = -1;
+    int lastHovered = -1;
+    int quickPage = 0;
+    int briefingPage = 0;
+    int newPilotSlot = 0;
+    int result = kStay;
+    // Chosen on the quick-mission list (page × 5 + row).
+    int quickChoice = 0;
+    bool hasSelection = false;
+    MissionEntry selectedMission;
+    int campaignIndex = -1;
+    std::vector<std::string> briefingLines;
+    // Loaded with the selected mission for the map only; never stepped.
+    sim::World briefingWorld;
+    bool briefingWorldLoaded = false;
+    int mapScrollX = 0, mapScrollY = 0;
+    int returnScreen = kScreenMain;
+    int previousScreen = kScreenMain;
+    // The last result and the pass flag.
+    DebriefState debrief;
+    std::string nameEdit;
+    // The one-shot pass-score flag handed to the next mission start.
+    bool passScoreStart = false;
 };
 
 // Loads what the front end needs, in order; on the first failure returns false with the text
-// the user is shown. programFolder has no trailing separator.
+// the user is shown. programFolder has no trailing separator. The archive and the image must
+// outlive the front end.
 bool frontEndSetUp(FrontEnd& fe, const ResourceArchive& archive, const LegacyImage& image,
                    const std::string& programFolder, std::string& error);
+
+// Mouse in frame pixels (-1 outside) and the left button; a press edge records a click.
+void frontEndMouse(FrontEnd& fe, int x, int y, bool button);
+// Runs a pending click, the held scroll and slider areas; returns the result and clears it.
+int frontEndStep(FrontEnd& fe);
+// A virtual key code (Tab, arrows, Enter, Space, Escape, Backspace).
+int frontEndKey(FrontEnd& fe, int virtualKey);
+// A typed character (the pilot name).
+void frontEndChar(FrontEnd& fe, uint32_t code);
+void enterScreen(FrontEnd& fe, int screen);
+void frontEndAction(FrontEnd& fe, int id);
+// The briefing of the selected mission: first page, text wrapped to the briefing's width.
+void prepareBriefing(FrontEnd& fe);
+// The selected mission as the debriefing sees it.
+MissionSelection currentSelection(const FrontEnd& fe);
+// A mission has ended: the result is scored, the roster saved and the debriefing shown.
+void recordResult(FrontEnd& fe, const sim::MissionOutcome& result);
+// The debriefing's continue action.
+void continueCampaign(FrontEnd& fe);
+// The editor's record for the mission about to start, when it is an editor mission.
+const sim::MissionOptions* startOptions(const FrontEnd& fe, sim::MissionOptions& storage);
+
+class Frame640;
+// The current screen into the frame.
+void frontEndDraw(FrontEnd& fe, Frame640& frame);
+// The loading picture with its text, shown while a mission loads.
+void drawLoading(const FrontEnd& fe, Frame640& frame);
 
 }  // namespace vtr

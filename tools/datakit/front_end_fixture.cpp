@@ -7,6 +7,7 @@
 #include "datakit/font_writer.h"
 #include "datakit/height_writer.h"
 #include "datakit/legacy_tables_writer.h"
+#include "datakit/menu_buttons.h"
 #include "datakit/mission_writer.h"
 #include "datakit/model_writer.h"
 #include "datakit/picture_writer.h"
@@ -199,6 +200,15 @@ void FrontEndFixture::addTo(ArchiveWriter& archive, ImageWriter& image) const {
 
     const std::array<uint8_t, 256> map = builtinCharMap();
     image.putBytes(kCharMapOffset, map);
+    putMenuButtonRecords(image);
+    // The texts the screens read in place.
+    image.putText(70309, "LOADING MISSION");
+    image.putText(71840, "MISSION %d");
+    image.putText(99164, "- EMPTY -");
+    image.putText(85328, "~3WEAPONS");
+    image.putText(85355, "~2%d SHORT");
+    image.putText(85387, "~2%d MEDIUM");
+    image.putText(85417, "~2%d BOMBS");
     for (size_t k = 0; k < regionNames.size(); ++k) {
         image.putU32(kRegionNameTable + static_cast<uint32_t>(4 * k),
                      image.addText(regionNames[k]));

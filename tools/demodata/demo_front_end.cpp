@@ -7,6 +7,7 @@
 
 #include "datakit/font_writer.h"
 #include "datakit/front_end_fixture.h"
+#include "datakit/menu_buttons.h"
 #include "datakit/picture_writer.h"
 #include "demodata/demo_paint.h"
 #include "demodata/demo_terrain.h"
@@ -70,67 +71,7 @@ void jetSilhouette(Picture& p, int cx, int cy, int s, uint8_t c) {
 
 // ---- buttons -------------------------------------------------------------------------------
 
-struct ButtonDef {
-    uint32_t record;  // image offset of its 68-byte record
-    const char* label;
-    int x, y;  // screen position
-    int w, h;  // image size
-};
-
-constexpr int kSheetWidth = 720;
-
-std::vector<ButtonDef> buttonDefs() {
-    std::vector<ButtonDef> b;
-    const char* mainLabels[7] = {"QUICK MISSION", "NEW PILOT", "CONTINUE", "NETWORK PLAY",
-                                 "OPTIONS",       "CREDITS",   "EXIT"};
-    for (int k = 0; k < 7; ++k)
-        b.push_back(
-            {74128u + 68u * static_cast<uint32_t>(k), mainLabels[k], 202, 150 + 40 * k, 236, 24});
-    b.push_back({70752, "BRIEFING", 340, 300, 236, 24});
-    b.push_back({70820, "EDITOR", 340, 336, 236, 24});
-    b.push_back({70888, "MAIN MENU", 340, 372, 236, 24});
-    b.push_back({71364, "<", 60, 392, 24, 16});
-    b.push_back({71296, ">", 236, 392, 24, 16});
-    for (int k = 0; k < 5; ++k)
-        b.push_back({70956u + 68u * static_cast<uint32_t>(k), "", 82, 112 + 48 * k, 236, 44});
-    b.push_back({99504, "CREATE PILOT", 60, 440, 236, 24});
-    b.push_back({99572, "MAIN MENU", 344, 440, 236, 24});
-    for (int k = 0; k < 7; ++k)
-        b.push_back({99640u + 68u * static_cast<uint32_t>(k), "", 200, 130 + 40 * k, 240, 30});
-    b.push_back({98528, "MAIN MENU", 202, 440, 236, 24});
-    for (int k = 0; k < 7; ++k)
-        b.push_back({98596u + 68u * static_cast<uint32_t>(k), "", 200, 130 + 40 * k, 240, 30});
-    const char* briefing[6] = {"FLY MISSION",  "MAP",           "BACK",
-                               "PILOT RECORD", "PREVIOUS PAGE", "NEXT PAGE"};
-    const int bx[6] = {368, 368, 368, 40, 40, 40}, by[6] = {380, 410, 440, 440, 380, 410};
-    for (int k = 0; k < 6; ++k)
-        b.push_back({84672u + 68u * static_cast<uint32_t>(k), briefing[k], bx[k], by[k], 236, 24});
-    b.push_back({111584, "BRIEFING", 508, 440, 124, 24});
-    b.push_back({90880, "DONE", 60, 440, 236, 24});
-    b.push_back({90948, "MORE OPTIONS", 344, 440, 236, 24});
-    b.push_back({88004, "MEDALS", 60, 440, 236, 24});
-    b.push_back({87936, "CONTINUE", 344, 440, 236, 24});
-    return b;
-}
-
-struct SheetPlace {
-    int x, y;
-};
-
-// Where each button's three images sit in the sheet: rows of three (normal, highlighted,
-// pressed), packed top to bottom.
-std::vector<SheetPlace> sheetPlaces(const std::vector<ButtonDef>& defs, int& height) {
-    std::vector<SheetPlace> places;
-    int y = 0;
-    for (const ButtonDef& d : defs) {
-        places.push_back({0, y});
-        y += d.h + 2;
-    }
-    height = y;
-    return places;
-}
-
-void drawButtonImage(Picture& p, const ButtonDef& d, int x, int y, int state) {
+void drawButtonImage(Picture& p, const datakit::MenuButtonDef& d, int x, int y, int state) {
     const uint8_t face = state == 0 ? kPanel : state == 1 ? kSteel + 10 : kAmber + 8;
     const uint8_t ink = state == 0 ? kSteel + 26 : state == 1 ? kWhite : kAmber + 31;
     if (d.label[0] == 0) {
@@ -147,25 +88,16 @@ void drawButtonImage(Picture& p, const ButtonDef& d, int x, int y, int state) {
 }
 
 void putButtons(datakit::ArchiveWriter& archive, datakit::ImageWriter& image) {
-    const std::vector<ButtonDef> defs = buttonDefs();
+    const std::vector<datakit::MenuButtonDef>& defs = datakit::menuButtonDefs();
     int height = 0;
-    const std::vector<SheetPlace> places = sheetPlaces(defs, height);
-    Picture sheet(kSheetWidth, height);
+    const std::vector<int> rows = datakit::menuButtonSheetRows(height);
+    Picture sheet(datakit::kButtonSheetWidth, height);
     basePalette(sheet);
     for (size_t i = 0; i < defs.size(); ++i) {
-        const ButtonDef& d = defs[i];
-        const SheetPlace& s = places[i];
         for (int state = 0; state < 3; ++state)
-            drawButtonImage(sheet, d, s.x + state * 240, s.y, state);
-        auto word = [](int lo, int hi) {
-            return static_cast<uint32_t>(lo & 0xFFFF) | (static_cast<uint32_t>(hi & 0xFFFF) << 16);
-        };
-        image.putU32(d.record + 0, word(s.x, s.y));
-        image.putU32(d.record + 4, word(d.w, d.h));
-        image.putU32(d.record + 12, word(s.x + 240, s.y));
-        image.putU32(d.record + 24, word(s.x + 480, s.y));
-        image.putU32(d.record + 40, word(d.x, d.y));
+            drawButtonImage(sheet, defs[i], state * datakit::kButtonSheetColumn, rows[i], state);
     }
+    datakit::putMenuButtonRecords(image);
     archive.add("BUTTONS.PCX", datakit::encodePcx(sheet.image()));
 }
 
@@ -338,12 +270,12 @@ void putTexts(datakit::ImageWriter& image) {
                      image.addText(names.timeNames[k]));
     // Texts the screens read in place; each fits before the next one that follows it.
     image.putText(70309, "LOADING MISSION - STAND BY");
-    image.putText(71840, "MISSION ##");
+    image.putText(71840, "MISSION %d");
     image.putText(99164, "- EMPTY SLOT -");
     image.putText(85328, "~3WEAPON LOAD");
-    image.putText(85355, "~2SHORT RANGE: ## AIM-9X");
-    image.putText(85387, "~2MEDIUM RANGE: ## AIM-120");
-    image.putText(85417, "~2GUIDED BOMBS: ## JDAM");
+    image.putText(85355, "~2SHORT RANGE: %d AIM-9X");
+    image.putText(85387, "~2MEDIUM RANGE: %d AIM-120");
+    image.putText(85417, "~2GUIDED BOMBS: %d JDAM");
 }
 
 }  // namespace
