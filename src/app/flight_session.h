@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sim/control_sample.h"
+#include "sim/goals.h"
 
 namespace sim {
 struct MissionOptions;
@@ -76,7 +77,12 @@ public:
     virtual void throttleStep(int direction) = 0;
     virtual int throttleCommand() const = 0;
 
-    // Leaving the mission: build the result record and hand it to the debriefing.
+    // The mission result record as the flight stands. campaignMission: the mission was chosen
+    // in the menus from a campaign.
+    virtual sim::MissionOutcome missionResult(bool campaignMission) const { return {}; }
+    // The front end's one-shot pass-score flag for the next mission start.
+    virtual void setPassScoreFlag(bool set) {}
+    // Leaving the mission, after its result record was taken.
     virtual void endMission() = 0;
 };
 

@@ -1,4 +1,4 @@
-// What the shell asks of the front end each frame. The menus implement it; until then this base
+// What the shell asks of the front end each frame. The menus (MenuPort) implement it; this base
 // stays on an empty screen and keeps only the options the shell itself toggles.
 #pragma once
 
@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "frontend/roster.h"
+
 namespace sim {
 struct MissionOptions;
-}
+struct MissionOutcome;
+}  // namespace sim
 
 namespace vtr {
 
@@ -40,6 +43,15 @@ public:
     // Sound effect and music volume options, 0..100.
     virtual int soundVolumeOption() const { return 100; }
     virtual int musicVolumeOption() const { return 80; }
+    // Detail, view distance and G effects, pushed to their users every frame.
+    virtual Options pilotOptions() const { return Options{}; }
+
+    // The flown mission is a campaign mission chosen in the menus (it scores the campaign bonus).
+    virtual bool campaignMissionFlown() const { return false; }
+    // The one-shot pass-score flag for the mission about to start; reading clears it.
+    virtual bool takePassScoreFlag() { return false; }
+    // The mission has ended: score it and show the debriefing.
+    virtual void recordResult(const sim::MissionOutcome& result) {}
 
 private:
     bool fullscreen_ = false;

@@ -13,6 +13,7 @@
 #include "app/viewtest.h"
 #include "render/screen_capture.h"
 #include "render/terrain_files.h"
+#include "render/time_of_day.h"
 
 namespace vtr {
 
@@ -142,6 +143,12 @@ int Shell::setUp() {
     models_->setTextureSettings(TextureSettings{texturesFolder_, false});
 
     std::string error;
+    platform::Platform& platform = platform_;
+    frontEnd_.writeFile = [&platform](const std::string& path, std::string_view content) {
+        return writeFileReplacing(
+            platform, path,
+            std::span(reinterpret_cast<const uint8_t*>(content.data()), content.size()));
+    };
     if (!frontEndSetUp(frontEnd_, archive_, image_, startup_.programFolder, error)) {
         platform_.showError(window_.get(), kMessageTitle, error);
         return 1;
@@ -374,8 +381,7 @@ void Shell::loop() {
             platform_.sleepMilliseconds(10);
             continue;
         }
-        // The pilot options (volumes, detail, view distance) are pushed to their users here.
-        audio_.setVolumeOptions(port_->soundVolumeOption(), port_->musicVolumeOption());
+        pushOptions();
         if (mode_ == AppMode::Flight) {
             flightFrame(elapsed);
         } else {
@@ -386,6 +392,25 @@ void Shell::loop() {
         }
         timer_.endIteration();
     }
+}
+
+void Shell::pushOptions() {
+    audio_.setVolumeOptions(port_->soundVolumeOption(), port_->musicVolumeOption());
+    const Options o = port_->pilotOptions();
+    values_.gEffects = o.gEffects;
+    if (renderer_) {
+        applySkySettings(renderer_->sky(), o.highDetail, o.viewDistance);
+    }
+}
+
+void Shell::leaveMission() {
+    const sim::MissionOutcome result = session_->missionResult(port_->campaignMissionFlown());
+    session_->endMission();
+    port_->recordResult(result);
+    if (audioActive_) {
+        audio_.menuMusic();
+    }
+    mode_ = AppMode::FrontEnd;
 }
 
 void Shell::postEndNoticeIfDue() {
@@ -418,11 +443,7 @@ void Shell::flightFrame(int64_t elapsedNs) {
     }
     if (endMissionRequest_) {
         endMissionRequest_ = false;
-        session_->endMission();
-        if (audioActive_) {
-            audio_.menuMusic();
-        }
-        mode_ = AppMode::FrontEnd;
+        leaveMission();
         return;
     }
     const double dt = FrameTimer::frameSeconds(elapsedNs);
@@ -500,6 +521,7 @@ bool Shell::startMission(const std::string& missionId, const sim::MissionOptions
         port_->setHdModelsOption(true);
     }
     applyHdModels();
+    session_->setPassScoreFlag(!options_.directStart && port_->takePassScoreFlag());
     std::string error;
     if (!session_->startMission(missionId, missionOptions, error)) {
         platform_.showError(window_.get(), kMessageTitle, error);

@@ -16,6 +16,7 @@
 #include "app/front_end_port.h"
 #include "app/key_dispatch.h"
 #include "app/launch_options.h"
+#include "app/menu_port.h"
 #include "app/shell_values.h"
 #include "app/startup.h"
 #include "app/video_sound.h"
@@ -53,7 +54,8 @@ public:
     // Set before run(); the defaults stand in for parts that are not there yet.
     void setFlightSession(std::unique_ptr<FlightSession> session) { session_ = std::move(session); }
     void setFlightKeyHandler(FlightKeyHandler* handler) { flightKeyHandler_ = handler; }
-    void setFrontEndPort(FrontEndPort* port) { port_ = port ? port : &defaultPort_; }
+    // The menus unless replaced (null: the menus again).
+    void setFrontEndPort(FrontEndPort* port) { port_ = port ? port : &menuPort_; }
     // Replaces the export run's loaders (by default the shell's model cache and terrain files).
     void setDumptexHooks(DumptexHooks hooks) { dumptexHooks_ = std::move(hooks); }
     // Called once the renderer, model cache, terrain and HUD canvas exist (after set-up, before
@@ -159,6 +161,10 @@ private:
     void postEndNoticeIfDue();
     void setUpGraphics();
     void applyHdModels();
+    // The pilot options to the mixer, the sky and the G overlay, every loop iteration.
+    void pushOptions();
+    // The mission's result to the debriefing; back to the menus.
+    void leaveMission();
     int runViewTest();
     int runTopDown();
     int runFxTest();
@@ -188,8 +194,8 @@ private:
     BitmapFont small320_;
     std::unique_ptr<FlightSession> session_;
     FlightKeyHandler* flightKeyHandler_ = nullptr;
-    FrontEndPort defaultPort_;
-    FrontEndPort* port_ = &defaultPort_;
+    MenuPort menuPort_{frontEnd_};
+    FrontEndPort* port_ = &menuPort_;
     DumptexHooks dumptexHooks_;
     std::function<void(const SceneGraphics&)> graphicsListener_;
     std::string texturesFolder_;

@@ -86,7 +86,7 @@ public:
     FlightTargets& targets() { return *targets_; }
     // The front end's one-shot flag (the last result reached its pass score): read and cleared
     // by the next mission start.
-    void setPassScoreFlag(bool set) { passScoreFlag_ = set; }
+    void setPassScoreFlag(bool set) override { passScoreFlag_ = set; }
     // Whether the caller reads the World's events itself after every step (vtrsim, the sound
     // cues). Otherwise the step discards them, as with audio off.
     void setKeepEvents(bool keep) { keepEvents_ = keep; }
@@ -120,6 +120,9 @@ public:
     void setThrottle(int setting) override;
     void throttleStep(int direction) override;
     int throttleCommand() const override { return world_.flight.throttleCommand; }
+    sim::MissionOutcome missionResult(bool campaignMission) const override {
+        return sim::missionOutcome(world_, campaignMission);
+    }
     void endMission() override {}
 
     // The end-of-mission notice, once per mission, when the goals are all done or the mission
