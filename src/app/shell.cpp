@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <fstream>
+#include <sstream>
+
 #include "app/data_location.h"
 #include "app/flight_selftests.h"
 #include "app/fxtest.h"
+#include "app/menutest.h"
 #include "app/report_file.h"
 #include "app/soundtest.h"
 #include "app/topdown.h"
@@ -96,6 +100,12 @@ int Shell::run() {
     if (options_.autoTest || options_.gearTest || options_.ilsTest || options_.ejectTest ||
         options_.wingTest || options_.createTest) {
         return runFlightSelfTests();
+    }
+    if (options_.menuTest) {
+        return runMenuTest();
+    }
+    if (options_.flowTest) {
+        return runFlowTest();
     }
     // The other scripted self-test runs are not built: their options fall through to a normal
     // run.
@@ -347,6 +357,103 @@ int Shell::runSoundTest() {
         writeFileReplacing(platform_, fileInFolder(startup_.programFolder, kSoundTestReportName),
                            std::span(text, r.report.size()));
     return wrote ? 0 : 1;
+}
+
+int Shell::runMenuTest() {
+    std::vector<MenuTestShot> shots;
+    bool ok = true;
+    for (int n = 0; n < kMenuTestPictures; ++n) {
+        window_->pumpMessages();
+        prepareMenuTestPicture(frontEnd_, n);
+        drawMenuTestPicture(frontEnd_, frame_, n);
+        frame_.present(clientWidth_, clientHeight_, gl_);
+        window_->swapBuffers();
+        const MenuTestShot shot = menuTestShot(n);
+        if (writeFileReplacing(platform_, fileInFolder(startup_.programFolder, shot.file),
+                               frameBmp(frame_))) {
+            shots.push_back(shot);
+        } else {
+            ok = false;
+        }
+    }
+    const std::string report = menuTestReport(shots);
+    ok = writeFileReplacing(
+             platform_, fileInFolder(startup_.programFolder, kMenuTestReportName),
+             std::span(reinterpret_cast<const uint8_t*>(report.data()), report.size())) &&
+         ok;
+    return ok ? 0 : 1;
+}
+
+int Shell::runFlowTest() {
+    ReportFile report(platform_, fileInFolder(startup_.programFolder, kFlowTestReportName));
+    FrontEnd& fe = frontEnd_;
+    // A fresh roster in a save file of its own: the player's pilots are not touched.
+    fe.roster = Roster{};
+    fe.savePath = fileInFolder(startup_.programFolder, kFlowTestSaveName);
+    bool ok = true;
+    auto check = [&](bool passed, const std::string& text) {
+        report.print("%s %s\n", passed ? "ok" : "FAILED", text.c_str());
+        ok = ok && passed;
+        return passed;
+    };
+    auto mission = [&fe] {
+        return fe.hasSelection ? fe.selectedMission.missionId : std::string("none");
+    };
+
+    frontEndAction(fe, 2);
+    for (char c : std::string("flow test"))
+        vtr::frontEndChar(fe, static_cast<uint8_t>(c));
+    frontEndAction(fe, 30);
+    const PilotSlot& pilot = fe.roster.slots[0];
+    check(holdsPilot(pilot) && pilot.name == "FLOW TEST" && fe.roster.currentPilot == 0,
+          "new pilot \"" + pilot.name + "\" in slot 0, campaign " +
+              std::to_string(pilot.campaign + 1));
+    if (!check(fe.screen == kScreenBriefing && fe.campaignIndex == 0,
+               "briefing of the first campaign mission " + mission())) {
+        report.commit();
+        return 1;
+    }
+    frontEndAction(fe, 50);
+    const bool start = frontEndStep(fe) == kStartMission;
+    const std::string id = port_->selectedMissionId();
+    if (!check(start && startMission(id, port_->selectedMissionOptions()),
+               "mission " + id + " started")) {
+        report.commit();
+        return 1;
+    }
+    constexpr int kSteps = 80;
+    for (int k = 0; k < kSteps; ++k) {
+        session_->savePreviousPoses();
+        session_->step(sim::ControlSample{});
+    }
+    check(mode_ == AppMode::Flight, "flew " + std::to_string(kSteps) + " steps");
+    const sim::MissionOutcome result =
+        flowTestOutcome(session_->missionResult(port_->campaignMissionFlown()));
+    session_->endMission();
+    port_->recordResult(result);
+    mode_ = AppMode::FrontEnd;
+    check(fe.screen == kScreenDebriefing,
+          "mission ended with the scripted outcome: score " + std::to_string(result.score) +
+              ", pass score " + std::to_string(passScore(0, 0)));
+    for (const ScreenText& t : debriefingTexts(fe.debrief.result))
+        report.print("   debriefing: %s\n", t.text.c_str());
+    frontEndDraw(fe, frame_);
+    frame_.present(clientWidth_, clientHeight_, gl_);
+    window_->swapBuffers();
+    frontEndAction(fe, 90);
+    check(fe.screen == kScreenBriefing && fe.roster.slots[0].mission == 1,
+          "continue: the pilot is at mission " + std::to_string(fe.roster.slots[0].mission + 1) +
+              ", briefing of " + mission());
+
+    std::ifstream saved(fe.savePath, std::ios::binary);
+    std::stringstream lines;
+    lines << saved.rdbuf();
+    check(saved.good() && lines.str().find("pilot 0 0 1 0 0 FLOW_TEST") != std::string::npos,
+          "saved to " + std::string(kFlowTestSaveName) + ":");
+    std::string line;
+    while (std::getline(lines, line))
+        report.print("   %s\n", line.c_str());
+    return report.commit() && ok ? 0 : 1;
 }
 
 int Shell::normalRun() {

@@ -176,6 +176,8 @@ private:
     class VideoHost;
     // The scripted flight self-tests (one, or all with --autotest); 1 when a check failed.
     int runFlightSelfTests();
+    int runMenuTest();
+    int runFlowTest();
     // Reads the back buffer at the client size into a BMP beside the program.
     bool capturePicture(const std::string& fileName);
 
