@@ -26,7 +26,7 @@ void basePalette(Picture& p) {
     p.setColour(kBlack, {0, 0, 0});
     p.setRamp(1, 6, {25, 30, 40}, {110, 120, 135});
     p.setColour(kWhite, {235, 235, 230});
-    const Rgb text[6] = {{0, 160, 20}, {40, 230, 40},   {255, 200, 0},
+    const Rgb text[6] = {{120, 175, 200}, {60, 230, 60},   {255, 200, 0},
                          {255, 60, 0}, {200, 200, 200}, {120, 200, 255}};
     for (int c = 0; c < 6; ++c)
         for (int s = 0; s < 8; ++s)
@@ -83,6 +83,16 @@ void drawButtonImage(Picture& p, const datakit::MenuButtonDef& d, int x, int y, 
     }
     p.fillRect(x, y, d.w, d.h, face);
     p.frameRect(x, y, d.w, d.h, state == 2 ? kAmber + 30 : kSteel + 18, 1);
+    const std::string label = d.label;
+    if (label == "<" || label == ">") {
+        // The page arrows: a triangle pointing their way.
+        const int cx = x + d.w / 2, cy = y + d.h / 2, s = d.h / 3;
+        if (label == "<")
+            p.fillTriangle(cx - s, cy, cx + s, cy - s, cx + s, cy + s, ink);
+        else
+            p.fillTriangle(cx + s, cy, cx - s, cy - s, cx - s, cy + s, ink);
+        return;
+    }
     p.textCentred(x + d.w / 2, y + (d.h - 7 * (d.h >= 24 ? 2 : 1)) / 2, d.label, ink,
                   d.h >= 24 && Picture::textWidth(d.label, 2) < d.w - 8 ? 2 : 1);
 }
@@ -101,6 +111,55 @@ void putButtons(datakit::ArchiveWriter& archive, datakit::ImageWriter& image) {
     archive.add("BUTTONS.PCX", datakit::encodePcx(sheet.image()));
 }
 
+// The medal strip: four medals of 86 × 184 at x 0, 191, 381 and 571 (a ribbon and a star or
+// cross hanging from it) and the unit citation ribbon of 86 × 30 at x 761. Index 0 is clear.
+void putMedalStrip(datakit::ArchiveWriter& archive) {
+    Picture strip(860, 184);
+    basePalette(strip);
+    strip.setRamp(192, 16, {120, 10, 20}, {230, 40, 50});   // red
+    strip.setRamp(208, 16, {10, 30, 120}, {60, 110, 240});  // blue
+    strip.setRamp(224, 16, {110, 110, 120}, {240, 240, 250}); // silver
+    const int xs[4] = {0, 191, 381, 571};
+    for (int k = 0; k < 4; ++k) {
+        const int x0 = xs[k];
+        // Ribbon: stripes of the medal's colours.
+        for (int x = 0; x < 86; ++x) {
+            const int band = (x * 7 / 86 + k) % 4;
+            const uint8_t c = band == 0   ? static_cast<uint8_t>(192 + 12)
+                              : band == 1 ? static_cast<uint8_t>(208 + 12)
+                              : band == 2 ? static_cast<uint8_t>(kWhite)
+                                          : static_cast<uint8_t>(kAmber + 20 + k);
+            strip.fillRect(x0 + x, 0, 1, 70, c);
+        }
+        strip.frameRect(x0, 0, 86, 70, kBlack, 1);
+        strip.fillRect(x0 + 40, 70, 6, 14, kAmber + 16);
+        // The medal itself: gold, silver or bronze shapes.
+        const int cx = x0 + 43, cy = 128;
+        const uint8_t metal = k == 2 ? static_cast<uint8_t>(224 + 12) : kAmber + 24;
+        const uint8_t edge = k == 2 ? static_cast<uint8_t>(224 + 4) : kAmber + 8;
+        if (k == 0 || k == 3) {
+            strip.fillDisc(cx, cy, 40, edge);
+            strip.fillDisc(cx, cy, 36, metal);
+        }
+        if (k == 1 || k == 3) {
+            strip.fillRect(cx - 36, cy - 10, 72, 20, k == 3 ? static_cast<uint8_t>(208 + 10) : metal);
+            strip.fillRect(cx - 10, cy - 36, 20, 72, k == 3 ? static_cast<uint8_t>(208 + 10) : metal);
+        }
+        if (k != 1) {
+            // A star of two triangles.
+            strip.fillTriangle(cx, cy - 30, cx - 26, cy + 16, cx + 26, cy + 16, k == 3 ? metal : edge);
+            strip.fillTriangle(cx, cy + 30, cx - 26, cy - 16, cx + 26, cy - 16, k == 3 ? metal : edge);
+        }
+        strip.fillDisc(cx, cy, 8, kWhite);
+    }
+    // The unit citation: a framed ribbon of three bands.
+    strip.fillRect(761, 0, 86, 30, static_cast<uint8_t>(208 + 12));
+    strip.fillRect(761, 10, 86, 10, static_cast<uint8_t>(192 + 12));
+    strip.fillRect(761 + 38, 0, 10, 30, kAmber + 26);
+    strip.frameRect(761, 0, 86, 30, kAmber + 30, 2);
+    archive.add("MSTRIP.PCX", datakit::encodePcx(strip.image()));
+}
+
 // ---- screens -------------------------------------------------------------------------------
 
 void putScreens(datakit::ArchiveWriter& archive) {
@@ -112,7 +171,7 @@ void putScreens(datakit::ArchiveWriter& archive) {
         {"MAIN.PCX", "VTR NATIVE"},          {"Q_LOGO.PCX", "QUICK MISSIONS"},
         {"NC_LOGO.PCX", "NEW PILOT"},        {"CC_LOGO.PCX", "CONTINUE"},
         {"MLOGO.PCX", "BRIEFING"},           {"MISSMAP.PCX", "MISSION MAP"},
-        {"OPT_LOGO.PCX", "OPTIONS"},         {"PLYRSTAT.PCX", "PILOT RECORD"},
+        {"OPT_LOGO.PCX", "OPTIONS"},         {"PLYRSTAT.PCX", "MISSION RECORD"},
         {"MOOPTS.PCX", "MORE OPTIONS"},      {"ENEMY.PCX", "EDITOR: ENEMY"},
         {"FRIENDLY.PCX", "EDITOR: FRIENDS"}, {"MED_TEST.PCX", "MEDALS"},
     };
@@ -145,6 +204,9 @@ void putScreens(datakit::ArchiveWriter& archive) {
             if (name == "OPT_LOGO.PCX") {
                 p.text(60, 156, "DETAIL", kSteel + 24, 1);
                 p.text(60, 190, "VIEW DISTANCE", kSteel + 24, 1);
+                p.text(60, 224, "RESOLUTION", kSteel + 24, 1);
+                p.text(60, 258, "TEXTURES", kSteel + 24, 1);
+                p.text(60, 292, "SHADOWS", kSteel + 24, 1);
                 p.text(60, 356, "EFFECTS VOLUME", kSteel + 24, 1);
                 p.text(60, 390, "MUSIC VOLUME", kSteel + 24, 1);
                 p.fillRect(250, 358, 322, 8, kEdge);
@@ -164,17 +226,7 @@ void putScreens(datakit::ArchiveWriter& archive) {
         }
         archive.add(name, datakit::encodePcx(p.image()));
     }
-    // The medal strip: six ribbons side by side.
-    Picture strip(320, 40);
-    basePalette(strip);
-    for (int k = 0; k < 6; ++k) {
-        for (int x = 0; x < 50; ++x)
-            strip.fillRect(
-                k * 53 + x, 4, 1, 32,
-                static_cast<uint8_t>((x / 6 + k) % 3 == 0 ? kAmber + 28 : kSteel + (k * 5) % 30));
-        strip.frameRect(k * 53, 4, 50, 32, kBlack, 1);
-    }
-    archive.add("MSTRIP.PCX", datakit::encodePcx(strip.image()));
+    putMedalStrip(archive);
 
     Picture cursor(16, 16);
     basePalette(cursor);
@@ -228,23 +280,23 @@ void putIcons(datakit::ArchiveWriter& archive) {
     }
 }
 
-// The fonts: the built-in 5 × 7 letters; the menus' font is drawn twice as large, shaded
-// from the top row down.
+// The fonts: the built-in 5 × 7 letters; the menus' font is the same letters in bold (one column
+// wider), shaded from the top row down, so that it fits the menus' 10-pixel lines.
 void putFonts(datakit::ArchiveWriter& archive) {
-    std::vector<datakit::FontGlyph> big;
+    std::vector<datakit::FontGlyph> bold;
     for (const datakit::FontGlyph& g : datakit::builtinFontGlyphs()) {
         datakit::FontGlyph b;
         b.code = g.code;
         for (const std::string& row : g.rows) {
-            std::string wide;
-            for (char c : row)
-                wide += std::string(2, c);
-            b.rows.push_back(wide);
-            b.rows.push_back(wide);
+            std::string wide = row + ".";
+            for (size_t x = 0; x < row.size(); ++x)
+                if (row[x] == '#')
+                    wide[x + 1] = '#';
+            b.rows.push_back(g.code == ' ' ? row : wide);
         }
-        big.push_back(b);
+        bold.push_back(b);
     }
-    datakit::FontPicture fat = datakit::makeFontPicture(big, 14);
+    datakit::FontPicture fat = datakit::makeFontPicture(bold, datakit::kBuiltinFontHeight);
     // Shade the ink: the top rows are brightest (values 8..15 give the shade).
     for (int y = 0; y < fat.height; ++y)
         for (int x = 0; x < fat.picture.width; ++x) {
@@ -252,7 +304,7 @@ void putFonts(datakit::ArchiveWriter& archive) {
                 fat.picture.pixels[static_cast<size_t>(y) * static_cast<size_t>(fat.picture.width) +
                                    static_cast<size_t>(x)];
             if (v >= 3)
-                v = static_cast<uint8_t>(15 - std::min(7, y / 2));
+                v = static_cast<uint8_t>(15 - std::min(7, y));
         }
     archive.add("FATFNT.BMP", datakit::encodeBmp8(fat.picture));
     archive.add("SMALL640.BMP", datakit::builtinFontBmp());
