@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The menus as a player uses them: the real program in a real X window (Xvfb, SDL's x11 driver),
+# driven with mouse clicks on the buttons' screen positions. Main menu -> options -> lower the
+# music volume -> done (the roster is saved) -> exit with code 0; the save file holds the change
+# and the next start reads it. Skips (exit 77) only when Xvfb is not installed.
+#   menu_clicks.sh VTRNATIVE VTRDEMO WORK
+set -u
+game_src=$1 demo=$2 work=$3
+
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "skipped: Xvfb is not installed"
+  exit 77
+fi
+command -v xdotool >/dev/null 2>&1 || { echo "xdotool is not installed (scripts/deps linux)"; exit 1; }
+
+fail() { echo "FAILED: $*"; exit 1; }
+
+rm -rf "$work" && mkdir -p "$work/game" || fail "cannot make $work"
+"$demo" "$work/data" >/dev/null || fail "vtrdemo"
+cp "$game_src" "$work/game/" || fail "copy"
+game="$work/game/$(basename "$game_src")"
+save="$work/game/vtrnative.sav"
+
+display=""
+for n in $(seq 71 140); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || fail "no free X display number"
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+export DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+
+# Starts the game and waits for its window; sets wid and the window's geometry.
+start_game() {
+  (cd "$work/game" && exec timeout 180 "$game" --res "$work/data/RESOURCE.RES" --nointro) &
+  game_pid=$!
+  wid=""
+  for _ in $(seq 300); do
+    wid=$(xdotool search --name "native rebuild" 2>/dev/null | head -n 1)
+    [ -n "$wid" ] && break
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window showed"
+    sleep 0.2
+  done
+  [ -n "$wid" ] || fail "no game window"
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  # Let the first menu frames come up.
+  sleep 2
+}
+
+# A click at a point of the 640 x 480 menu frame, mapped through the letterboxed 4:3 area.
+click() {
+  local fx=$1 fy=$2 w43 h43 x y
+  if [ $((HEIGHT * 4)) -lt $((WIDTH * 3)) ]; then
+    w43=$((HEIGHT * 4 / 3)); h43=$HEIGHT
+  else
+    w43=$WIDTH; h43=$((WIDTH * 3 / 4))
+  fi
+  x=$(((WIDTH - w43) / 2 + fx * w43 / 640))
+  y=$(((HEIGHT - h43) / 2 + fy * h43 / 480))
+  xdotool mousemove --window "$wid" "$x" "$y"
+  sleep 0.4
+  xdotool mousedown 1
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.6
+}
+
+wait_game() {
+  local rc
+  for _ in $(seq 300); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  wait "$game_pid"
+  rc=$?
+  game_pid=""
+  [ "$rc" -eq 0 ] || fail "the game ended with exit code $rc"
+}
+
+opt_line() { grep '^opt ' "$save" 2>/dev/null; }
+
+# Button centres of the demo's layout: main menu OPTIONS and EXIT, the options screen's
+# music-volume lowering area and DONE.
+options=(320 322) exit_button=(320 402) music_down=(230 396) done_button=(188 452)
+
+start_game
+click "${options[@]}"
+click "${music_down[@]}"
+click "${done_button[@]}"
+[ "$(opt_line)" = "opt 100 70 100 1 1 0 1 0" ] || fail "after done: save file [$(cat "$save" 2>/dev/null)]"
+click "${exit_button[@]}"
+wait_game
+echo "first run: $(opt_line)"
+
+# The next start reads the change: lowering again gives 60 (not 70 from the default 80).
+start_game
+click "${options[@]}"
+click "${music_down[@]}"
+click "${done_button[@]}"
+click "${exit_button[@]}"
+wait_game
+[ "$(opt_line)" = "opt 100 60 100 1 1 0 1 0" ] || fail "second run: save file [$(cat "$save")]"
+echo "second run: $(opt_line)"
+echo "menu clicks: options changed, saved, read back at the next start"
