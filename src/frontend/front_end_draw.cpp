@@ -13,6 +13,7 @@ namespace vtr {
 namespace {
 
 constexpr int kWide = 640;  // no width limit
+constexpr uint32_t kButtonFace = 0xFF302418u;  // the editor's text buttons: dark slate
 
 // Image offsets of the texts the screens read in place.
 constexpr uint32_t kLoadingText = 70309;
@@ -229,7 +230,12 @@ void drawOptions(FrontEnd& fe, Frame640& f) {
 
 void drawMoreOptions(FrontEnd& fe, Frame640& f) {
     const Options& o = fe.roster.options;
-    slider(f, buttonWithAction(fe, 413), o.controller != 0 ? 100 : 0);
+    // The controller "bar" is its name; a thin line under it shows the side chosen.
+    if (const Button* bar = buttonWithAction(fe, 413)) {
+        f.fillRect(bar->hitX, bar->hitY + bar->hitH - 2, bar->hitW, 2, f.textColour(1, 0));
+        f.fillRect(o.controller != 0 ? bar->hitX + bar->hitW / 2 : bar->hitX,
+                   bar->hitY + bar->hitH - 2, bar->hitW / 2, 2, f.textColour(3, 7));
+    }
     centred(fe, f, 499, 123, o.controller != 0 ? "JOYSTICK / GAMEPAD" : "NO JOYSTICK", 5);
     choiceAt(fe, f, 411, "-", false);
     choiceAt(fe, f, 412, "+", false);
@@ -277,11 +283,11 @@ void drawEditor(FrontEnd& fe, Frame640& f) {
     }
     for (const EditorSpinner& s : editorSpinners(fe.screen)) {
         if (s.lowering)
-            choice(fe, f, s.x, s.y, kEditorArrowSize, kEditorArrowSize, "<", false);
+            choice(fe, f, s.x, s.y, kEditorArrowSize, kEditorArrowSize, "-", false);
         const int tx = s.x + kEditorArrowSize + 2;
         centred(fe, f, tx + s.textW / 2, s.y + (kEditorArrowSize - fe.font.height) / 2,
                 "~2" + editorValueText(q, s.value));
-        choice(fe, f, tx + s.textW + 2, s.y, kEditorArrowSize, kEditorArrowSize, ">", false);
+        choice(fe, f, tx + s.textW + 2, s.y, kEditorArrowSize, kEditorArrowSize, "+", false);
     }
     if (!editorStartAllowed(q))
         centred(fe, f, 320, 396,
@@ -308,7 +314,7 @@ void drawTextButton(FrontEnd& fe, Frame640& f, const Button& b, bool lit) {
             return;
     }
     const uint32_t edge = f.textColour(lit ? 3 : 5, lit ? 7 : 3);
-    f.fillRect(b.hitX, b.hitY, b.hitW, b.hitH, 0xFF000000u | f.textColour(5, 0) / 4);
+    f.fillRect(b.hitX, b.hitY, b.hitW, b.hitH, kButtonFace);
     f.fillRect(b.hitX, b.hitY, b.hitW, 1, edge);
     f.fillRect(b.hitX, b.hitY + b.hitH - 1, b.hitW, 1, edge);
     f.fillRect(b.hitX, b.hitY, 1, b.hitH, edge);
