@@ -579,7 +579,10 @@ void Shell::frontEndFrame() {
     if (!Frame640::windowToFrame(mouseX_, mouseY_, clientWidth_, clientHeight_, fx, fy)) {
         fx = fy = -1;
     }
-    port_->setMouse(fx, fy, mouseButton_);
+    // A press released within the same frame still counts as one frame held, so that a quick
+    // click on a slow frame is not lost.
+    port_->setMouse(fx, fy, mouseButton_ || mousePressed_);
+    mousePressed_ = false;
     if (port_->fullscreenOption() != fullscreen_) {
         toggleFullscreen();
     }
@@ -688,6 +691,7 @@ void Shell::onMouseButton(bool down) {
         return;
     }
     mouseButton_ = down;
+    mousePressed_ = mousePressed_ || down;
     if (window_) {
         window_->setMouseCapture(down);
     }

@@ -223,6 +223,7 @@ private:
     int mouseX_ = 0;
     int mouseY_ = 0;
     bool mouseButton_ = false;
+    bool mousePressed_ = false;  // pressed since the last front-end frame
     bool startRequest_ = false;
     bool appliedHdModels_ = false;
     int lastSelection_ = 0;

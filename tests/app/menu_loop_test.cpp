@@ -66,11 +66,11 @@ protected:
             w.onPump = [&](FakeWindow& window) {
                 platform.clockNs += kFrameNs;
                 seen.push_back({shell.appMode(), shell.frontEnd().screen, window.fullscreen});
+                // A quick click: pressed and released within one frame.
                 if (auto c = clicks.find(window.pumps); c != clicks.end()) {
                     window.listener->onMouseMove(160 + c->second.first * 3 / 2,
                                                  c->second.second * 3 / 2);
                     window.listener->onMouseButton(true);
-                } else if (clicks.count(window.pumps - 1)) {
                     window.listener->onMouseButton(false);
                 }
                 auto [first, last] = keys.equal_range(window.pumps);

@@ -12,6 +12,7 @@ if ! command -v Xvfb >/dev/null 2>&1; then
   exit 77
 fi
 command -v xdotool >/dev/null 2>&1 || { echo "xdotool is not installed (scripts/deps linux)"; exit 1; }
+command -v import >/dev/null 2>&1 || { echo "ImageMagick's import is not installed (scripts/deps linux)"; exit 1; }
 
 fail() { echo "FAILED: $*"; exit 1; }
 
@@ -52,8 +53,17 @@ start_game() {
   done
   [ -n "$wid" ] || fail "no game window"
   eval "$(xdotool getwindowgeometry --shell "$wid")"
-  # Let the first menu frames come up.
-  sleep 2
+  # The main menu is up once the middle of the window is no longer black (its panel).
+  local pixel=""
+  for _ in $(seq 600); do
+    pixel=$(import -window "$wid" -crop "1x1+$((WIDTH / 2))+$((HEIGHT / 2))" txt:- 2>/dev/null |
+            grep -o '#[0-9A-F]\{6\}' | head -n 1)
+    [ -n "$pixel" ] && [ "$pixel" != "#000000" ] && break
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its menus showed"
+    sleep 0.2
+  done
+  [ -n "$pixel" ] && [ "$pixel" != "#000000" ] || fail "the menus did not show"
+  sleep 0.5
 }
 
 # A click at a point of the 640 x 480 menu frame, mapped through the letterboxed 4:3 area.
@@ -96,6 +106,8 @@ start_game
 click "${options[@]}"
 click "${music_down[@]}"
 click "${done_button[@]}"
+# The save is written as the frame after the click runs; allow a slow frame.
+for _ in $(seq 50); do [ "$(opt_line)" = "opt 100 70 100 1 1 0 1 0" ] && break; sleep 0.2; done
 [ "$(opt_line)" = "opt 100 70 100 1 1 0 1 0" ] || fail "after done: save file [$(cat "$save" 2>/dev/null)]"
 click "${exit_button[@]}"
 wait_game
