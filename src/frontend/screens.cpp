@@ -457,18 +457,20 @@ void frontEndMouse(FrontEnd& fe, int x, int y, bool button) {
 }
 
 int frontEndStep(FrontEnd& fe) {
-    const std::vector<Button>* list = &currentButtons(fe);
     if (fe.clicked) {
         fe.clicked = false;
-        if (fe.hovered >= 0 && static_cast<size_t>(fe.hovered) < list->size()) {
-            const Button& b = (*list)[static_cast<size_t>(fe.hovered)];
+        const std::vector<Button>& list = currentButtons(fe);
+        if (fe.hovered >= 0 && static_cast<size_t>(fe.hovered) < list.size()) {
+            const Button& b = list[static_cast<size_t>(fe.hovered)];
             if (!b.disabled)
                 frontEndAction(fe, b.action);
         }
-    } else if (fe.buttonDown && fe.hovered >= 0 &&
-               static_cast<size_t>(fe.hovered) < list->size()) {
-        // Held: the map scrolls and the sliders follow the mouse.
-        const Button& b = (*list)[static_cast<size_t>(fe.hovered)];
+    }
+    // Held: the map scrolls and the sliders follow the mouse. A screen change above cleared
+    // the hover, so nothing of the old screen runs here.
+    const std::vector<Button>& list = currentButtons(fe);
+    if (fe.buttonDown && fe.hovered >= 0 && static_cast<size_t>(fe.hovered) < list.size()) {
+        const Button& b = list[static_cast<size_t>(fe.hovered)];
         const bool scroll = fe.screen == kScreenMap && b.kind == kButtonArea;
         const bool drag = (fe.screen == kScreenOptions || fe.screen == kScreenMoreOptions) &&
                           (b.action == 402 || b.action == 405 || b.action == 408 ||

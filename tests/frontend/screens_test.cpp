@@ -348,10 +348,11 @@ TEST(MenuScreens, MapScrollsWithKeysAndHeldAreas) {
     vtr::frontEndKey(m.fe, kVkRight);
     EXPECT_EQ(m.fe.mapScrollX, 8);
     m.fe.mapScrollY = 100;
-    vtr::frontEndMouse(m.fe, 250, 470, true);  // the lower edge scrolls down while held
+    // The lower edge scrolls down while held; the press frame runs the click and the hold.
+    vtr::frontEndMouse(m.fe, 250, 470, true);
     for (int k = 0; k < 3; ++k)
         vtr::frontEndStep(m.fe);
-    EXPECT_EQ(m.fe.mapScrollY, 124);
+    EXPECT_EQ(m.fe.mapScrollY, 132);
     m.fe.mapScrollY = 540;
     vtr::frontEndStep(m.fe);
     EXPECT_EQ(m.fe.mapScrollY, vtr::kMapScrollMaxY);
