@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "datakit/sky_writer.h"
+#include "demodata/demo_briefings.h"
 #include "demodata/demo_front_end.h"
 #include "demodata/demo_image.h"
 #include "demodata/demo_missions.h"
@@ -20,6 +21,7 @@ void buildDemo(datakit::ArchiveWriter& archive, datakit::ImageWriter& image) {
     putDemoTerrainSets(archive);
     putDemoModels(archive);
     putDemoMissions(archive);
+    putDemoBriefings(archive);
     datakit::putSkyPictures(archive, 128, 32, 64);
     putDemoSounds(archive);
     putDemoSongs(archive);
