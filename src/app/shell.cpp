@@ -153,12 +153,6 @@ int Shell::setUp() {
     models_->setTextureSettings(TextureSettings{texturesFolder_, false});
 
     std::string error;
-    platform::Platform& platform = platform_;
-    frontEnd_.writeFile = [&platform](const std::string& path, std::string_view content) {
-        return writeFileReplacing(
-            platform, path,
-            std::span(reinterpret_cast<const uint8_t*>(content.data()), content.size()));
-    };
     if (!frontEndSetUp(frontEnd_, archive_, image_, startup_.programFolder, error)) {
         platform_.showError(window_.get(), kMessageTitle, error);
         return 1;
