@@ -22,12 +22,8 @@ cp "$game_src" "$work/game/" || fail "copy"
 game="$work/game/$(basename "$game_src")"
 save="$work/game/vtrnative.sav"
 
-display=""
-for n in $(seq 71 140); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || fail "no free X display number"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb chooses a free display number itself and writes it once it accepts connections.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display.txt" >/dev/null 2>&1 &
 xvfb=$!
 game_pid=""
 cleanup() {
@@ -36,9 +32,14 @@ cleanup() {
   wait 2>/dev/null
 }
 trap cleanup EXIT
-export DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+for _ in $(seq 600); do
+  [ -s "$work/display.txt" ] && break
+  kill -0 "$xvfb" 2>/dev/null || fail "Xvfb did not start"
+  sleep 0.1
+done
+[ -s "$work/display.txt" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display.txt")" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=detect_leaks=0
 
 # Starts the game and waits for its window; sets wid and the window's geometry.
 start_game() {
