@@ -10,6 +10,7 @@ void UnitGrid::finish(double minCell) {
     while (size < kWorldSize / 8 && (size < minCell || size < maxReach_ + kMargin))
         size *= 2;
     cellSize_ = size;
+    inverseCell_ = 1.0 / size;  // a power of two: multiplying by it divides exactly
     const auto maxSide = static_cast<int64_t>(std::min(256.0, kWorldSize / size));
     int32_t shift = 3;
     while ((int64_t{1} << shift) < maxSide &&
@@ -21,8 +22,8 @@ void UnitGrid::finish(double minCell) {
     const size_t cells = static_cast<size_t>(side * side);
     cellStart_.assign(cells + 1, 0);
     auto cellOf = [&](const Entry& e) {
-        const int64_t col = static_cast<int64_t>(e.x / size) & mask;
-        const int64_t row = static_cast<int64_t>(e.z / size) & mask;
+        const int64_t col = static_cast<int64_t>(e.x * inverseCell_) & mask;
+        const int64_t row = static_cast<int64_t>(e.z * inverseCell_) & mask;
         return static_cast<size_t>((col << shift_) | row);
     };
     for (const Entry& e : entries_)
@@ -43,6 +44,8 @@ void UnitGrid::moved(const Unit& u, int32_t index) {
         entryOf_[static_cast<size_t>(index)] < 0)
         return;
     const Entry& e = entries_[static_cast<size_t>(entryOf_[static_cast<size_t>(index)])];
+    if (u.x == e.x && u.z == e.z)
+        return;
     double d = kWorldSize;  // a position that cannot be binned any more: every query is full
     if (std::fabs(u.x) < kCoordLimit && std::fabs(u.z) < kCoordLimit)
         d = std::max(std::fabs(wrapDelta(wrapCoord(u.x), e.x)),
@@ -58,8 +61,8 @@ bool UnitGrid::columns(double v, double reach, int64_t& first, int64_t& count) c
     if (!(std::fabs(v) < kCoordLimit) || !(reach < kWorldSize))
         return false;
     const double w = wrapCoord(v);
-    const int64_t lo = floorToInt((w - reach) / cellSize_);
-    const int64_t hi = floorToInt((w + reach) / cellSize_);
+    const int64_t lo = floorToInt((w - reach) * inverseCell_);
+    const int64_t hi = floorToInt((w + reach) * inverseCell_);
     if (hi - lo + 1 >= side)
         return false;
     first = lo;

@@ -77,6 +77,7 @@ private:
     std::vector<int32_t> entryOf_;    // entry of each unit index, −1 when not binned
     mutable std::vector<int32_t> scratch_;
     double cellSize_ = 16;
+    double inverseCell_ = 1.0 / 16;
     double maxReach_ = 0;
     double drift_ = 0;  // farthest a binned unit has moved since the build
     bool live_ = false;

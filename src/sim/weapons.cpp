@@ -724,19 +724,20 @@ void guidedStep(World& w, size_t index, bool& heatGridBuilt) {
     damage(w, idx, type.damage, World::position(u), owner);
 }
 
+}  // namespace
+
 // Units that a missile, bomb or bullet can hit, boxed by their radius.
-void buildContactGrid(World& w) {
-    w.contactGrid.build(
-        w.units,
+void World::buildContactGrid() {
+    contactGrid.build(
+        units,
         [](const Unit& u, int32_t) { return !u.destroyed && u.category != kCategoryScenery; },
         [](const Unit& u) { return u.radius; });
 }
 
-}  // namespace
-
 void World::missileStep() {
     // Units stand still while missiles fly, so one index serves the whole walk.
-    buildContactGrid(*this);
+    if (!contactGridKept)
+        buildContactGrid();
     bool heatGridBuilt = false;
     // Indexed walk: damage may reach code that appends to the list.
     for (size_t i = 0; i < missiles.size(); ++i) {
@@ -769,7 +770,8 @@ void World::missileStep() {
 }
 
 void World::bulletStep() {
-    buildContactGrid(*this);
+    if (!contactGridKept)
+        buildContactGrid();
     for (size_t i = 0; i < bullets.size(); ++i) {
         for (int half = 0; half < 2 && bullets[i].life > 0; ++half) {
             Bullet& b = bullets[i];

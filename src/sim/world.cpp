@@ -467,8 +467,13 @@ void World::step(const ControlSample& sample) {
     }
     groundAirDefence();
     searchGrid.release();
+    // Nothing moves the units while missiles and bullets fly; those destroyed on the way stay
+    // in the index, and the hit tests pass them by.
+    buildContactGrid();
+    contactGridKept = true;
     missileStep();
     bulletStep();
+    contactGridKept = false;
     if (stepCount % 8 == 0)
         evaluateGoals();
     expireNotices();

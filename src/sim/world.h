@@ -133,6 +133,9 @@ public:
     UnitGrid contactGrid;   // units a weapon can hit
     UnitGrid aircraftGrid;  // airborne aircraft, for the heat seekers' search
     UnitGrid searchGrid;    // every unit, for the searches of the unit behaviour and air defence
+    // Set by the step while the contact index it built serves both the missiles and the bullets;
+    // called on their own, each builds its own.
+    bool contactGridKept = false;
 
     // Calls visit(index), in no set order, for at least every unit that may lie within reach of
     // (x, z) in x and z: through the search index while the step keeps it, else every unit.
@@ -193,6 +196,7 @@ public:
     bool aiBridgeRunsUnit(int32_t index) const;
     void nativeUnitUpdate(int32_t index);
     void groundAirDefence();
+    void buildContactGrid();
     void missileStep();
     void bulletStep();
     void evaluateGoals();
