@@ -9,6 +9,7 @@
 #include "render/scene_renderer.h"
 #include "render/terrain_map.h"
 #include "render/time_of_day.h"
+#include "sim/ai/ai_bridge.h"
 #include "sim/flight_model.h"
 #include "sim/torus.h"
 #include "sim/undercarriage.h"
@@ -43,8 +44,9 @@ bool WorldSession::startMission(const std::string& missionId, const sim::Mission
     if (graphics_.renderer) {
         applyTimeOfDay(graphics_.renderer->sky(), timeOfDay_);
     }
-    // TODO(ai bridge): attach the bridge here when options_.useAiBridge, then restart again so
-    // that it is marked for rebuilding with the mission's units.
+    // The bridge builds its records from the restarted World at its first step.
+    if (options_.useAiBridge)
+        sim::attachAiBridge(world_);
     if (taxiDump_)
         taxiDump_(world_, missionId_);
     preloadModels();

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "sim/ai/ai_bridge.h"
 #include "sim/torus.h"
 #include "sim/world.h"
 
@@ -122,8 +123,8 @@ void activateGroup(World& world, int32_t group) {
             u.aiState = 1;
             u.taxiIndex = world.nearestTaxiNode(u);
         }
-        // With the bytecode AI attached, its bridge is to hear of the activation here; the
-        // bridge does not exist yet.
+        if (world.aiBridge)
+            world.aiBridge->activate(world, static_cast<int32_t>(i));
     }
 }
 
@@ -133,10 +134,13 @@ void unitCommand(World& world, const Goal& goal) {
             activateGroup(world, goal.actionArg);
             break;
         case kCommandActivateUnit:
-            for (Unit& u : world.units) {
+            for (size_t i = 0; i < world.units.size(); ++i) {
+                Unit& u = world.units[i];
                 if (u.id == goal.actionArg) {
                     u.holdFire = 0;
                     u.armed = 1;
+                    if (world.aiBridge)
+                        world.aiBridge->activate(world, static_cast<int32_t>(i));
                 }
             }
             break;

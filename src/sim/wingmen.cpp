@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "sim/ai/ai_bridge.h"
 #include "sim/ai/target_search.h"
 #include "sim/torus.h"
 #include "sim/world.h"
@@ -81,8 +82,9 @@ bool isWingman(const World& world, int32_t unit) {
 }
 
 bool wingmanCommand(World& world, int32_t n) {
-    // The bytecode AI's bridge, when it is attached, takes the command itself; until it exists
-    // every command is the native one.
+    // The bytecode AI's bridge, when it is attached, takes the command itself.
+    if (world.aiBridge)
+        return world.aiBridge->wingmanCommand(world, n);
     bool anyWingman = false;
     int32_t chosen = 0;  // the acknowledgement the last wingman chose
     const auto count = static_cast<int32_t>(world.units.size());

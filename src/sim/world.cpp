@@ -479,10 +479,4 @@ void World::step(const ControlSample& sample) {
     expireNotices();
 }
 
-// The AI bridge is attached only with the legacy AI option, which arrives with the bytecode AI.
-void World::aiBridgeStep() {}
-bool World::aiBridgeRunsUnit(int32_t) const {
-    return false;
-}
-
 }  // namespace sim

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -124,7 +125,8 @@ public:
     // startMission) is used, and when that is empty too every query gives 0.
     const HeightField* heights = nullptr;
     HeightField terrain;
-    AiBridge* aiBridge = nullptr;
+    // The legacy AI, attached at mission start with the option that asks for it.
+    std::shared_ptr<AiBridge> aiBridge;
     bool aiBridgeRebuild = false;
 
     std::mt19937 rng{1996};
