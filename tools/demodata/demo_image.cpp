@@ -2,6 +2,7 @@
 
 #include "datakit/ai_tables_writer.h"
 #include "datakit/hud_texts_writer.h"
+#include "demodata/demo_ai.h"
 #include "demodata/flight_tables.h"
 
 namespace demodata {
@@ -14,6 +15,7 @@ void putDemoImage(datakit::ImageWriter& image) {
     hud.missionWon = "MISSION ACCOMPLISHED - PRESS ESC";
     hud.missionFailed = "MISSION FAILED - PRESS ESC";
     datakit::putHudTexts(image, hud);
+    putDemoAi(image);
 }
 
 }  // namespace demodata
