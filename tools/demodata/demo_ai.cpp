@@ -109,6 +109,25 @@ wrap:   LDF R0, COUNT
 wrap_ok:
         RET
 
+; Leaders and single aircraft look for targets themselves (byte 248 is the top byte of the
+; word at 245).
+own_search:
+        LDF R0, 245
+        LDR R1, 0x100
+        SHL R1, 16
+        CMP R0, R1
+        JCLR 1, own_done
+        ADD R0, R1
+        STF R0, 245
+own_done:
+        RET
+
+; Zero flag set on every 64th step: the step counter is the top byte of the word at 108.
+every64:
+        LDF R0, 108
+        SHL R0, 2
+        RET
+
 ; No turn targets.
 clear_turns:
         LDR R0, 0x8000
@@ -121,10 +140,14 @@ clear_turns:
 ; ---- taxi: node to node, the runway start hands over to the take-off ----
 taxi:   CALL init
         STATE 1
-tx:     TAXIHOLD
-        JSET 1, tx_node
+tx:     STEERTAXI               ; turn toward the next node first, nearly on the spot
+        JSET 1, tx_run
         END
         JMP tx
+tx_run: TAXIHOLD                ; then roll to it and stop there
+        JSET 1, tx_node
+        END
+        JMP tx_run
 tx_node:
         LEADER
         END
@@ -143,10 +166,8 @@ to_roll:
         JSET 1, to_climb
         END
         JMP to_roll
-to_climb:
+to_climb:                       ; no speed change here: its terrain check would see the runway
         MANEUVER
-        VMAX 1
-        SPD
         AGL R0
         LDR R1, 150
         SHL R1, 16
@@ -161,6 +182,7 @@ to_wait:
 airstart:
         CALL init
         FORM
+        CALL own_search
         VMAX 1
 rt:     LDF R0, ROUTESTART
         LDR R1, 0
@@ -169,9 +191,11 @@ rt:     LDF R0, ROUTESTART
         ROUTE
         JSET 1, rt_point
         CALL chk
+        CALL every64
+        JCLR 0x40, rt_on
         TGT
         JCLR 1, attack
-        END
+rt_on:  END
         JMP rt
 rt_point:
         CALL chk
@@ -184,6 +208,8 @@ straight:
         LEVEL
         SPD
         CALL chk
+        CALL every64
+        JCLR 0x40, rt_on
         TGT
         JCLR 1, attack
         END

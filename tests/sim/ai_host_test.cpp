@@ -1,0 +1,399 @@
+// The legacy AI host and bridge: conversions, the virtual address ranges, native operations on
+// a record, the copy of the World in and out, goal events and wingman commands.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "data/legacy_image.h"
+#include "datakit/ai_program_writer.h"
+#include "datakit/legacy_tables_writer.h"
+#include "sim/ai/ai_bridge.h"
+#include "sim/ai/ai_fixed.h"
+#include "sim/ai/o_host.h"
+#include "sim/wingmen.h"
+#include "sim/world.h"
+
+namespace {
+
+using sim::AiRegisters;
+using sim::OUnit;
+
+std::vector<uint8_t> aiImage() {
+    datakit::ImageWriter w;
+    datakit::putLegacyTables(w, datakit::defaultTables());
+    datakit::putAiTrigTables(w);
+    datakit::putAiSkillFactors(w, {});
+    return w.build();
+}
+
+TEST(AiFixed, ConversionsBothWays) {
+    EXPECT_EQ(sim::toFixedCoord(1.5), 0x18000u);
+    EXPECT_EQ(sim::toFixedCoord(65535.5), 0xFFFF8000u);
+    EXPECT_EQ(sim::toFixedCoord(-0.5), 0xFFFF8000u) << "x and z wrap on 32 bits";
+    EXPECT_EQ(sim::toFixedCoord(65536.0), 0u);
+    EXPECT_EQ(sim::toFixedHeight(-2.25), -147456);
+    EXPECT_EQ(sim::toFixedHeight(1e12), INT32_MAX);
+    EXPECT_EQ(sim::toLegacyAngle(std::numbers::pi / 2), 0x800000u);
+    EXPECT_EQ(sim::toLegacyAngle(-std::numbers::pi / 2), 0x1800000u);
+    EXPECT_EQ(sim::toLegacyAngle(std::nan("")), 0u);
+    EXPECT_DOUBLE_EQ(sim::toRadians(0x800000), std::numbers::pi / 2);
+    EXPECT_DOUBLE_EQ(sim::toRadians(0x1000000), -std::numbers::pi) << "into [-pi, pi)";
+    EXPECT_DOUBLE_EQ(sim::toRadians(0x1800000), -std::numbers::pi / 2);
+    for (double r : {0.0, 0.3, -2.9, 3.1}) {
+        EXPECT_NEAR(sim::toRadians(sim::toLegacyAngle(r)), r, 1e-7);
+        EXPECT_NEAR(sim::toFixedCoord(r + 100) / 65536.0, r + 100, 1e-5);
+    }
+    EXPECT_EQ(sim::wrapAngle(0x1FFFFFF), -1);
+    EXPECT_EQ(sim::wrapAngle(0x10 - 0x20), -0x10);
+    EXPECT_EQ(sim::dist3(0, 0, 0), 1);
+    EXPECT_EQ(sim::dist3(-100, 0, 0), 100);
+    EXPECT_EQ(sim::dist3(100, 40, -20), 100 + ((40 + 20) * 5 >> 4));
+}
+
+TEST(AiFixed, TableTrigonometry) {
+    const std::vector<uint8_t> bytes = aiImage();
+    const sim::ImageView v{bytes};
+    EXPECT_EQ(v.sine(0), 0);
+    EXPECT_EQ(v.sine(0x800000), 65536);
+    EXPECT_EQ(v.cosine(0), 65536);
+    EXPECT_NEAR(v.sine(0x400000), 46341, 2);
+    // Bearing 0 along +z, 90° toward +x.
+    EXPECT_EQ(v.bearing(0, 100), 0u);
+    EXPECT_EQ(v.bearing(100, 0), 0x800000u);
+    EXPECT_EQ(v.bearing(0, -100), 0x1000000u);
+    EXPECT_EQ(v.bearing(-100, 0), 0x1800000u);
+    EXPECT_EQ(v.bearing(100, 100), 0x400000u);
+    EXPECT_NEAR(sim::wrapAngle(v.bearing(-100, 100)), -0x400000, 512);
+    const sim::ImageView empty{};
+    EXPECT_EQ(empty.sine(0x800000), 0) << "no table: 0, never a read outside";
+}
+
+struct HostRig {
+    std::vector<uint8_t> image = aiImage();
+    std::vector<OUnit> records = std::vector<OUnit>(3);
+    sim::OHost host{image};
+    AiRegisters g;
+    HostRig() {
+        host.setRecords(&records);
+        for (size_t i = 0; i < records.size(); ++i) {
+            records[i].setU32(OUnit::kChainAll,
+                              i + 1 < records.size() ? sim::recordAddress(i + 1) : 0);
+            for (uint32_t o : {OUnit::kTurnHeading, OUnit::kTurnPitch, OUnit::kTurnRoll})
+                records[i].setU32(o, sim::kNoTurn);
+        }
+        host.setCurrent(0);
+    }
+    OUnit& r(size_t i = 0) { return records[i]; }
+    bool op(uint8_t code, uint8_t b1 = 0, uint8_t b2 = 0, uint8_t b3 = 0) {
+        return host.nativeOp(code, {code, b1, b2, b3}, g);
+    }
+    bool carry() const { return g.flags & sim::kFlagCarry; }
+};
+
+TEST(AiHost, VirtualAddressesLandInTheirRangeOrNowhere) {
+    HostRig h;
+    EXPECT_EQ(h.host.record(0x100000), &h.records[0]);
+    EXPECT_EQ(h.host.record(0x100000 + 2 * 320), &h.records[2]);
+    EXPECT_EQ(h.host.record(0x100000 + 3 * 320), nullptr) << "past the last record";
+    EXPECT_EQ(h.host.record(0x100001), nullptr) << "inside a record";
+    EXPECT_EQ(h.host.record(0xFFFFF), nullptr);
+    EXPECT_EQ(h.host.record(0), nullptr);
+    // Word access runs across records and reads 0 / writes nothing outside them.
+    h.host.writeVirtual(0x100000 + 318, 0x44332211);
+    EXPECT_EQ(h.r(0).u8(318), 0x11);
+    EXPECT_EQ(h.r(1).u8(1), 0x44);
+    EXPECT_EQ(h.host.readVirtual(0x100000 + 318), 0x44332211u);
+    const uint32_t end = 0x100000 + 3 * 320;
+    h.host.writeVirtual(end - 2, 0xAABBCCDD);
+    EXPECT_EQ(h.r(2).u8(318), 0xDD);
+    EXPECT_EQ(h.host.readVirtual(end - 2), 0xCCDDu) << "the bytes past the end read 0";
+    h.host.writeVirtual(0xFFFFFFFE, 0x12345678);
+    h.host.writeVirtual(0x50000, 0x12345678);
+    EXPECT_EQ(h.host.readVirtual(0x50000), 0u) << "the image is not reachable this way";
+    // STF and LDF are relative to the current record; the record keeps the live registers.
+    h.g.r[2] = 0xCAFEBABE;
+    EXPECT_TRUE(h.op(sim::kOpStf, 2, 0xFF, 0xFF));
+    EXPECT_EQ(h.g.pc, 4u);
+    EXPECT_TRUE(h.op(sim::kOpLdf, 1, 0, 0xAF));  // R2's word in the record
+    EXPECT_EQ(h.g.r[1], 0xCAFEBABEu);
+    h.g.r[0] = 0x1234;
+    EXPECT_TRUE(h.op(sim::kOpStf, 0, 0, 191));  // onto its own pc
+    EXPECT_EQ(h.g.pc, 0x1234u);
+}
+
+TEST(AiHost, RouteAndTaxiDataRanges) {
+    sim::World w;
+    w.routes = {{{100, 50, 200, 5, 7}, {300, 60, 400, 0, 0}}, {{1, 2, 3, 1, 0}}};
+    w.taxiNetworks = {{{10, 20, 1, 128}}};
+    sim::Unit p;
+    p.category = sim::kCategoryAircraft;
+    p.isPlayer = 1;
+    w.units = {p};
+    w.playerIndex = 0;
+    const std::vector<uint8_t> image = aiImage();
+    sim::AiBridge b(image);
+    b.run(w);
+    const uint32_t r0 = b.routeAddress(0), r1 = b.routeAddress(1), t0 = b.taxiAddress(0);
+    EXPECT_EQ(r0, 0x1000000u + 16);
+    EXPECT_EQ(r1, r0 + 32);
+    EXPECT_EQ(t0, 0x2000000u + 12);
+    EXPECT_EQ(b.routeAddress(2), 0u);
+    EXPECT_EQ(b.taxiAddress(-1), 0u);
+    EXPECT_EQ(b.pointOf(r0 + 16).x, 300 * 65536);
+    EXPECT_EQ(b.pointOf(r0 + 16).y, 60 * 65536);
+    EXPECT_EQ(b.pointOf(t0).x, 10 * 65536);
+    EXPECT_EQ(b.pointOf(t0).y, 0);
+    EXPECT_EQ(b.pointOf(t0).z, 20 * 65536);
+    EXPECT_EQ(b.routeWord(r0, 12), 5);
+    EXPECT_EQ(b.routeWord(r0, 14), 7);
+    EXPECT_EQ(b.routeWord(t0, 10), 128);
+    for (uint32_t a :
+         {0u, 0x1000000u, 0x1000000u + 16 + 48, 0x2000000u + 24, 0x3000000u, 0xFFFFFFF0u}) {
+        EXPECT_EQ(b.pointOf(a).x, 0) << std::hex << a;
+        EXPECT_EQ(b.routeWord(a, 12), 0) << std::hex << a;
+    }
+    b.setRouteWord(r0, 12, 0);
+    EXPECT_EQ(b.routeWord(r0, 12), 0);
+    b.setRouteWord(t0, 8, 9);
+    EXPECT_EQ(b.routeWord(t0, 8), 1) << "the taxi data is not written";
+    b.setRouteWord(0x1FFFFFF0u, 0, 1);  // beyond the data: nothing
+}
+
+TEST(AiHost, OperationEdgeCases) {
+    HostRig h;
+    // RND with mask 0 always yields 0 and the zero flag.
+    h.g.flags = 0xC1;
+    h.op(sim::kOpRnd, 1, 0, 0);
+    EXPECT_EQ(h.g.r[1], 0u);
+    EXPECT_EQ(h.g.flags, sim::kFlagZero);
+    EXPECT_NE(h.host.random, 0x1234567u);
+    // AGL over the sea returns y.
+    h.r().setI32(OUnit::kY, 500 * 65536);
+    h.op(sim::kOpAgl, 3);
+    EXPECT_EQ(h.g.r[3], 500u * 65536);
+    // Unimplemented opcodes: carry, next instruction, go on.
+    h.g.flags = 0;
+    const uint32_t pc = h.g.pc;
+    EXPECT_TRUE(h.op(9));
+    EXPECT_TRUE(h.op(200));
+    EXPECT_TRUE(h.carry());
+    EXPECT_EQ(h.g.pc, pc + 8);
+    // STATE and WPSET.
+    h.r().setU32(OUnit::kRouteStart, 0x1000010);
+    h.op(sim::kOpWpset, 3);
+    EXPECT_EQ(h.r().u32(OUnit::kRoutePoint), 0x1000040u);
+    h.op(sim::kOpState, 6);
+    EXPECT_EQ(h.r().u8(OUnit::kState), 6);
+}
+
+TEST(AiHost, ManeuverWithOnlyAHeadingTargetNeedsTwoCalls) {
+    HostRig h;
+    OUnit& r = h.r();
+    r.setI32(OUnit::kLimitHeading, 0x400000);
+    r.setI32(OUnit::kLimitRoll, 0x100000);
+    r.setI32(OUnit::kSpeed, 20000);
+    r.setU32(OUnit::kTurnHeading, 0x80000);
+    // The control table of the default tables is full strength at this speed.
+    h.op(sim::kOpManeuver);
+    EXPECT_EQ(r.u32(OUnit::kHeading), 0x80000u);
+    EXPECT_FALSE(h.carry());
+    EXPECT_EQ(r.u32(OUnit::kTurnHeading), sim::kNoTurn);
+    EXPECT_EQ(r.u32(OUnit::kTurnRoll), 0u) << "wings level next";
+    int calls = 1;
+    while (!h.carry() && calls < 100) {
+        h.op(sim::kOpManeuver);
+        ++calls;
+    }
+    EXPECT_GE(calls, 2);
+    EXPECT_EQ(sim::wrapAngle(r.u32(OUnit::kRoll)), 0);
+    EXPECT_EQ(r.u32(OUnit::kTurnRoll), sim::kNoTurn);
+}
+
+TEST(AiHost, EvasionMaskOfZeroLeavesStateSixWithoutAnEntry) {
+    HostRig h;
+    h.host.playerRecord = sim::recordAddress(2);
+    h.r(2).setU8(OUnit::kSide, 2);
+    OUnit& e = h.r(1);
+    e.setU8(OUnit::kSide, 4);
+    e.setU8(OUnit::kFlags, sim::kOFlagAirborne);
+    e.setU8(OUnit::kState, sim::kOAirborne);
+    e.setU8(OUnit::kSubtype, 9);  // the default tables' type 9 has masks of zero
+    e.setU8(OUnit::kSkill, 3);
+    h.host.evasionCheck(sim::recordAddress(1), true);
+    EXPECT_EQ(e.u8(OUnit::kState), sim::kOEvasion);
+    EXPECT_EQ(e.u8(OUnit::kSavedState), sim::kOAirborne);
+    EXPECT_EQ(e.u32(OUnit::kPending), 0u);
+    // The player's side never evades.
+    h.r(2).setU8(OUnit::kFlags, sim::kOFlagAirborne);
+    h.host.evasionCheck(sim::recordAddress(2), true);
+    EXPECT_EQ(h.r(2).u8(OUnit::kState), 0);
+}
+
+// A World with the player in the air and a computer fighter, the bridge attached.
+struct BridgeRig {
+    std::vector<uint8_t> bytes = aiImage();
+    vtr::LegacyImage image;
+    sim::World w;
+    datakit::LegacyTables tables = datakit::defaultTables();
+    BridgeRig() {
+        image.assign(bytes);
+        w.image = &image;
+        w.aircraftTypes = tables.aircraft;
+        w.weaponTypes = tables.weapons;
+        sim::Unit p;
+        p.name = "VTR";
+        p.side = 2;
+        p.isPlayer = 1;
+        p.x = 1000;
+        p.y = 500;
+        p.z = 1000;
+        p.onGround = 0;
+        w.units.push_back(p);
+        w.playerIndex = 0;
+        sim::attachAiBridge(w);
+    }
+    int add(int side, double x, double y, double z, int state, bool ground = false) {
+        sim::Unit u;
+        u.id = static_cast<int32_t>(w.units.size()) + 10;
+        u.side = side;
+        u.x = x;
+        u.y = y;
+        u.z = z;
+        u.aiState = state;
+        u.onGround = ground;
+        u.speed = 1.0;
+        w.units.push_back(u);
+        return static_cast<int>(w.units.size()) - 1;
+    }
+    const OUnit& rec(int i) { return w.aiBridge->records()[static_cast<size_t>(i)]; }
+};
+
+TEST(AiBridge, SetUpAndCopyInAndOutForEveryState) {
+    struct Case {
+        int worldState;
+        bool ground;
+        uint32_t pending;
+        uint8_t recordState;
+    };
+    const Case cases[] = {{0, true, 0, 0},
+                          {1, true, sim::kEntryTaxi, 1},
+                          {2, true, sim::kEntryTakeoff, 3},
+                          {3, false, sim::kEntryAirStart, 2},
+                          {4, false, sim::kEntryAirStart, 2},
+                          {6, false, sim::kEntryAirStart, 2}};
+    for (const Case& c : cases) {
+        BridgeRig b;
+        const int u = b.add(4, 2000.5, c.ground ? 0 : 700, 3000.25, c.worldState, c.ground);
+        b.w.units[static_cast<size_t>(u)].heading = 1.0;
+        b.w.aiBridge->markDirty();
+        // Set-up alone (the first run would also run and move the unit).
+        b.w.aiBridge->wingmanCommand(b.w, 9);
+        const OUnit& r = b.rec(u);
+        EXPECT_EQ(r.u32(OUnit::kPending), c.pending) << c.worldState;
+        EXPECT_EQ(r.u8(OUnit::kState), c.recordState) << c.worldState;
+        EXPECT_EQ(r.u32(OUnit::kX), sim::toFixedCoord(2000.5));
+        EXPECT_EQ(r.u32(OUnit::kHeading), sim::toLegacyAngle(1.0));
+        EXPECT_EQ(r.u8(OUnit::kAttackSides), 10);
+        EXPECT_EQ(r.u8(OUnit::kCounter), u + 10);
+        EXPECT_EQ(r.u8(OUnit::kFlags), c.ground ? 2 : 1);
+    }
+    // Every record state back to the World's.
+    const std::pair<uint8_t, int> back[] = {{0, 0}, {1, 1}, {2, 3}, {3, 2},
+                                            {4, 4}, {5, 6}, {6, 8}, {7, 9}};
+    for (const auto& [state, world] : back) {
+        BridgeRig b;
+        const int u = b.add(4, 2000, 700, 3000, 0);
+        b.w.aiBridge->run(b.w);
+        b.w.aiBridge->records()[static_cast<size_t>(u)].setU8(OUnit::kState, state);
+        b.w.units[static_cast<size_t>(u)].target = 0;
+        b.w.aiBridge->run(b.w);
+        const sim::Unit& x = b.w.units[static_cast<size_t>(u)];
+        EXPECT_EQ(x.aiState, world) << int{state};
+        EXPECT_EQ(x.onGround, state == 0 || state == 1 || state == 3) << int{state};
+        EXPECT_EQ(x.target, 0) << int{state};
+        EXPECT_NEAR(x.z, 3000 + 2.0, 1e-4) << "moved along +z at its speed, once a run";
+    }
+}
+
+TEST(AiBridge, UnitCountChangeRebuildsInsteadOfRunning) {
+    BridgeRig b;
+    const int u = b.add(4, 2000, 700, 3000, 3);
+    b.w.aiBridge->run(b.w);
+    const double z = b.w.units[static_cast<size_t>(u)].z;
+    b.add(4, 5000, 700, 3000, 3);
+    b.w.aiBridge->run(b.w);
+    EXPECT_EQ(b.w.units[static_cast<size_t>(u)].z, z) << "no run with stale records";
+    EXPECT_TRUE(b.w.aiBridge->dirty());
+    b.w.aiBridge->run(b.w);
+    EXPECT_EQ(b.w.aiBridge->records().size(), 3u);
+}
+
+TEST(AiBridge, DestroyedLeaderHandsTheLeadToATaxiingSuccessor) {
+    BridgeRig b;
+    const int leader = b.add(4, 2000, 0, 3000, 1, true);
+    const int wing = b.add(4, 2010, 0, 3000, 0, true);
+    b.w.units[static_cast<size_t>(leader)].group = 3;
+    b.w.units[static_cast<size_t>(wing)].group = 3;
+    b.w.units[static_cast<size_t>(wing)].wingSlot = 1;
+    b.w.aiBridge->run(b.w);
+    EXPECT_EQ(b.w.aiBridge->groupLeader(3), sim::recordAddress(leader));
+    EXPECT_EQ(b.rec(leader).u32(OUnit::kNext), sim::recordAddress(wing));
+    EXPECT_EQ(b.rec(wing).u32(OUnit::kLeader), sim::recordAddress(leader));
+    b.w.units[static_cast<size_t>(leader)].destroyed = 1;
+    b.w.aiBridge->run(b.w);
+    EXPECT_EQ(b.w.aiBridge->groupLeader(3), sim::recordAddress(wing));
+    EXPECT_EQ(b.rec(wing).u8(OUnit::kWingman), 0);
+    EXPECT_EQ(b.rec(wing).u8(OUnit::kState), sim::kOTaxi);
+    EXPECT_EQ(b.rec(wing).u32(OUnit::kFormationProgram), sim::kProgramNewLeader);
+    EXPECT_EQ(b.rec(leader).u8(OUnit::kFlags), 0);
+    EXPECT_EQ(b.rec(leader).u8(OUnit::kSide), 0);
+}
+
+TEST(AiBridge, WingmanCommandsPassThroughTheBridge) {
+    {
+        BridgeRig parked;
+        const int wing = parked.add(2, 990, 0, 990, 0, true);
+        parked.w.units[static_cast<size_t>(wing)].wingSlot = 1;
+        EXPECT_FALSE(sim::wingmanCommand(parked.w, 2)) << "the first wingman is on the ground";
+    }
+    BridgeRig b;
+    const int wing = b.add(2, 990, 500, 990, 4);
+    b.w.units[static_cast<size_t>(wing)].wingSlot = 1;
+    const int enemy = b.add(4, 1500, 500, 1500, 3);
+    EXPECT_TRUE(sim::wingmanCommand(b.w, 3));
+    EXPECT_EQ(b.rec(wing).u32(OUnit::kPending), sim::kEntryWingEngage);
+    EXPECT_EQ(b.rec(wing).u8(OUnit::kOwnSearch), 1);
+    EXPECT_FALSE(sim::wingmanCommand(b.w, 4)) << "no locked target";
+    b.w.lockedTarget = enemy;
+    EXPECT_TRUE(sim::wingmanCommand(b.w, 4));
+    EXPECT_EQ(b.rec(wing).u32(OUnit::kPending), sim::kEntryWingYourTarget);
+    EXPECT_TRUE(sim::wingmanCommand(b.w, 5));
+    EXPECT_EQ(b.rec(wing).u32(OUnit::kPending), sim::kEntryWingCover);
+    EXPECT_FALSE(sim::wingmanCommand(b.w, 6));
+    EXPECT_TRUE(b.w.notices.empty()) << "no notice or sound on this path";
+}
+
+TEST(AiBridge, TakeOffReportsAGoalEvent) {
+    BridgeRig b;
+    const int u = b.add(4, 2000, 0, 3000, 0, true);
+    b.w.units[static_cast<size_t>(u)].id = 77;
+    sim::Goal g;
+    g.subjectKind = 1;
+    g.condition = 1;
+    g.subject = 77;
+    g.action = 3;
+    b.w.goals = {g};
+    b.w.aiBridge->run(b.w);
+    sim::OHost& h = b.w.aiBridge->host();
+    b.w.aiBridge->records()[static_cast<size_t>(u)].setI32(OUnit::kSpeed, 1 << 24);
+    h.setCurrent(static_cast<size_t>(u));
+    AiRegisters g2;
+    h.nativeOp(sim::kOpTkoff, {sim::kOpTkoff, 0, 0, 0}, g2);
+    EXPECT_EQ(b.w.goals[0].done, 1);
+    EXPECT_EQ(b.w.goalsDone[0], 1);
+    EXPECT_EQ(b.w.aiBridge->records()[static_cast<size_t>(u)].u8(OUnit::kState), sim::kOAirborne);
+}
+
+}  // namespace
