@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/ai_test_runs.h"
 #include "app/data_location.h"
 #include "app/flight_selftests.h"
 #include "app/fxtest.h"
@@ -106,6 +107,19 @@ int Shell::run() {
     }
     if (options_.flowTest) {
         return runFlowTest();
+    }
+    if (options_.aiVmTest || options_.aiFlight) {
+        auto* session = dynamic_cast<WorldSession*>(session_.get());
+        const std::string mission = viewTestMission(options_.missionId, frontEnd_);
+        if (!session || !startMission(mission, nullptr))
+            return 1;
+        const std::string text = options_.aiVmTest ? runAiVmTest(*session) : runAiFlight(*session);
+        const char* name = options_.aiVmTest ? kAiVmTestReportName : kAiFlightReportName;
+        return writeFileReplacing(
+                   platform_, fileInFolder(startup_.programFolder, name),
+                   std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))
+                   ? 0
+                   : 1;
     }
     // The other scripted self-test runs are not built: their options fall through to a normal
     // run.
@@ -312,8 +326,8 @@ int Shell::runFlightSelfTests() {
     for (const FlightSelfTest t : tests) {
         // A named mission is flown by every test; else each takes its default.
         std::vector<std::string> missions;
-        const std::string named = options_.createTest || options_.autoTest ? std::string()
-                                                                           : options_.missionId;
+        const std::string named =
+            options_.createTest || options_.autoTest ? std::string() : options_.missionId;
         if (t == FlightSelfTest::Create) {
             missions.push_back(options_.createTest ? options_.missionId : "QMC01");
         } else if (!named.empty()) {

@@ -396,4 +396,20 @@ TEST(AiBridge, TakeOffReportsAGoalEvent) {
     EXPECT_EQ(b.w.aiBridge->records()[static_cast<size_t>(u)].u8(OUnit::kState), sim::kOAirborne);
 }
 
+TEST(AiBridge, EntryPointsPastTheImageRunNothingAndTheUnitsStillMove) {
+    datakit::ImageWriter small(0x8000, false);
+    datakit::putAiTrigTables(small);  // grows it to the sine table, still short of the code
+    BridgeRig b;
+    b.image.assign(small.build());
+    sim::attachAiBridge(b.w);
+    const int u = b.add(4, 2000, 700, 3000, 3);
+    for (int i = 0; i < 50; ++i)
+        b.w.aiBridge->run(b.w);
+    const sim::AiUnitStats& s = b.w.aiBridge->stats()[static_cast<size_t>(u)];
+    EXPECT_EQ(s.runs, 50);
+    EXPECT_EQ(s.instructions, 50) << "each run ends at its first fetch";
+    EXPECT_EQ(s.overruns, 0);
+    EXPECT_NEAR(b.w.units[static_cast<size_t>(u)].z, 3050, 1e-3);
+}
+
 }  // namespace

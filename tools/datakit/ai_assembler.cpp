@@ -456,13 +456,17 @@ std::string disassembleReachable(std::span<const uint8_t> image,
     while (!work.empty() && seen.size() < limit) {
         uint32_t at = work.back();
         work.pop_back();
+        bool lastWasEnd = false;
         while (seen.size() < limit && uint64_t{at} + 4 <= image.size() && !seen.count(at)) {
             seen.insert(at);
             const Decoded d = decode(image, at);
             if (d.jumps)
                 work.push_back(d.target);
-            if (d.ends)
+            // Two END in a row are taken for the zeros after the code.
+            const bool isEnd = d.b[0] == sim::kOpEnd;
+            if (d.ends || (isEnd && lastWasEnd))
                 break;
+            lastWasEnd = isEnd;
             at += 4;
         }
     }

@@ -46,7 +46,7 @@ void putAiProgram(ImageWriter& image, const AiProgram& program);
 std::string disassembleInstruction(std::span<const uint8_t> image, uint32_t offset);
 
 // The instructions reachable from the entry points, following jumps and calls (a run ends at
-// JMP, RET or the image end; at most limit instructions). Sorted by offset, one line each as
+// JMP, RET, a second END in a row or the image end; at most limit instructions). Sorted by offset, one line each as
 // "OFFSET  BYTES  TEXT", a blank line between separate runs, and "NAME:" lines before named
 // offsets.
 std::string disassembleReachable(std::span<const uint8_t> image,

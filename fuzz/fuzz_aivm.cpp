@@ -1,0 +1,82 @@
+// Random programs and random unit records through the AI machine, its host and the bridge: no
+// crash, no hang, no access outside the records, the route and taxi data or the image.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "data/legacy_image.h"
+#include "sim/ai/ai_bridge.h"
+#include "sim/ai/o_host.h"
+#include "sim/world.h"
+
+namespace {
+
+constexpr uint32_t kCodeBase = 0x374C8;  // the programs land on the host's entry points
+constexpr size_t kImageSize = 0x39000;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 4)
+        return 0;
+    const size_t units = 1 + data[0] % 12;
+    const int steps = 1 + data[1] % 8;
+    data += 2;
+    size -= 2;
+
+    // The image: the input's tail as code on the entry points, the head as tables below them.
+    std::vector<uint8_t> bytes(kImageSize, 0);
+    const size_t code = std::min(size, kImageSize - kCodeBase);
+    std::memcpy(bytes.data() + kCodeBase, data, code);
+    for (size_t i = 0; i < code && i < kCodeBase; ++i)
+        bytes[(0x24618 + i * 7) % kCodeBase] = data[i];
+    vtr::LegacyImage image;
+    image.assign(bytes);
+
+    sim::World w;
+    w.image = &image;
+    w.routes = {{{100, 50, 200, data[0] % 8, data[1 % size]}, {300, 60, 400, 2, 1}}, {}};
+    w.taxiNetworks = {{{10, 20, 1, 128}, {30, 40, 2, 0}}};
+    for (size_t i = 0; i < units; ++i) {
+        sim::Unit u;
+        const uint8_t b = data[i % size];
+        u.id = static_cast<int32_t>(i);
+        u.category = b & 3;
+        u.subtype = (b >> 2) & 3;
+        u.side = 1 << ((b >> 4) & 3);
+        u.group = (b >> 5) & 3;
+        u.wingSlot = (b >> 6) & 1;
+        u.route = (b & 1) - 1 + (b >> 7);
+        u.taxiNetwork = (b >> 1) & 1;
+        u.aiState = b % 10;
+        u.x = 1000.0 + 37.0 * static_cast<double>(i);
+        u.y = 500;
+        u.z = 1000;
+        u.speed = 0.5;
+        u.armed = 1;
+        u.mobile = 1;
+        u.onGround = b & 1;
+        w.units.push_back(u);
+    }
+    w.units[0].isPlayer = 1;
+    w.units[0].category = sim::kCategoryAircraft;
+    w.playerIndex = 0;
+    sim::attachAiBridge(w);
+
+    // Set the records up, then overwrite them with the input, as a hostile program would.
+    w.aiBridge->wingmanCommand(w, 1);
+    auto& records = w.aiBridge->records();
+    for (size_t i = 0; i < records.size(); ++i)
+        for (size_t k = 0; k < sim::kRecordSize; ++k)
+            if (const size_t at = (i * 131 + k * 3) % size; (data[at] & 7) == 0)
+                records[i].bytes[k] = data[(at + 1) % size];
+    for (int s = 0; s < steps; ++s) {
+        ++w.stepCount;
+        w.aiBridge->run(w);
+        w.unitAttacked(static_cast<int32_t>(s % units), 0);
+        w.aiBridge->wingmanCommand(w, 1 + s % 6);
+        w.aiBridge->activate(w, static_cast<int32_t>((s + 1) % units));
+    }
+    return 0;
+}
