@@ -45,8 +45,8 @@ TEST(AiFixed, ConversionsBothWays) {
         EXPECT_NEAR(sim::toRadians(sim::toLegacyAngle(r)), r, 1e-7);
         EXPECT_NEAR(sim::toFixedCoord(r + 100) / 65536.0, r + 100, 1e-5);
     }
-    EXPECT_EQ(sim::wrapAngle(0x1FFFFFF), -1);
-    EXPECT_EQ(sim::wrapAngle(0x10 - 0x20), -0x10);
+    EXPECT_EQ(sim::wrapAngle(uint32_t{0x1FFFFFF}), -1);
+    EXPECT_EQ(sim::wrapAngle(static_cast<uint32_t>(0x10 - 0x20)), -0x10);
     EXPECT_EQ(sim::dist3(0, 0, 0), 1);
     EXPECT_EQ(sim::dist3(-100, 0, 0), 100);
     EXPECT_EQ(sim::dist3(100, 40, -20), 100 + ((40 + 20) * 5 >> 4));
