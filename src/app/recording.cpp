@@ -1,0 +1,345 @@
+#include "app/recording.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace vtr {
+
+namespace {
+
+constexpr std::array<uint8_t, 8> kMagic = {'V', 'T', 'R', 'R', 'E', 'C', 0x1A, '\n'};
+
+enum Tag : uint8_t { End = 0x00, Restart = 0x01, Key = 0x02, Sample = 0x03, Repeat = 0x04 };
+
+// More key presses in one step than anyone can type: the record is corrupt.
+constexpr size_t kMaxKeysPerStep = 1024;
+
+namespace keybit {
+constexpr uint8_t Extended = 0x01, Shift = 0x02, Ctrl = 0x04, Alt = 0x08, System = 0x10;
+constexpr uint8_t All = 0x1F;
+}  // namespace keybit
+
+uint64_t zigzag(int64_t v) {
+    return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63);
+}
+
+int64_t unzigzag(uint64_t v) {
+    return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
+}
+
+void putVarint(std::vector<uint8_t>& out, uint64_t v) {
+    while (v >= 0x80) {
+        out.push_back(static_cast<uint8_t>(v | 0x80));
+        v >>= 7;
+    }
+    out.push_back(static_cast<uint8_t>(v));
+}
+
+void putLe(std::vector<uint8_t>& out, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void putText(std::vector<uint8_t>& out, std::string_view text) {
+    text = text.substr(0, kRecordingMaxText);
+    out.push_back(static_cast<uint8_t>(text.size()));
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+bool sameSample(const sim::ControlSample& a, const sim::ControlSample& b) {
+    return a.stickX == b.stickX && a.stickY == b.stickY && a.rudder == b.rudder &&
+           a.fire == b.fire && a.airbrake == b.airbrake;
+}
+
+// A bounds-checked cursor: every read says whether the bytes were there.
+struct Cursor {
+    std::span<const uint8_t> bytes;
+    size_t pos = 0;
+
+    bool u8(uint8_t& v) {
+        if (pos >= bytes.size())
+            return false;
+        v = bytes[pos++];
+        return true;
+    }
+    bool le(uint64_t& v, int count) {
+        if (bytes.size() - pos < static_cast<size_t>(count))
+            return false;
+        v = 0;
+        for (int i = 0; i < count; ++i)
+            v |= static_cast<uint64_t>(bytes[pos + static_cast<size_t>(i)]) << (8 * i);
+        pos += static_cast<size_t>(count);
+        return true;
+    }
+    // 0: cut short, 1: read, -1: longer than ten bytes or past 64 bits.
+    int varint(uint64_t& v) {
+        v = 0;
+        for (int shift = 0; shift < 70; shift += 7) {
+            uint8_t b = 0;
+            if (!u8(b))
+                return 0;
+            if (shift == 63 && (b & 0x7E) != 0)
+                return -1;
+            v |= static_cast<uint64_t>(b & 0x7F) << shift;
+            if ((b & 0x80) == 0)
+                return 1;
+        }
+        return -1;
+    }
+    bool text(std::string& out) {
+        uint8_t n = 0;
+        if (!u8(n) || bytes.size() - pos < n)
+            return false;
+        out.assign(reinterpret_cast<const char*>(bytes.data() + pos), n);
+        pos += n;
+        return true;
+    }
+};
+
+}  // namespace
+
+uint64_t fnv1a64(std::span<const uint8_t> bytes) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (uint8_t b : bytes) {
+        h ^= b;
+        h *= 0x100000001B3ull;
+    }
+    return h;
+}
+
+RecordingWriter::RecordingWriter(const RecordingHeader& header) {
+    bytes_.assign(kMagic.begin(), kMagic.end());
+    putLe(bytes_, kRecordingFormatVersion, 2);
+    putText(bytes_, header.programVersion);
+    putText(bytes_, header.missionId);
+    putLe(bytes_, header.archiveHash, 8);
+    putLe(bytes_, header.imageHash, 8);
+    putLe(bytes_, static_cast<uint32_t>(header.timeOfDayOverride), 4);
+    bytes_.push_back(header.aiVm ? 1 : 0);
+}
+
+void RecordingWriter::flushRun() {
+    if (run_ == 0)
+        return;
+    bytes_.push_back(Repeat);
+    putVarint(bytes_, run_);
+    run_ = 0;
+}
+
+void RecordingWriter::restart() {
+    flushRun();
+    bytes_.push_back(Restart);
+}
+
+void RecordingWriter::key(const RecordedKey& key) {
+    flushRun();
+    bytes_.push_back(Key);
+    putVarint(bytes_, key.scanCode);
+    uint8_t flags = 0;
+    flags |= key.extended ? keybit::Extended : 0;
+    flags |= key.shift ? keybit::Shift : 0;
+    flags |= key.ctrl ? keybit::Ctrl : 0;
+    flags |= key.alt ? keybit::Alt : 0;
+    flags |= key.system ? keybit::System : 0;
+    bytes_.push_back(flags);
+    putVarint(bytes_, zigzag(key.virtualKey));
+}
+
+void RecordingWriter::step(const sim::ControlSample& sample) {
+    ++steps_;
+    // The keys and restart of this step are already out (they flushed the run), so an unchanged
+    // sample joins a run whose first step they precede.
+    if (sameSample(sample, last_)) {
+        ++run_;
+        return;
+    }
+    flushRun();
+    bytes_.push_back(Sample);
+    putVarint(bytes_, zigzag(sample.stickX));
+    putVarint(bytes_, zigzag(sample.stickY));
+    putVarint(bytes_, zigzag(sample.rudder));
+    bytes_.push_back(sample.fire);
+    bytes_.push_back(sample.airbrake);
+    last_ = sample;
+}
+
+const std::vector<uint8_t>& RecordingWriter::partial() {
+    flushRun();
+    return bytes_;
+}
+
+std::vector<uint8_t> RecordingWriter::finish() const {
+    std::vector<uint8_t> out = bytes_;
+    if (run_ != 0) {
+        out.push_back(Repeat);
+        putVarint(out, run_);
+    }
+    out.push_back(End);
+    putVarint(out, steps_);
+    return out;
+}
+
+RecordingReader::RecordingReader(std::span<const uint8_t> bytes) : bytes_(bytes) {
+    Cursor c{bytes};
+    if (bytes.size() < kMagic.size() || !std::equal(kMagic.begin(), kMagic.end(), bytes.begin())) {
+        error_ = "not a flight recording";
+        return;
+    }
+    c.pos = kMagic.size();
+    uint64_t version = 0;
+    if (!c.le(version, 2)) {
+        error_ = "flight recording cut short in its header";
+        return;
+    }
+    header_.formatVersion = static_cast<uint16_t>(version);
+    if (version != kRecordingFormatVersion) {
+        error_ = "flight recording of format version " + std::to_string(version) +
+                 " (this program reads version " + std::to_string(kRecordingFormatVersion) + ")";
+        return;
+    }
+    uint64_t archive = 0, image = 0, timeOfDay = 0;
+    uint8_t flags = 0;
+    if (!c.text(header_.programVersion) || !c.text(header_.missionId) || !c.le(archive, 8) ||
+        !c.le(image, 8) || !c.le(timeOfDay, 4) || !c.u8(flags)) {
+        error_ = "flight recording cut short in its header";
+        return;
+    }
+    if ((flags & ~1u) != 0) {
+        error_ = "flight recording with a corrupt header";
+        return;
+    }
+    header_.archiveHash = archive;
+    header_.imageHash = image;
+    header_.timeOfDayOverride = static_cast<int32_t>(static_cast<uint32_t>(timeOfDay));
+    header_.aiVm = (flags & 1) != 0;
+    pos_ = c.pos;
+    ok_ = true;
+}
+
+void RecordingReader::fail(std::string message) {
+    error_ = std::move(message) + " at byte " + std::to_string(pos_);
+    ended_ = true;
+}
+
+bool RecordingReader::next(RecordedStep& step) {
+    step = RecordedStep{};
+    if (!ok_ || ended_)
+        return false;
+    if (runLeft_ > 0) {
+        --runLeft_;
+        ++stepsRead_;
+        step.sample = last_;
+        return true;
+    }
+    Cursor c{bytes_, pos_};
+    const auto cutShort = [&] {
+        truncated_ = true;
+        ended_ = true;
+        return false;
+    };
+    for (;;) {
+        // pos_ stays at the start of the record being read, so that a cut drops the whole step.
+        uint8_t tag = 0;
+        if (!c.u8(tag))
+            return cutShort();
+        switch (tag) {
+            case End: {
+                uint64_t total = 0;
+                const int r = c.varint(total);
+                if (r == 0)
+                    return cutShort();
+                if (r < 0 || total != stepsRead_) {
+                    fail("flight recording with a corrupt end record");
+                    return false;
+                }
+                if (c.pos != bytes_.size()) {
+                    pos_ = c.pos;
+                    fail("flight recording with bytes after its end");
+                    return false;
+                }
+                pos_ = c.pos;
+                complete_ = true;
+                ended_ = true;
+                step.ranStep = false;
+                return step.restart || !step.keys.empty();
+            }
+            case Restart:
+                step.restart = true;
+                break;
+            case Key: {
+                uint64_t scanCode = 0, virtualKey = 0;
+                uint8_t flags = 0;
+                const int r1 = c.varint(scanCode);
+                if (r1 == 0)
+                    return cutShort();
+                if (r1 > 0 && !c.u8(flags))
+                    return cutShort();
+                const int r2 = r1 > 0 ? c.varint(virtualKey) : -1;
+                if (r2 == 0)
+                    return cutShort();
+                const int64_t vk = unzigzag(virtualKey);
+                if (r1 < 0 || r2 < 0 || scanCode > 0xFFFFFFFFull || (flags & ~keybit::All) != 0 ||
+                    vk < INT32_MIN || vk > INT32_MAX || step.keys.size() >= kMaxKeysPerStep) {
+                    fail("flight recording with a corrupt key record");
+                    return false;
+                }
+                RecordedKey key;
+                key.scanCode = static_cast<uint32_t>(scanCode);
+                key.extended = (flags & keybit::Extended) != 0;
+                key.shift = (flags & keybit::Shift) != 0;
+                key.ctrl = (flags & keybit::Ctrl) != 0;
+                key.alt = (flags & keybit::Alt) != 0;
+                key.system = (flags & keybit::System) != 0;
+                key.virtualKey = static_cast<int32_t>(vk);
+                step.keys.push_back(key);
+                break;
+            }
+            case Sample: {
+                std::array<uint64_t, 3> axes{};
+                for (uint64_t& a : axes) {
+                    const int r = c.varint(a);
+                    if (r == 0)
+                        return cutShort();
+                    const int64_t v = unzigzag(a);
+                    if (r < 0 || v < INT32_MIN || v > INT32_MAX) {
+                        fail("flight recording with a corrupt control sample");
+                        return false;
+                    }
+                }
+                uint8_t fire = 0, airbrake = 0;
+                if (!c.u8(fire) || !c.u8(airbrake))
+                    return cutShort();
+                last_.stickX = static_cast<int32_t>(unzigzag(axes[0]));
+                last_.stickY = static_cast<int32_t>(unzigzag(axes[1]));
+                last_.rudder = static_cast<int32_t>(unzigzag(axes[2]));
+                last_.fire = fire;
+                last_.airbrake = airbrake;
+                pos_ = c.pos;
+                ++stepsRead_;
+                step.sample = last_;
+                return true;
+            }
+            case Repeat: {
+                uint64_t n = 0;
+                const int r = c.varint(n);
+                if (r == 0)
+                    return cutShort();
+                if (r < 0 || n == 0) {
+                    fail("flight recording with a corrupt step run");
+                    return false;
+                }
+                pos_ = c.pos;
+                runLeft_ = n - 1;
+                ++stepsRead_;
+                step.sample = last_;
+                return true;
+            }
+            default:
+                fail("flight recording with an unknown record");
+                return false;
+        }
+    }
+}
+
+}  // namespace vtr
