@@ -40,6 +40,8 @@ public:
     // The key the names were read with (after a successful open).
     ArchiveKey key() const { return key_; }
     size_t memberCount() const { return members_.size(); }
+    // The whole archive as read (what a flight recording's archive hash is taken of).
+    std::span<const uint8_t> bytes() const { return bytes_; }
 
     // Finds the key from the stored names: for each key byte, the majority of the stored bytes
     // at the padding positions of names shorter than 12 characters; accepted only when every

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -11,8 +12,10 @@
 #include "app/flight_keys.h"
 #include "app/key_dispatch.h"
 #include "app/launch_options.h"
+#include "app/recording.h"
 #include "app/world_session.h"
 #include "app/world_targets.h"
+#include "data/file_bytes.h"
 #include "data/legacy_image.h"
 #include "data/resource_archive.h"
 #include "render/model_cache.h"
@@ -29,7 +32,11 @@ constexpr const char* kImageMissing =
     "Create it with:  py tools\\vtrunpack.py";
 constexpr const char* kUsage =
     "usage: vtrsim [--res PATH] [--image PATH] [--aivm] [--steps N] [--every K] "
-    "[--script FILE] [--tod N] MISSION";
+    "[--script FILE] [--tod N] [--record FILE] MISSION\n"
+    "       vtrsim [--res PATH] [--image PATH] [--steps N] [--every K] --replay FILE";
+constexpr const char* kOtherData = "vtrsim: recording made on other data";
+// The program version a recording names.
+constexpr const char* kProgramVersion = "vtrsim";
 
 struct RunOptions {
     std::string res;
@@ -40,6 +47,9 @@ struct RunOptions {
     std::string script;
     int tod = 0;
     std::string mission;
+    std::string record;
+    std::string replay;
+    bool stepsGiven = false;
 };
 
 bool wholeNumber(const std::string& text, int64_t& out) {
@@ -66,7 +76,9 @@ bool parseArgs(const std::vector<std::string>& args, RunOptions& o, std::string&
         } else if (a == "--steps" || a == "--every") {
             if (!number(a == "--steps" ? o.steps : o.every))
                 return false;
-        } else if (a == "--res" || a == "--image" || a == "--script" || a == "--tod") {
+            o.stepsGiven = o.stepsGiven || a == "--steps";
+        } else if (a == "--res" || a == "--image" || a == "--script" || a == "--tod" ||
+                   a == "--record" || a == "--replay") {
             if (!hasValue) {
                 error = a + " needs a value";
                 return false;
@@ -80,6 +92,10 @@ bool parseArgs(const std::vector<std::string>& args, RunOptions& o, std::string&
                 o.script = v;
             if (a == "--tod")
                 o.tod = parseDecimal(v);  // as the game reads --tod
+            if (a == "--record")
+                o.record = v;
+            if (a == "--replay")
+                o.replay = v;
         } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
             error = "unknown option " + a;
             return false;
@@ -87,7 +103,11 @@ bool parseArgs(const std::vector<std::string>& args, RunOptions& o, std::string&
             o.mission = upperAscii(a);
         }
     }
-    if (o.mission.empty()) {
+    if (!o.replay.empty() && (!o.script.empty() || !o.record.empty())) {
+        error = "--replay takes neither --script nor --record";
+        return false;
+    }
+    if (o.mission.empty() && o.replay.empty()) {
         error = "no mission given";
         return false;
     }
@@ -213,6 +233,44 @@ bool loadScript(const std::string& path, std::vector<ScriptAction>& actions, std
     return parseScript(file, actions, error);
 }
 
+RecordedKey recordedKey(const platform::KeyEvent& key) {
+    RecordedKey r;
+    r.scanCode = key.scanCode;
+    r.extended = key.extended;
+    r.shift = key.shift;
+    r.ctrl = key.ctrl;
+    r.alt = key.alt;
+    r.system = key.system;
+    r.virtualKey = key.virtualKey;
+    return r;
+}
+
+platform::KeyEvent keyEvent(const RecordedKey& r) {
+    platform::KeyEvent key;
+    key.scanCode = r.scanCode;
+    key.extended = r.extended;
+    key.shift = r.shift;
+    key.ctrl = r.ctrl;
+    key.alt = r.alt;
+    key.system = r.system;
+    key.virtualKey = r.virtualKey;
+    return key;
+}
+
+// Through a temporary file and a rename, so that a run that fails leaves no half recording.
+bool writeRecording(const std::string& path, const std::vector<uint8_t>& bytes) {
+    const std::string temporary = path + ".tmp";
+    if (!writeFileBytes(temporary, bytes))
+        return false;
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::u8path(temporary), std::filesystem::u8path(path), ec);
+    if (ec) {
+        std::filesystem::remove(std::filesystem::u8path(temporary), ec);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int runVtrsim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -227,6 +285,28 @@ int runVtrsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!loadScript(o.script, actions, error)) {
         err << "vtrsim: " << error << '\n';
         return 1;
+    }
+    std::vector<uint8_t> replayBytes;
+    std::optional<RecordingReader> replay;
+    if (!o.replay.empty()) {
+        if (!readFileBytes(o.replay, replayBytes)) {
+            err << "vtrsim: cannot read the recording " << o.replay << '\n';
+            return 1;
+        }
+        replay.emplace(replayBytes);
+        if (!replay->ok()) {
+            if (replay->header().formatVersion != kRecordingFormatVersion)
+                err << kOtherData << " (" << replay->error() << ")\n";
+            else
+                err << "vtrsim: " << o.replay << ": " << replay->error() << '\n';
+            return 1;
+        }
+        // The recording's flight, started as it was.
+        o.mission = replay->header().missionId;
+        o.tod = replay->header().timeOfDayOverride;
+        o.aivm = replay->header().aiVm;
+        if (!o.stepsGiven)
+            o.steps = INT64_MAX;
     }
 
     ResourceArchive archive;
@@ -256,6 +336,24 @@ int runVtrsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!imageLoaded) {
         err << kImageMissing << '\n';
         return 1;
+    }
+    const uint64_t archiveHash = fnv1a64(archive.bytes());
+    const uint64_t imageHash = fnv1a64(image.data());
+    if (replay &&
+        (replay->header().archiveHash != archiveHash || replay->header().imageHash != imageHash)) {
+        err << kOtherData << '\n';
+        return 1;
+    }
+    std::optional<RecordingWriter> recorder;
+    if (!o.record.empty()) {
+        RecordingHeader header;
+        header.programVersion = kProgramVersion;
+        header.missionId = o.mission;
+        header.archiveHash = archiveHash;
+        header.imageHash = imageHash;
+        header.timeOfDayOverride = o.tod;
+        header.aiVm = o.aivm;
+        recorder.emplace(header);
     }
 
     LaunchOptions launch;
@@ -294,8 +392,17 @@ int runVtrsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
     HeldKeys held;
     bool shift = false;
     size_t next = 0;
+    RecordedStep recorded;
     for (int64_t s = 1; s <= o.steps && shell.running; ++s) {
         watch.mark(world);
+        if (replay) {
+            // Restarts come from the recorded keys, which this loop dispatches again.
+            if (!replay->next(recorded))
+                break;
+            for (const RecordedKey& k : recorded.keys)
+                if (shell.running)
+                    dispatchKeyDown(keyEvent(k), shell);
+        }
         for (; next < actions.size() && actions[next].step <= s; ++next) {
             const ScriptAction& a = actions[next];
             if (a.step < s)
@@ -314,26 +421,41 @@ int runVtrsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
             key.ctrl = held.ctrl;
             key.alt = held.alt;
             key.system = held.alt;
+            if (recorder)
+                recorder->key(recordedKey(key));
             dispatchKeyDown(key, shell);
         }
         // One frame per step: the end notice is settled before the frame's steps.
         session.checkEndNotice();
         watch.report(out, s, world, std::nullopt);
         reportEvents(out, s, world);
-        if (!shell.running)
+        if (!shell.running || (replay && !recorded.ranStep))
             break;
 
         watch.mark(world);
         session.savePreviousPoses();
         SampleInputs inputs = session.sampleInputs(held);
         inputs.testRun = true;
-        session.step(sampleControls(inputs));
+        const sim::ControlSample sample = replay ? recorded.sample : sampleControls(inputs);
+        if (recorder)
+            recorder->step(sample);
+        session.step(sample);
         watch.report(out, s, world, world.missionTime);
         reportEvents(out, s, world);
         if (o.every > 0 && s % o.every == 0)
             out << stateLine(s, world) << '\n';
     }
     out << outcomeLine(world) << '\n';
+    if (replay && replay->truncated())
+        err << "vtrsim: recording cut short after step " << replay->stepsRead() << '\n';
+    if (replay && !replay->error().empty()) {
+        err << "vtrsim: " << o.replay << ": " << replay->error() << '\n';
+        return 1;
+    }
+    if (recorder && !writeRecording(o.record, recorder->finish())) {
+        err << "vtrsim: cannot write the recording " << o.record << '\n';
+        return 1;
+    }
     return 0;
 }
 
