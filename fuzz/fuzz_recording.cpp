@@ -1,5 +1,6 @@
 // The flight recording reader on any bytes: it ends, every step it gives writes back to a
-// recording that reads the same steps again.
+// recording that reads the same steps again. A run record can claim billions of quiet steps, so
+// only the first ones are taken.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,8 @@
 
 #include "app/recording.h"
 
+constexpr size_t kMaxSteps = 1 << 16;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vtr::RecordingReader reader(std::span<const uint8_t>(data, size));
     if (!reader.ok())
@@ -15,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vtr::RecordingWriter writer(reader.header());
     std::vector<vtr::RecordedStep> steps;
     vtr::RecordedStep step;
-    while (reader.next(step)) {
+    while (steps.size() < kMaxSteps && reader.next(step)) {
         if (step.restart)
             writer.restart();
         for (const vtr::RecordedKey& key : step.keys)
@@ -36,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             b.sample.airbrake != s.sample.airbrake)
             std::abort();
     }
-    if (back.next(step) || !back.complete())
+    if (steps.size() < kMaxSteps && (back.next(step) || !back.complete()))
         std::abort();
     return 0;
 }
