@@ -14,7 +14,6 @@
 namespace sim {
 namespace {
 
-constexpr int32_t kAircraftTypes = 10;
 constexpr uint32_t kMaxFormationSet = 7;
 constexpr uint32_t kFormationEntryFloor = 0x20000;
 constexpr uint32_t kFormationEntrySize = 20;
