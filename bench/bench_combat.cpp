@@ -9,9 +9,7 @@
 #include "data/resource_archive.h"
 #include "datakit/archive_writer.h"
 #include "datakit/battle_writer.h"
-#include "datakit/height_writer.h"
 #include "datakit/image_writer.h"
-#include "datakit/legacy_tables_writer.h"
 #include "datakit/mission_writer.h"
 #include "sim/world.h"
 
@@ -25,12 +23,8 @@ struct Battle {
 const Battle& battle() {
     static const Battle b = [] {
         datakit::ArchiveWriter a;
-        a.add("BATTLE.ORF", datakit::battleMission().build());
-        a.add("DEPTH01.PCX", datakit::heightPcx([](int r, int c) {
-                  return static_cast<uint8_t>(((r * 3 + c * 5) & 31) + 4);
-              }));
         datakit::ImageWriter iw;
-        datakit::putLegacyTables(iw, datakit::defaultTables());
+        datakit::addBattles(a, iw, {});
         Battle out;
         out.archive.openBytes(a.build(), a.key());
         out.image.assign(iw.build());
