@@ -19,9 +19,11 @@ double length(V3 a) {
     return std::sqrt(dot(a, a));
 }
 
-// Builder axes to file axes: x = -right, y = -forward (the nose at -y), z = up.
+// Builder axes to file axes: x = right, y = -forward (the nose at -y), z = up. The reader turns
+// file x into the model frame's -x, and the model frame's +x is the aircraft's left once placed
+// (its columns are forward x up, up, -forward), so file +x is the right wing.
 std::array<int32_t, 3> toFile(V3 p) {
-    return {datakit::fixedWu(-p.r / kMetresPerWu), datakit::fixedWu(-p.f / kMetresPerWu),
+    return {datakit::fixedWu(p.r / kMetresPerWu), datakit::fixedWu(-p.f / kMetresPerWu),
             datakit::fixedWu(p.u / kMetresPerWu)};
 }
 
@@ -233,7 +235,7 @@ datakit::ModelMeshDef MeshBuilder::build(const std::vector<V3>& childOffsets) co
                      std::max(hi.u - lo.u, 1e-6)};
     for (const Face& f : faces_) {
         const auto ni = static_cast<uint32_t>(mesh.normals.size());
-        mesh.normals.push_back({static_cast<int32_t>(std::lround(-f.n.r * 32767)),
+        mesh.normals.push_back({static_cast<int32_t>(std::lround(f.n.r * 32767)),
                                 static_cast<int32_t>(std::lround(-f.n.f * 32767)),
                                 static_cast<int32_t>(std::lround(f.n.u * 32767))});
         datakit::ModelFaceDef face;
@@ -253,8 +255,6 @@ datakit::ModelMeshDef MeshBuilder::build(const std::vector<V3>& childOffsets) co
                 s = (p.r - lo.r) / size.r;
                 t = (hi.u - p.u) / size.u;
             }
-            if (mirrored_)
-                s = 1 - s;
             const auto file = toFile(p);
             face.vertex[k] = static_cast<uint32_t>(mesh.vertices.size());
             face.normal[k] = ni;

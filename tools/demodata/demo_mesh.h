@@ -57,9 +57,6 @@ public:
     datakit::ModelMeshDef build(const std::vector<V3>& childOffsets = {}) const;
     // Largest distance of a vertex from the origin, in metres.
     double extent() const;
-    // Lays pictures on right to left: the drawn model shows the builder's right on the viewer's
-    // left, which only matters for pictures that must read the right way round (the screens).
-    void mirrorPictures() { mirrored_ = true; }
 
 private:
     struct Corner {
@@ -75,7 +72,6 @@ private:
     std::string name_;
     std::vector<datakit::ModelMaterialDef> materials_;
     std::vector<Face> faces_;
-    bool mirrored_ = false;
 };
 
 // A package of variants, each a list of built meshes.

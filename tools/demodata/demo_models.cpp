@@ -353,11 +353,13 @@ ModelPackageDef playerJet() {
                     {0, 0, 0.15}, mat);
         };
     };
-    // 1, 2: ailerons (outer trailing edge), 3, 4: flaps (inner trailing edge)
-    part("LAIL", {0, hingeF - 0.2 * d.sweep * half, 0}, surface(-1, half * 0.55, half * 0.95, 1.2));
+    // 1, 2: ailerons (outer trailing edge), 3, 4: flaps (inner trailing edge). The poses turn
+    // slot 1's trailing edge up on a right roll, and slots 1 and 3 about hinges swept back to the
+    // right: the right wing's surfaces come first.
     part("RAIL", {0, hingeF - 0.2 * d.sweep * half, 0}, surface(1, half * 0.55, half * 0.95, 1.2));
-    part("LFLAP", {0, hingeF, 0}, surface(-1, w * 0.9, half * 0.55, 1.3));
+    part("LAIL", {0, hingeF - 0.2 * d.sweep * half, 0}, surface(-1, half * 0.55, half * 0.95, 1.2));
     part("RFLAP", {0, hingeF, 0}, surface(1, w * 0.9, half * 0.55, 1.3));
+    part("LFLAP", {0, hingeF, 0}, surface(-1, w * 0.9, half * 0.55, 1.3));
     // 5: the all-moving tailplane, pivoting about its spar
     part("STAB", {0, tail + 1.6, 0}, [&](MeshBuilder& m) {
         const uint32_t mat = m.material(textured("SKINGREY.PCX"));
@@ -381,13 +383,14 @@ ModelPackageDef playerJet() {
         for (double s : {-0.55 * w, 0.55 * w})
             m.tube({s, 0, 0}, {s, -4.5, 0}, 0.45, 0.05, 8, hot);
     });
-    // 9: nose gear, folding forward; 10, 11: main gears, folding sideways
+    // 9: nose gear, folding forward; 10, 11: main gears, folding outward (slot 10 swings to the
+    // right)
     const double gearDrop = 3.93 - h;
     part("NGEAR", {0, nose - 4.0, -h * 0.8},
          [&](MeshBuilder& m) { gearLeg(m, gearDrop - 0.35 + h * 0.2 - 0.0, 0.35); });
-    part("LGEAR", {-1.6, lead - 4.0, -h * 0.7},
-         [&](MeshBuilder& m) { gearLeg(m, gearDrop - 0.45 + h * 0.1, 0.45); });
     part("RGEAR", {1.6, lead - 4.0, -h * 0.7},
+         [&](MeshBuilder& m) { gearLeg(m, gearDrop - 0.45 + h * 0.1, 0.45); });
+    part("LGEAR", {-1.6, lead - 4.0, -h * 0.7},
          [&](MeshBuilder& m) { gearLeg(m, gearDrop - 0.45 + h * 0.1, 0.45); });
     // 12: speed brake on the spine, hinged at its front
     part("BRAKE", {0, lead - 3.0, h * 0.95}, [&](MeshBuilder& m) {
@@ -445,11 +448,9 @@ ModelPackageDef playerJet() {
     // degrees: attack, defence, HUD repeater, horizon, navigation, stores from left to right.
     const char* screens[6] = {"VTRTOPS.PCX", "VTRTOPLT.PCX", "VTRSCRS.PCX",
                               "VTRSCRN.PCX", "VTRSCRLT.PCX", "VTRSCRBT.PCX"};
-    // The viewer's left is the builder's right, so the places count from the right.
-    const double across[6] = {0.1, -0.1, 0.3, -0.3, 0.5, -0.5};
+    const double across[6] = {-0.1, 0.1, -0.3, 0.3, -0.5, 0.5};
     for (int k = 0; k < 6; ++k) {
         MeshBuilder s("MFD" + std::to_string(k + 1));
-        s.mirrorPictures();
         const uint32_t mat = s.material(textured(screens[k]));
         const double e = 0.09;
         const V3 c = eye + V3{across[k], 0.62, -0.44};
