@@ -76,6 +76,8 @@ struct Plan {
     bool airborneWingmen = false;
     bool airborneStart = false;
     int skill = 1;
+    // An anti-aircraft gun of the player's side beside the home runway.
+    bool fieldGun = false;
 };
 
 double wrap(double v) {
@@ -381,6 +383,11 @@ std::vector<uint8_t> buildMission(const Plan& p) {
                aircraftTypeIndex(p.raiders));
     }
 
+    // Last in the list, so that the units before it keep their indices.
+    if (p.fieldGun)
+        b.add("ARTEMIS", home.x - 45, kOnGround, home.z - 440, kGroundUnit, kPlayerSide, kGun,
+              kBaseGroup);
+
     // Goals: the target is the primary goal; its loss disarms what is left and sends the player
     // home; the player's take-off scrambles the interceptors; reaching home is a bonus; losing
     // the home tower fails the mission.
@@ -502,6 +509,7 @@ std::vector<Plan> plans() {
         p.target = Target::Ships;
         p.patrol = "MIG29";
         p.ammo = {4, 2, 4};
+        p.fieldGun = true;
         add(p);
     }
     {
