@@ -12,10 +12,13 @@
 #include "app/fxtest.h"
 #include "app/menutest.h"
 #include "app/report_file.h"
+#include "app/shadowtest.h"
 #include "app/soundtest.h"
 #include "app/topdown.h"
 #include "app/video_playback.h"
 #include "app/viewtest.h"
+#include "data/indexed_image.h"
+#include "render/gl_core.h"
 #include "render/screen_capture.h"
 #include "render/terrain_files.h"
 #include "render/time_of_day.h"
@@ -88,6 +91,9 @@ int Shell::run() {
     }
     if (options_.fxTest) {
         return runFxTest();
+    }
+    if (options_.shadowTest) {
+        return runShadowTest();
     }
     if (options_.topDown) {
         return runTopDown();
@@ -283,6 +289,49 @@ int Shell::runFxTest() {
     return 0;
 }
 
+int Shell::runShadowTest() {
+    auto* session = dynamic_cast<WorldSession*>(session_.get());
+    const std::string mission = viewTestMission(options_.missionId, frontEnd_);
+    if (!session || !renderer_ || !startMission(mission, nullptr)) {
+        return 1;
+    }
+    const ShadowDraw draw = [this, session](const std::array<float, 3>& sun, bool shadows) {
+        SkyState& sky = renderer_->sky();
+        const SkyState kept = sky;
+        sky.sunDirection = sun;
+        if (!shadows)
+            sky.shadowOpacity = 0;
+        window_->pumpMessages();
+        session->renderScene(clientWidth_, clientHeight_, 1.0);
+        ScreenPicture picture;
+        if (clientWidth_ > 0 && clientHeight_ > 0) {
+            picture.width = clientWidth_;
+            picture.height = clientHeight_;
+            picture.bgra.resize(static_cast<size_t>(clientWidth_) * clientHeight_ * 4);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, clientWidth_, clientHeight_, GL_BGRA, GL_UNSIGNED_BYTE,
+                         picture.bgra.data());
+        }
+        window_->swapBuffers();
+        sky = kept;
+        return picture;
+    };
+    const ShadowSave save = [this](const std::string& file, const ScreenPicture& picture) {
+        const std::vector<uint8_t> bytes =
+            encodeScreenBmp(picture.width, picture.height, picture.bgra);
+        return !bytes.empty() &&
+               writeFileReplacing(platform_, fileInFolder(startup_.programFolder, file), bytes);
+    };
+    const std::vector<ShadowTestShot> shots = takeShadowTestShots(*session, draw, save);
+    const std::string report = shadowTestReport(shots);
+    if (!writeFileReplacing(
+            platform_, fileInFolder(startup_.programFolder, kShadowTestReportName),
+            std::span(reinterpret_cast<const uint8_t*>(report.data()), report.size()))) {
+        return 1;
+    }
+    return shadowTestPassed(shots) ? 0 : 1;
+}
+
 int Shell::runTopDown() {
     auto* session = dynamic_cast<WorldSession*>(session_.get());
     if (!session || !startMission(options_.missionId, nullptr)) {
@@ -440,9 +489,9 @@ int Shell::runFlowTest() {
     session_->endMission();
     port_->recordResult(result);
     mode_ = AppMode::FrontEnd;
-    check(fe.screen == kScreenDebriefing,
-          "mission ended with the scripted outcome: score " + std::to_string(result.score) +
-              ", pass score " + std::to_string(passScore(0, 0)));
+    check(fe.screen == kScreenDebriefing, "mission ended with the scripted outcome: score " +
+                                              std::to_string(result.score) + ", pass score " +
+                                              std::to_string(passScore(0, 0)));
     for (const ScreenText& t : debriefingTexts(fe.debrief.result))
         report.print("   debriefing: %s\n", t.text.c_str());
     frontEndDraw(fe, frame_);

@@ -168,6 +168,7 @@ private:
     int runViewTest();
     int runTopDown();
     int runFxTest();
+    int runShadowTest();
     int runSoundTest();
     int runVideoTest();
     // Plays the videos in order; with stopOnSkip an interrupted one ends the list. False when

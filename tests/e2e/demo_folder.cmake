@@ -33,6 +33,16 @@ execute_process(COMMAND "${game}" --res "${WORK}/data/RESOURCE.RES" --viewtest D
 if(NOT rc EQUAL 0 OR NOT EXISTS "${WORK}/game/viewtest_01.bmp")
   message(FATAL_ERROR "--viewtest DM01: exit ${rc}: ${err}")
 endif()
+# The shadows of the first quick mission's jet and of its ground unit fall away from every sun.
+execute_process(COMMAND "${game}" --res "${WORK}/data/RESOURCE.RES" --shadowtest
+                WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc ERROR_VARIABLE err)
+file(STRINGS "${WORK}/game/shadowtest.txt" shadow_lines)
+list(FILTER shadow_lines INCLUDE REGEX "^PASS shadowtest_0[1-8].bmp: (aircraft VTR|ground unit ARTEMIS), ")
+list(LENGTH shadow_lines shadow_passes)
+if(NOT rc EQUAL 0 OR NOT shadow_passes EQUAL 8)
+  file(READ "${WORK}/game/shadowtest.txt" shadow_report)
+  message(FATAL_ERROR "--shadowtest: exit ${rc}: ${err}\n${shadow_report}")
+endif()
 # The sound test reads every demo sound and song and renders its script without a device; the
 # explosion it sets off to the left is louder on the left.
 execute_process(COMMAND "${game}" --res "${WORK}/data/RESOURCE.RES" --soundtest
