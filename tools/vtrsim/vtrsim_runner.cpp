@@ -7,6 +7,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/acmi_export.h"
 #include "app/controllers.h"
 #include "app/data_location.h"
 #include "app/flight_keys.h"
@@ -18,6 +19,7 @@
 #include "data/file_bytes.h"
 #include "data/legacy_image.h"
 #include "data/resource_archive.h"
+#include "platform/process/process_services.h"
 #include "render/model_cache.h"
 #include "script.h"
 #include "trace_lines.h"
@@ -32,8 +34,8 @@ constexpr const char* kImageMissing =
     "Create it with:  py tools\\vtrunpack.py";
 constexpr const char* kUsage =
     "usage: vtrsim [--res PATH] [--image PATH] [--aivm] [--steps N] [--every K] "
-    "[--script FILE] [--tod N] [--record FILE] MISSION\n"
-    "       vtrsim [--res PATH] [--image PATH] [--steps N] [--every K] --replay FILE";
+    "[--script FILE] [--tod N] [--record FILE] [--acmi FILE] MISSION\n"
+    "       vtrsim [--res PATH] [--image PATH] [--steps N] [--every K] [--acmi FILE] --replay FILE";
 constexpr const char* kOtherData = "vtrsim: recording made on other data";
 // The program version a recording names.
 constexpr const char* kProgramVersion = "vtrsim";
@@ -49,6 +51,7 @@ struct RunOptions {
     std::string mission;
     std::string record;
     std::string replay;
+    std::string acmi;
     bool stepsGiven = false;
 };
 
@@ -78,7 +81,7 @@ bool parseArgs(const std::vector<std::string>& args, RunOptions& o, std::string&
                 return false;
             o.stepsGiven = o.stepsGiven || a == "--steps";
         } else if (a == "--res" || a == "--image" || a == "--script" || a == "--tod" ||
-                   a == "--record" || a == "--replay") {
+                   a == "--record" || a == "--replay" || a == "--acmi") {
             if (!hasValue) {
                 error = a + " needs a value";
                 return false;
@@ -96,6 +99,8 @@ bool parseArgs(const std::vector<std::string>& args, RunOptions& o, std::string&
                 o.record = v;
             if (a == "--replay")
                 o.replay = v;
+            if (a == "--acmi")
+                o.acmi = v;
         } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
             error = "unknown option " + a;
             return false;
@@ -271,6 +276,18 @@ bool writeRecording(const std::string& path, const std::vector<uint8_t>& bytes) 
     return true;
 }
 
+// The export is written when the run ends; a folder it cannot go into is told before the flight.
+bool acmiPathUsable(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::u8path(path);
+    if (path.empty() || std::filesystem::is_directory(file, ec))
+        return false;
+    const std::u8string folder = file.parent_path().u8string();
+    return platform::folderWritable(
+        folder.empty() ? std::string(".")
+                       : std::string(reinterpret_cast<const char*>(folder.data()), folder.size()));
+}
+
 }  // namespace
 
 int runVtrsim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -344,6 +361,10 @@ int runVtrsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << kOtherData << '\n';
         return 1;
     }
+    if (!o.acmi.empty() && !acmiPathUsable(o.acmi)) {
+        err << "vtrsim: cannot write the ACMI recording " << o.acmi << '\n';
+        return 1;
+    }
     std::optional<RecordingWriter> recorder;
     if (!o.record.empty()) {
         RecordingHeader header;
@@ -386,6 +407,15 @@ int runVtrsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     sim::World& world = session.world();
     out << missionLine(world, o.mission, session.timeOfDay()) << '\n';
+    std::optional<AcmiExporter> acmi;
+    if (!o.acmi.empty()) {
+        AcmiInfo info;
+        info.title = o.mission;
+        info.dataSource = "vtrnative";
+        info.dataRecorder = "vtrsim";
+        acmi.emplace(info);
+        acmi->start(world);
+    }
     watch.report(out, 0, world, std::nullopt);
     reportEvents(out, 0, world);
 
@@ -440,12 +470,19 @@ int runVtrsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
         if (recorder)
             recorder->step(sample);
         session.step(sample);
+        if (acmi)
+            acmi->step(world);
         watch.report(out, s, world, world.missionTime);
         reportEvents(out, s, world);
         if (o.every > 0 && s % o.every == 0)
             out << stateLine(s, world) << '\n';
     }
     out << outcomeLine(world) << '\n';
+    // The flight as far as it ran, also when a corrupt recording ended it.
+    if (acmi && !platform::writeFileDurably(o.acmi, acmi->finish(world))) {
+        err << "vtrsim: cannot write the ACMI recording " << o.acmi << '\n';
+        return 1;
+    }
     if (replay && replay->truncated())
         err << "vtrsim: recording cut short after step " << replay->stepsRead() << '\n';
     if (replay && !replay->error().empty()) {
