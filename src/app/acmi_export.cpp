@@ -210,6 +210,7 @@ void AcmiExporter::start(const sim::World& world) {
     lastStepCount_ = world.stepCount;
     frame(world, true);
     lastSampled_ = true;
+    flushMoment();
 }
 
 void AcmiExporter::step(const sim::World& world) {
@@ -217,7 +218,6 @@ void AcmiExporter::step(const sim::World& world) {
         start(world);
         return;
     }
-    flushMoment();
     ++frames_;
     if (world.stepCount != lastStepCount_ + 1) {
         removeAll();
@@ -226,6 +226,7 @@ void AcmiExporter::step(const sim::World& world) {
     lastStepCount_ = world.stepCount;
     lastSampled_ = frames_ % kAcmiSampleSteps == 0;
     frame(world, lastSampled_);
+    flushMoment();
 }
 
 std::string AcmiExporter::finish(const sim::World& world) {
@@ -241,6 +242,12 @@ std::string AcmiExporter::finish(const sim::World& world) {
 void AcmiExporter::flushMoment() {
     if (moment_.empty())
         return;
+    if (frames_ == writtenFrame_) {  // more of the moment already written
+        out_ += moment_;
+        moment_.clear();
+        return;
+    }
+    writtenFrame_ = frames_;
     // The moment in whole milliseconds: 25 per step.
     const int64_t ms = frames_ * 25;
     out_ += '#';

@@ -97,6 +97,7 @@ private:
     std::string out_;
     std::string moment_;  // lines of the moment being built
     int64_t frames_ = 0;  // steps exported, restarts included: the moment is frames_ × 0.025 s
+    int64_t writtenFrame_ = -1;  // the last moment whose "#" line is written
     int32_t lastStepCount_ = 0;
     uint32_t nextId_ = kFirstId;
     bool started_ = false;
