@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -290,7 +291,8 @@ void AcmiExporter::removeObject(const Track& t) {
 }
 
 uint32_t AcmiExporter::unitId(int32_t index) const {
-    if (index < 0 || static_cast<size_t>(index) >= units_.size() || !unitLive_[index])
+    // Also a unit removed in this moment: a launcher shot down as its missile leaves.
+    if (index < 0 || static_cast<size_t>(index) >= units_.size())
         return 0;
     return units_[static_cast<size_t>(index)].id;
 }
@@ -319,15 +321,19 @@ void AcmiExporter::removeAll() {
 
 void AcmiExporter::writeTrack(Track& t, double x, double y, double z, double roll, double pitch,
                               double yaw, bool attitude, std::string_view extra) {
-    if (!t.open) {
-        t.rawX = t.unwrappedX = x;
-        t.rawZ = t.unwrappedZ = z;
-    } else if (std::isfinite(x) && std::isfinite(z)) {
-        // The short way round from the last sample: a seam crossing is a small step.
-        t.unwrappedX += sim::wrapDelta(x, t.rawX);
-        t.unwrappedZ += sim::wrapDelta(z, t.rawZ);
+    if (std::isfinite(x) && std::isfinite(z)) {
+        if (t.open && std::isfinite(t.unwrappedX) && std::isfinite(t.unwrappedZ)) {
+            // The short way round from the last sample: a seam crossing is a small step.
+            t.unwrappedX += sim::wrapDelta(x, t.rawX);
+            t.unwrappedZ += sim::wrapDelta(z, t.rawZ);
+        } else {
+            t.unwrappedX = x;
+            t.unwrappedZ = z;
+        }
         t.rawX = x;
         t.rawZ = z;
+    } else if (!t.open) {
+        t.unwrappedX = t.unwrappedZ = std::numeric_limits<double>::quiet_NaN();
     }
     const std::array<double, 6> input{x, y, z, roll, pitch, yaw};
     if (t.open && extra.empty() && input == t.input)
@@ -392,7 +398,8 @@ void AcmiExporter::frame(const sim::World& world, bool sampleAll) {
         unitOnGround_.resize(count, 0);
     }
     // Weapons closing on their targets are written every step, and their targets with them.
-    std::vector<uint8_t> nearUnits(count, 0);
+    std::vector<uint8_t>& nearUnits = nearUnits_;
+    nearUnits.assign(count, 0);
     for (const sim::Missile& m : world.missiles) {
         if (!world.validUnit(m.target))
             continue;

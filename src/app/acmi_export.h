@@ -109,6 +109,7 @@ private:
     std::vector<Decoy> decoys_;
     std::vector<Track> pilots_;  // at most one: the ejected pilot of this run
     std::vector<std::string> telemetry_;
+    std::vector<uint8_t> nearUnits_;  // units a weapon closes on, this step
 };
 
 }  // namespace vtr

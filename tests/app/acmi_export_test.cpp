@@ -237,3 +237,20 @@ TEST_F(Exporter, TheLastMomentHoldsEveryObjectWhereItEnded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Exporter, NumbersTheWorldCannotHoldLeaveTheFieldsAsTheyWere) {
+    const size_t before = exporter.text().size();
+    world.units[1].x = std::numeric_limits<double>::quiet_NaN();
+    world.units[1].heading = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < 4; ++i)
+        step();
+    world.units[1].x = 3010;
+    world.units[1].heading = 0;
+    for (int i = 0; i < 4; ++i)
+        step();
+    EXPECT_EQ(after(exporter, before), "#0.2\n102,T=-1.3036694|||||\n") << "no nan, no jump";
+}
+
+}  // namespace
