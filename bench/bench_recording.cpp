@@ -6,11 +6,13 @@
 // time is per step; bytesPerHour is the size of the whole hour's recording.
 //
 // BM_AcmiExportHour: an hour of a demo mission (DM01: two airfields, ships, interceptors, a
-// patrol and raiders) flown by a scripted take-off and the route autopilot, and of a block of 16
-// fighters fighting it out; the time is the export's alone (taken around its calls), worldSeconds
-// the World's steps of the same hour, bytes the size of the ACMI text.
+// patrol and raiders) flown by a scripted take-off and a simple pilot, of a block of 16
+// fighters fighting it out, and of the 300-unit battle (every kind of unit, the heavy case); the
+// time is the export's alone (taken around its calls), worldSeconds the World's steps of the same
+// hour, bytes the size of the ACMI text.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -147,7 +149,7 @@ const Data& fighters() {
     static const Data d = [] {
         datakit::ArchiveWriter a;
         datakit::ImageWriter iw;
-        datakit::addBattles(a, iw, {16});
+        datakit::addBattles(a, iw, {16});  // "BATTLE" too
         Data out;
         out.archive.openBytes(a.build(), a.key());
         out.image.assign(iw.build());
@@ -157,7 +159,9 @@ const Data& fighters() {
 }
 
 // The player's part of the demo sortie, by the step count of the current run: the take-off the
-// demo's take-off notice asks for, then the route on the autopilot; a lost aircraft restarts.
+// demo's take-off notice asks for, then a pilot holding a gentle climb to 8000 ft and level
+// flight there, banking into a 30-degree turn for half a minute in every one and a half; a lost
+// aircraft restarts the mission.
 void pilot(sim::World& w, sim::ControlSample& c) {
     const int32_t s = w.stepCount + 1;
     c = {};
@@ -169,15 +173,24 @@ void pilot(sim::World& w, sim::ControlSample& c) {
         sim::toggleGear(w);
     if (s == 700)
         sim::setThrottle(w, 90);
-    if (s == 800)
-        sim::toggleAutopilotRoute(w);
+    const sim::Unit* p = w.player();
+    if (s < 700 || !p)
+        return;
+    constexpr double kDegree = 3.141592653589793 / 180.0;
+    const double feet = p->y * 16.0;
+    const double pitch = std::clamp((8000.0 - feet) / 200.0, -5.0, 10.0) * kDegree;
+    const double roll = (s / 1200) % 3 == 2 ? 30.0 * kDegree : 0.0;
+    c.stickY = static_cast<int32_t>(std::clamp((pitch - p->pitch) * 600.0, -127.0, 127.0));
+    c.stickX = static_cast<int32_t>(std::clamp((roll - p->roll) * 300.0, -127.0, 127.0));
 }
 
-// state.range(0): 0 the demo mission, 1 sixteen fighters.
+// state.range(0): 0 the demo mission, 1 sixteen fighters, 2 the 300-unit battle.
 void BM_AcmiExportHour(benchmark::State& state) {
     const bool demoMission = state.range(0) == 0;
     const Data& d = demoMission ? demo() : fighters();
-    const std::string mission = demoMission ? "DM01" : datakit::scaleMissionId(16);
+    const std::string mission = demoMission           ? "DM01"
+                                : state.range(0) == 1 ? datakit::scaleMissionId(16)
+                                                      : "BATTLE";
     using Clock = std::chrono::steady_clock;
     double worldSeconds = 0;
     size_t bytes = 0;
@@ -227,6 +240,7 @@ void BM_AcmiExportHour(benchmark::State& state) {
 BENCHMARK(BM_AcmiExportHour)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
