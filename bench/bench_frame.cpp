@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "cockpit/bitmap_font.h"
 #include "cockpit/displays.h"
@@ -171,7 +172,7 @@ void BM_DisplayView(benchmark::State& state) {
     const int d = static_cast<int>(state.range(0));
     for (auto _ : state) {
         drawDisplay(canvas, 1280, 720, d, false, f.world, f.displayIn);
-        benchmark::DoNotOptimize(canvas.pixels());
+        benchmark::DoNotOptimize(std::as_const(canvas).pixels());
     }
 }
 BENCHMARK(BM_DisplayView)->DenseRange(0, kDisplayCount - 1);

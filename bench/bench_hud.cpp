@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <utility>
 
 #include "cockpit/bitmap_font.h"
 #include "cockpit/hud.h"
@@ -100,7 +101,7 @@ void BM_HudFrame1080(benchmark::State& state) {
     vtr::Canvas2D canvas;
     for (auto _ : state) {
         vtr::drawHud(canvas, s.world, s.inputs);
-        benchmark::DoNotOptimize(canvas.pixels());
+        benchmark::DoNotOptimize(std::as_const(canvas).pixels());
     }
 }
 BENCHMARK(BM_HudFrame1080);

@@ -1,6 +1,7 @@
 #include "cockpit/canvas2d.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -39,6 +40,18 @@ void stepRange(double c0, double d, int64_t n, double lo, double hi, int64_t& fi
     last = std::min(last, static_cast<int64_t>(to));
 }
 
+// std::lroundf without the library call: halves away from zero. Only for values well inside
+// the int64 range, where the truncation and the fraction are exact.
+int64_t roundHalfAway(float v) {
+    const auto whole = static_cast<int64_t>(v);
+    const float fraction = v - static_cast<float>(whole);
+    if (fraction >= 0.5f)
+        return whole + 1;
+    if (fraction <= -0.5f)
+        return whole - 1;
+    return whole;
+}
+
 }  // namespace
 
 uint32_t Canvas2D::pixel(int x, int y) const {
@@ -73,10 +86,80 @@ void Canvas2D::begin(int width, int height) {
         width_ = width;
         height_ = height;
         haveStore_ = true;
-    } else {
+        const size_t blocks = (static_cast<size_t>(width) + (1u << kBlockShift) - 1) >> kBlockShift;
+        drawnWords_ = (blocks + 63) / 64;
+        std::vector<uint64_t>().swap(drawn_);
+        drawn_.assign(drawnWords_ * static_cast<size_t>(height), 0u);
+    } else if (wholeDirty_) {
         std::fill(pixels_.begin(), pixels_.end(), 0u);
+        std::fill(drawn_.begin(), drawn_.end(), 0u);
+    } else {
+        clearDrawn();
     }
+    wholeDirty_ = false;
     resetClip();
+}
+
+void Canvas2D::clearDrawn() {
+    constexpr size_t kBlock = size_t{1} << kBlockShift;
+    const auto w = static_cast<size_t>(width_);
+    for (size_t y = 0; y < static_cast<size_t>(height_); ++y) {
+        uint64_t* words = drawn_.data() + y * drawnWords_;
+        uint32_t* row = pixels_.data() + y * w;
+        for (size_t i = 0; i < drawnWords_; ++i) {
+            uint64_t bits = words[i];
+            words[i] = 0;
+            // Each run of set bits is one fill.
+            while (bits != 0) {
+                const int lo = std::countr_zero(bits);
+                const int len = std::countr_one(bits >> lo);
+                const size_t x0 = (i * 64 + static_cast<size_t>(lo)) * kBlock;
+                const size_t x1 = std::min(x0 + static_cast<size_t>(len) * kBlock, w);
+                std::fill(row + x0, row + x1, 0u);
+                bits = len + lo >= 64 ? 0 : bits & (~uint64_t{0} << (lo + len));
+            }
+        }
+    }
+}
+
+void Canvas2D::markDrawn(int64_t y, int64_t x0, int64_t x1) {
+    uint64_t* words = drawn_.data() + static_cast<size_t>(y) * drawnWords_;
+    const auto b0 = static_cast<size_t>(x0) >> kBlockShift;
+    const auto b1 = static_cast<size_t>(x1) >> kBlockShift;
+    const size_t w0 = b0 / 64, w1 = b1 / 64;
+    const uint64_t from = ~uint64_t{0} << (b0 % 64);
+    const uint64_t to = ~uint64_t{0} >> (63 - b1 % 64);
+    if (w0 == w1) {
+        words[w0] |= from & to;
+        return;
+    }
+    words[w0] |= from;
+    for (size_t i = w0 + 1; i < w1; ++i)
+        words[i] = ~uint64_t{0};
+    words[w1] |= to;
+}
+
+Canvas2D::Bounds Canvas2D::drawable() const {
+    return {std::max(clip.x0, 0), std::max(clip.y0, 0), std::min(clip.x1, width_ - 1),
+            std::min(clip.y1, height_ - 1)};
+}
+
+void Canvas2D::fillRun(int64_t y, int64_t x0, int64_t x1, uint32_t value) {
+    uint32_t* row = pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+    std::fill(row + x0, row + x1 + 1, value);
+    markDrawn(y, x0, x1);
+}
+
+void Canvas2D::fillRect(const Bounds& b, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                        uint32_t value) {
+    x0 = std::max(x0, b.x0);
+    x1 = std::min(x1, b.x1);
+    if (x0 > x1)
+        return;
+    y0 = std::max(y0, b.y0);
+    y1 = std::min(y1, b.y1);
+    for (int64_t y = y0; y <= y1; ++y)
+        fillRun(y, x0, x1, value);
 }
 
 void Canvas2D::resetClip() {
@@ -89,6 +172,7 @@ void Canvas2D::setPixel(int x, int y, uint32_t value) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return;
     pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = value;
+    markDrawn(y, x, x);
 }
 
 void Canvas2D::clearRect(int x, int y, int w, int h) {
@@ -102,18 +186,28 @@ void Canvas2D::clearRect(int x, int y, int w, int h) {
     }
 }
 
-void Canvas2D::span(int px, int py, bool yMajor, int lineWidth, uint32_t value) {
+void Canvas2D::span(const Bounds& b, int64_t px, int64_t py, bool yMajor, int lineWidth,
+                    uint32_t value) {
     // Integer division toward zero: width 2 covers 0..1, width 4 covers −1..2.
-    for (int k = (lineWidth - 1) / -2; k <= lineWidth / 2; ++k) {
-        if (yMajor)
-            setPixel(px + k, py, value);
-        else
-            setPixel(px, py + k, value);
+    const int64_t k0 = (lineWidth - 1) / -2, k1 = lineWidth / 2;
+    if (yMajor) {
+        if (py >= b.y0 && py <= b.y1) {
+            const int64_t x0 = std::max(px + k0, b.x0), x1 = std::min(px + k1, b.x1);
+            if (x0 <= x1)
+                fillRun(py, x0, x1, value);
+        }
+    } else if (px >= b.x0 && px <= b.x1) {
+        const int64_t y0 = std::max(py + k0, b.y0), y1 = std::min(py + k1, b.y1);
+        uint32_t* p = pixels_.data() + static_cast<size_t>(px);
+        for (int64_t y = y0; y <= y1; ++y) {
+            p[static_cast<size_t>(y) * static_cast<size_t>(width_)] = value;
+            markDrawn(y, px, px);
+        }
     }
 }
 
-void Canvas2D::line(float x0, float y0, float x1, float y1, uint32_t value, int lineWidth,
-                    bool dashed) {
+void Canvas2D::line(const Bounds& b, float x0, float y0, float x1, float y1, uint32_t value,
+                    int lineWidth, bool dashed) {
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
         return;
     lineWidth = std::clamp(lineWidth, 1, kMaxSide);
@@ -126,15 +220,18 @@ void Canvas2D::line(float x0, float y0, float x1, float y1, uint32_t value, int 
     const int64_t n = static_cast<int64_t>(extent) + 1;
 
     // Only the steps that can reach the clip rectangle are walked, so a long projected line
-    // costs no more than one across the surface.
-    const int x0c = std::max(clip.x0, 0), x1c = std::min(clip.x1, width_ - 1);
-    const int y0c = std::max(clip.y0, 0), y1c = std::min(clip.y1, height_ - 1);
-    if (x0c > x1c || y0c > y1c)
+    // costs no more than one across the surface. A line well inside needs no search.
+    if (b.x0 > b.x1 || b.y0 > b.y1)
         return;
     const double margin = static_cast<double>(lineWidth) + 2.0;
+    const double loX = b.x0 - margin, hiX = b.x1 + margin;
+    const double loY = b.y0 - margin, hiY = b.y1 + margin;
     int64_t first = 0, last = n;
-    stepRange(x0, dx, n, x0c - margin, x1c + margin, first, last);
-    stepRange(y0, dy, n, y0c - margin, y1c + margin, first, last);
+    if (!(std::min(x0, x1) >= loX + 1 && std::max(x0, x1) <= hiX - 1 &&
+          std::min(y0, y1) >= loY + 1 && std::max(y0, y1) <= hiY - 1)) {
+        stepRange(x0, dx, n, loX, hiX, first, last);
+        stepRange(y0, dy, n, loY, hiY, first, last);
+    }
 
     const int64_t dashStep = lineWidth;
     const auto fn = static_cast<float>(n);
@@ -142,15 +239,15 @@ void Canvas2D::line(float x0, float y0, float x1, float y1, uint32_t value, int 
         if (dashed && (i / dashStep) % 3 != 0)
             continue;
         const auto fi = static_cast<float>(i);
-        const long px = std::lroundf(fi * dx / fn + x0);
-        const long py = std::lroundf(fi * dy / fn + y0);
-        span(static_cast<int>(px), static_cast<int>(py), yMajor, lineWidth, value);
+        const int64_t px = roundHalfAway(fi * dx / fn + x0);
+        const int64_t py = roundHalfAway(fi * dy / fn + y0);
+        span(b, px, py, yMajor, lineWidth, value);
     }
 }
 
 void Canvas2D::drawLine(float x0, float y0, float x1, float y1, uint32_t value, int lineWidth,
                         bool dashed) {
-    line(x0, y0, x1, y1, value, lineWidth, dashed);
+    line(drawable(), x0, y0, x1, y1, value, lineWidth, dashed);
 }
 
 void Canvas2D::drawCircle(float cx, float cy, float r, uint32_t value, int lineWidth) {
@@ -162,12 +259,21 @@ void Canvas2D::drawCircle(float cx, float cy, float r, uint32_t value, int lineW
     if (count < 17)
         count = 16;
     constexpr double kTwoPi = 2.0 * std::numbers::pi;
+    const Bounds b = drawable();
+    // Each chord ends where the next begins, so every corner is computed once.
+    const auto corner = [&](int i, float& x, float& y) {
+        const double a = kTwoPi * i / count;
+        x = static_cast<float>(cx + r * std::cos(a));
+        y = static_cast<float>(cy + r * std::sin(a));
+    };
+    float xa, ya;
+    corner(0, xa, ya);
     for (int i = 0; i < count; ++i) {
-        const double a0 = kTwoPi * i / count;
-        const double a1 = kTwoPi * (i + 1) / count;
-        line(static_cast<float>(cx + r * std::cos(a0)), static_cast<float>(cy + r * std::sin(a0)),
-             static_cast<float>(cx + r * std::cos(a1)), static_cast<float>(cy + r * std::sin(a1)),
-             value, lineWidth, false);
+        float xb, yb;
+        corner(i + 1, xb, yb);
+        line(b, xa, ya, xb, yb, value, lineWidth, false);
+        xa = xb;
+        ya = yb;
     }
 }
 
@@ -180,6 +286,12 @@ void Canvas2D::drawText(const BitmapFont& font, int x, int y, std::string_view t
     const size_t stride = static_cast<size_t>(std::max(font.width, 0));
     const size_t rows = font.pixels.size() / std::max<size_t>(stride, 1);
     const size_t glyphRows = std::min(static_cast<size_t>(std::max(font.height, 0)), rows);
+    const Bounds b = drawable();
+    const auto inked = [&](const BitmapFont::Glyph& g, size_t j, int k) {
+        const int64_t col = static_cast<int64_t>(g.x) + k;
+        return col >= 0 && col < static_cast<int64_t>(stride) &&
+               font.pixels[j * stride + static_cast<size_t>(col)] >= kInk;
+    };
     int64_t penX = x;
     for (const char ch : text) {
         const BitmapFont::Glyph& g =
@@ -187,20 +299,22 @@ void Canvas2D::drawText(const BitmapFont& font, int x, int y, std::string_view t
         if (penX > width_ + 0LL)
             break;  // nothing further can land on the surface
         for (size_t j = 0; j < glyphRows; ++j) {
-            for (int k = 0; k < g.w; ++k) {
-                const int64_t col = static_cast<int64_t>(g.x) + k;
-                if (col < 0 || col >= static_cast<int64_t>(stride))
+            const int64_t by = y + static_cast<int64_t>(j) * pixelSize;
+            if (by > b.y1 || by + pixelSize - 1 < b.y0)
+                continue;
+            // Runs of ink in the glyph's row are filled as one rectangle each.
+            for (int k = 0; k < g.w;) {
+                if (!inked(g, j, k)) {
+                    ++k;
                     continue;
-                if (font.pixels[j * stride + static_cast<size_t>(col)] < kInk)
-                    continue;
-                const int64_t bx = penX + static_cast<int64_t>(k) * pixelSize;
-                const int64_t by = y + static_cast<int64_t>(j) * pixelSize;
-                for (int py = 0; py < pixelSize; ++py)
-                    for (int px = 0; px < pixelSize; ++px) {
-                        const int64_t ax = bx + px, ay = by + py;
-                        if (ax >= 0 && ay >= 0 && ax < width_ && ay < height_)
-                            setPixel(static_cast<int>(ax), static_cast<int>(ay), value);
-                    }
+                }
+                int end = k + 1;
+                while (end < g.w && inked(g, j, end))
+                    ++end;
+                fillRect(b, penX + static_cast<int64_t>(k) * pixelSize, by,
+                         penX + static_cast<int64_t>(end) * pixelSize - 1, by + pixelSize - 1,
+                         value);
+                k = end;
             }
         }
         penX += static_cast<int64_t>(pixelSize) * (g.w + 1);

@@ -43,8 +43,12 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // Pixel values are 0xRRGGBB (bytes B, G, R, 0 in memory); 0 is transparent.
-    uint32_t* pixels() { return pixels_.data(); }
+    // Pixel values are 0xRRGGBB (bytes B, G, R, 0 in memory); 0 is transparent. Writing through
+    // the mutable pointer makes the next begin() clear the whole surface.
+    uint32_t* pixels() {
+        wholeDirty_ = true;
+        return pixels_.data();
+    }
     const uint32_t* pixels() const { return pixels_.data(); }
     uint32_t pixel(int x, int y) const;  // 0 outside the surface
 
@@ -54,7 +58,8 @@ public:
     bool initialised() const { return program_ != 0; }
 
     // Resizes when needed (a new store only on a size change), clears to transparent black and
-    // resets the clip to the whole surface.
+    // resets the clip to the whole surface. Only the blocks that were drawn since the last
+    // begin() are cleared: a HUD frame touches a small part of a large window.
     void begin(int width, int height);
     void resetClip();
 
@@ -72,9 +77,25 @@ public:
     void present(const GlFunctions& gl);
 
 private:
-    void span(int px, int py, bool yMajor, int lineWidth, uint32_t value);
-    void line(float x0, float y0, float x1, float y1, uint32_t value, int lineWidth, bool dashed);
+    // The clip within the surface, inclusive; empty when x0 > x1 or y0 > y1.
+    struct Bounds {
+        int64_t x0, y0, x1, y1;
+    };
+    Bounds drawable() const;
+    // Fills the run x0..x1 (inclusive) of row y, which the caller has cut to the drawable part.
+    void fillRun(int64_t y, int64_t x0, int64_t x1, uint32_t value);
+    void fillRect(const Bounds& b, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t value);
+    void markDrawn(int64_t y, int64_t x0, int64_t x1);
+    void clearDrawn();
+    void span(const Bounds& b, int64_t px, int64_t py, bool yMajor, int lineWidth, uint32_t value);
+    void line(const Bounds& b, float x0, float y0, float x1, float y1, uint32_t value,
+              int lineWidth, bool dashed);
 
+    // Drawn pixels are remembered by blocks of 2^kBlockShift pixels of a row, one bit each.
+    static constexpr int kBlockShift = 4;
+    std::vector<uint64_t> drawn_;
+    size_t drawnWords_ = 0;  // per row
+    bool wholeDirty_ = false;
     std::vector<uint32_t> pixels_;
     int width_ = 0;
     int height_ = 0;

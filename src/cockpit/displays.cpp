@@ -655,29 +655,35 @@ bool mergeDisplayTexture(const Canvas2D& canvas, const IndexedImage& picture, in
         return false;
     const DisplayInfo& d = kDisplays[static_cast<size_t>(display)];
     rgba.resize(static_cast<size_t>(n) * n * 4);
-    // Every frame redraws six of these: the palette is turned into bytes once per call.
-    std::array<std::array<uint8_t, 4>, 256> colours;
+    // Every frame redraws six of these: the palette is turned into texels once per call, and
+    // rows are written as whole texels (bytes R, G, B, A in memory).
+    std::array<uint32_t, 256> colours;
+    const auto texel = [](uint32_t r, uint32_t g, uint32_t b) {
+        const std::array<uint8_t, 4> bytes = {static_cast<uint8_t>(r), static_cast<uint8_t>(g),
+                                              static_cast<uint8_t>(b), 0xFF};
+        uint32_t v;
+        std::memcpy(&v, bytes.data(), 4);
+        return v;
+    };
     for (size_t i = 0; i < 256; ++i)
-        colours[i] = {picture.palette[i * 3], picture.palette[i * 3 + 1],
-                      picture.palette[i * 3 + 2], 0xFF};
+        colours[i] =
+            texel(picture.palette[i * 3], picture.palette[i * 3 + 1], picture.palette[i * 3 + 2]);
     const uint32_t* lit = canvas.pixels();
     const size_t stride = static_cast<size_t>(canvas.width());
-    uint8_t* out = rgba.data();
+    std::array<uint32_t, n> row;
     for (int y = 0; y < n; ++y) {
-        const uint8_t* row = &picture.pixels[static_cast<size_t>(y) * n];
-        const uint32_t* canvasRow = lit + static_cast<size_t>(y) * stride;
-        const bool glassRow = y >= d.py0 && y <= d.py1;
-        for (int x = 0; x < n; ++x, out += 4) {
-            const uint32_t c = canvasRow[x] & 0xFFFFFF;
-            if (glassRow && c != 0 && x >= d.px0 && x <= d.px1) {
-                out[0] = static_cast<uint8_t>(c >> 16);
-                out[1] = static_cast<uint8_t>(c >> 8);
-                out[2] = static_cast<uint8_t>(c);
-                out[3] = 0xFF;
-            } else {
-                std::memcpy(out, colours[row[x]].data(), 4);
+        const uint8_t* bezel = &picture.pixels[static_cast<size_t>(y) * n];
+        for (size_t x = 0; x < row.size(); ++x)
+            row[x] = colours[bezel[x]];
+        if (y >= d.py0 && y <= d.py1) {
+            const uint32_t* canvasRow = lit + static_cast<size_t>(y) * stride;
+            for (int x = std::max(d.px0, 0); x <= std::min(d.px1, n - 1); ++x) {
+                const uint32_t c = canvasRow[x] & 0xFFFFFF;
+                if (c != 0)
+                    row[static_cast<size_t>(x)] = texel(c >> 16, c >> 8, c);
             }
         }
+        std::memcpy(rgba.data() + static_cast<size_t>(y) * n * 4, row.data(), sizeof row);
     }
     return true;
 }

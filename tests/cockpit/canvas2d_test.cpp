@@ -48,6 +48,13 @@ TEST(Canvas2D, BeginClearsAndResetsTheClip) {
     EXPECT_TRUE(lit(c).empty());
     EXPECT_EQ(c.clip.x1, 4);
     EXPECT_EQ(c.clip.y1, 1);
+    // Pixels written through the store pointer are cleared too, in every block of a wide row.
+    c.begin(1000, 3);
+    c.pixels()[2 * 1000 + 999] = 5;
+    c.pixels()[0] = 5;
+    c.drawLine(0, 1, 999, 1, 9, 1);
+    c.begin(1000, 3);
+    EXPECT_TRUE(lit(c).empty());
     c.begin(-3, 100000);  // nonsense sizes give an empty or bounded store, never a fault
     EXPECT_EQ(c.width(), 0);
     c.drawLine(0, 0, 10, 10, 1, 1);
