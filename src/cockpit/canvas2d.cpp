@@ -175,6 +175,10 @@ void Canvas2D::setPixel(int x, int y, uint32_t value) {
     markDrawn(y, x, x);
 }
 
+void Canvas2D::fillSpan(int x0, int x1, int y, uint32_t value) {
+    fillRect(drawable(), x0, y, x1, y, value);
+}
+
 void Canvas2D::clearRect(int x, int y, int w, int h) {
     const int64_t x0 = std::max<int64_t>(x, 0);
     const int64_t y0 = std::max<int64_t>(y, 0);
@@ -226,6 +230,13 @@ void Canvas2D::line(const Bounds& b, float x0, float y0, float x1, float y1, uin
     const double margin = static_cast<double>(lineWidth) + 2.0;
     const double loX = b.x0 - margin, hiX = b.x1 + margin;
     const double loY = b.y0 - margin, hiY = b.y1 + margin;
+    // A line wholly beyond one side cannot reach it; the slack covers the float rounding of
+    // the step points.
+    const double slack = 1.0 + 1.0e-6 * (std::fabs(x0) + std::fabs(x1) + std::fabs(y0) +
+                                         std::fabs(y1) + static_cast<double>(extent));
+    if (std::max(x0, x1) < loX - slack || std::min(x0, x1) > hiX + slack ||
+        std::max(y0, y1) < loY - slack || std::min(y0, y1) > hiY + slack)
+        return;
     int64_t first = 0, last = n;
     if (!(std::min(x0, x1) >= loX + 1 && std::max(x0, x1) <= hiX - 1 &&
           std::min(y0, y1) >= loY + 1 && std::max(y0, y1) <= hiY - 1)) {
@@ -258,13 +269,16 @@ void Canvas2D::drawCircle(float cx, float cy, float r, uint32_t value, int lineW
     int count = static_cast<int>(seven);
     if (count < 17)
         count = 16;
-    constexpr double kTwoPi = 2.0 * std::numbers::pi;
     const Bounds b = drawable();
-    // Each chord ends where the next begins, so every corner is computed once.
+    constexpr double kTwoPi = 2.0 * std::numbers::pi;
+    // Each chord ends where the next begins, so every corner is needed once; the displays draw
+    // the same rings every frame, so the corners of the recent counts are kept.
+    const std::vector<double>* kept = circleCorners(count);
     const auto corner = [&](int i, float& x, float& y) {
+        const size_t k = 2 * static_cast<size_t>(i);
         const double a = kTwoPi * i / count;
-        x = static_cast<float>(cx + r * std::cos(a));
-        y = static_cast<float>(cy + r * std::sin(a));
+        x = static_cast<float>(cx + r * (kept ? (*kept)[k] : std::cos(a)));
+        y = static_cast<float>(cy + r * (kept ? (*kept)[k + 1] : std::sin(a)));
     };
     float xa, ya;
     corner(0, xa, ya);
@@ -277,6 +291,28 @@ void Canvas2D::drawCircle(float cx, float cy, float r, uint32_t value, int lineW
     }
 }
 
+const std::vector<double>* Canvas2D::circleCorners(int count) {
+    constexpr size_t kKept = 24;
+    constexpr int kLargestKept = 4096;
+    if (count > kLargestKept)
+        return nullptr;
+    for (const CircleCorners& c : circleCache_)
+        if (c.count == count)
+            return &c.unit;
+    if (circleCache_.size() == kKept)
+        circleCache_.erase(circleCache_.begin());
+    CircleCorners& c = circleCache_.emplace_back();
+    c.count = count;
+    c.unit.resize(2 * (static_cast<size_t>(count) + 1));
+    constexpr double kTwoPi = 2.0 * std::numbers::pi;
+    for (int i = 0; i <= count; ++i) {
+        const double a = kTwoPi * i / count;
+        c.unit[2 * static_cast<size_t>(i)] = std::cos(a);
+        c.unit[2 * static_cast<size_t>(i) + 1] = std::sin(a);
+    }
+    return &c.unit;
+}
+
 void Canvas2D::drawText(const BitmapFont& font, int x, int y, std::string_view text, uint32_t value,
                         int pixelSize) {
     if (textLog)
@@ -287,38 +323,54 @@ void Canvas2D::drawText(const BitmapFont& font, int x, int y, std::string_view t
     const size_t rows = font.pixels.size() / std::max<size_t>(stride, 1);
     const size_t glyphRows = std::min(static_cast<size_t>(std::max(font.height, 0)), rows);
     const Bounds b = drawable();
-    const auto inked = [&](const BitmapFont::Glyph& g, size_t j, int k) {
-        const int64_t col = static_cast<int64_t>(g.x) + k;
-        return col >= 0 && col < static_cast<int64_t>(stride) &&
-               font.pixels[j * stride + static_cast<size_t>(col)] >= kInk;
-    };
+    const int64_t top = std::max<int64_t>(y, b.y0);
+    const int64_t bottom =
+        std::min<int64_t>(y + static_cast<int64_t>(glyphRows) * pixelSize - 1, b.y1);
+    if (b.x0 > b.x1 || top > bottom)
+        return;
+    const auto w = static_cast<size_t>(width_);
     int64_t penX = x;
     for (const char ch : text) {
         const BitmapFont::Glyph& g =
             font.glyphs[static_cast<size_t>(font.glyphFor(static_cast<uint8_t>(ch)))];
         if (penX > width_ + 0LL)
             break;  // nothing further can land on the surface
-        for (size_t j = 0; j < glyphRows; ++j) {
+        // The glyph's columns that lie in the font picture: the others hold no ink.
+        const int64_t gw = std::max(g.w, 0);
+        const int64_t k0 = std::clamp<int64_t>(-static_cast<int64_t>(g.x), 0, gw);
+        const int64_t k1 = std::clamp<int64_t>(static_cast<int64_t>(stride) - g.x, k0, gw);
+        for (size_t j = 0; j < glyphRows && k0 < k1; ++j) {
             const int64_t by = y + static_cast<int64_t>(j) * pixelSize;
-            if (by > b.y1 || by + pixelSize - 1 < b.y0)
+            const int64_t y0 = std::max(by, top), y1 = std::min(by + pixelSize - 1, bottom);
+            if (y0 > y1)
                 continue;
+            const uint8_t* rowInk = font.pixels.data() + j * stride;
+            const auto inked = [&](int64_t k) { return rowInk[g.x + k] >= kInk; };
             // Runs of ink in the glyph's row are filled as one rectangle each.
-            for (int k = 0; k < g.w;) {
-                if (!inked(g, j, k)) {
+            for (int64_t k = k0; k < k1;) {
+                if (!inked(k)) {
                     ++k;
                     continue;
                 }
-                int end = k + 1;
-                while (end < g.w && inked(g, j, end))
+                int64_t end = k + 1;
+                while (end < k1 && inked(end))
                     ++end;
-                fillRect(b, penX + static_cast<int64_t>(k) * pixelSize, by,
-                         penX + static_cast<int64_t>(end) * pixelSize - 1, by + pixelSize - 1,
-                         value);
+                const int64_t x0 = std::max(penX + static_cast<int64_t>(k) * pixelSize, b.x0);
+                const int64_t x1 = std::min(penX + static_cast<int64_t>(end) * pixelSize - 1, b.x1);
+                for (int64_t py = y0; x0 <= x1 && py <= y1; ++py) {
+                    uint32_t* row = pixels_.data() + static_cast<size_t>(py) * w;
+                    std::fill(row + x0, row + x1 + 1, value);
+                }
                 k = end;
             }
         }
         penX += static_cast<int64_t>(pixelSize) * (g.w + 1);
     }
+    // The text's whole box counts as drawn: clearing a few untouched pixels costs less than
+    // remembering each run.
+    const int64_t left = std::max<int64_t>(x, b.x0), right = std::min(penX, b.x1);
+    for (int64_t py = top; left <= right && py <= bottom; ++py)
+        markDrawn(py, left, right);
 }
 
 int Canvas2D::textWidth(const BitmapFont& font, std::string_view text, int pixelSize) {

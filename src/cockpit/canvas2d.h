@@ -64,6 +64,8 @@ public:
     void resetClip();
 
     void setPixel(int x, int y, uint32_t value);
+    // The pixels x0..x1 (inclusive) of row y, within the clip.
+    void fillSpan(int x0, int x1, int y, uint32_t value);
     // Ignores the clip.
     void clearRect(int x, int y, int w, int h);
     void drawLine(float x0, float y0, float x1, float y1, uint32_t value, int lineWidth,
@@ -90,6 +92,15 @@ private:
     void span(const Bounds& b, int64_t px, int64_t py, bool yMajor, int lineWidth, uint32_t value);
     void line(const Bounds& b, float x0, float y0, float x1, float y1, uint32_t value,
               int lineWidth, bool dashed);
+
+    // cos and sin of the corners 0..count of a circle drawn with that many chords; null for
+    // counts too large to keep.
+    const std::vector<double>* circleCorners(int count);
+    struct CircleCorners {
+        int count = 0;
+        std::vector<double> unit;
+    };
+    std::vector<CircleCorners> circleCache_;
 
     // Drawn pixels are remembered by blocks of 2^kBlockShift pixels of a row, one bit each.
     static constexpr int kBlockShift = 4;

@@ -1,6 +1,7 @@
 #include "cockpit/displays.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -235,12 +236,18 @@ void drawAttitude(Painter& p, double a, double b, double c, double d, bool label
     const int x1 = std::min(k.x1, cv.width() - 1), y1 = std::min(k.y1, cv.height() - 1);
     for (int iy = y0; iy <= y1; ++iy) {
         const double v = (iy - p.map.offsetY) / p.map.scaleY;
-        for (int ix = x0; ix <= x1; ++ix) {
+        // Each run of sky pixels in the row is one fill.
+        int from = x0;
+        for (int ix = x0; ix <= x1 + 1; ++ix) {
             const double u = (ix - p.map.offsetX) / p.map.scaleX;
             const bool sky =
-                std::fabs(pitch) > 88 ? pitch > 0 : pitch * q > (v - cy) * cr - (u - cx) * sr;
-            if (sky)
-                cv.setPixel(ix, iy, kSky);
+                ix <= x1 &&
+                (std::fabs(pitch) > 88 ? pitch > 0 : pitch * q > (v - cy) * cr - (u - cx) * sr);
+            if (!sky) {
+                if (from < ix)
+                    cv.fillSpan(from, ix - 1, iy, kSky);
+                from = ix + 1;
+            }
         }
     }
     for (int j = -90; j <= 90; j += 10) {
@@ -647,44 +654,62 @@ void drawBezel(Frame640& frame, const IndexedImage* picture, int display) {
     }
 }
 
-bool mergeDisplayTexture(const Canvas2D& canvas, const IndexedImage& picture, int display,
-                         std::vector<uint8_t>& rgba) {
+namespace {
+
+// The bezel through its palette as texels (bytes R, G, B, A in memory, as on every target).
+void bezelTexels(const IndexedImage& picture, std::vector<uint32_t>& texels) {
+    static_assert(std::endian::native == std::endian::little);
+    std::array<uint32_t, 256> colours;
+    for (size_t i = 0; i < 256; ++i)
+        colours[i] = 0xFF000000u | static_cast<uint32_t>(picture.palette[i * 3]) |
+                     static_cast<uint32_t>(picture.palette[i * 3 + 1]) << 8 |
+                     static_cast<uint32_t>(picture.palette[i * 3 + 2]) << 16;
+    const size_t count = static_cast<size_t>(kDisplayTextureSize) * kDisplayTextureSize;
+    texels.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        texels[i] = colours[picture.pixels[i]];
+}
+
+// The bezel texels with every lit canvas pixel inside the glass laid over them.
+void overlayGlass(const Canvas2D& canvas, const std::vector<uint32_t>& bezel, int display,
+                  std::vector<uint8_t>& rgba) {
     constexpr int n = kDisplayTextureSize;
-    if (display < 0 || display >= kDisplayCount || picture.width != n || picture.height != n ||
-        !wellFormed(picture) || canvas.width() < n || canvas.height() < n)
-        return false;
     const DisplayInfo& d = kDisplays[static_cast<size_t>(display)];
     rgba.resize(static_cast<size_t>(n) * n * 4);
-    // Every frame redraws six of these: the palette is turned into texels once per call, and
-    // rows are written as whole texels (bytes R, G, B, A in memory).
-    std::array<uint32_t, 256> colours;
-    const auto texel = [](uint32_t r, uint32_t g, uint32_t b) {
-        const std::array<uint8_t, 4> bytes = {static_cast<uint8_t>(r), static_cast<uint8_t>(g),
-                                              static_cast<uint8_t>(b), 0xFF};
-        uint32_t v;
-        std::memcpy(&v, bytes.data(), 4);
-        return v;
-    };
-    for (size_t i = 0; i < 256; ++i)
-        colours[i] =
-            texel(picture.palette[i * 3], picture.palette[i * 3 + 1], picture.palette[i * 3 + 2]);
+    std::memcpy(rgba.data(), bezel.data(), rgba.size());
     const uint32_t* lit = canvas.pixels();
     const size_t stride = static_cast<size_t>(canvas.width());
+    const size_t glass0 = static_cast<size_t>(std::max(d.px0, 0));
+    const size_t glass1 = static_cast<size_t>(std::min(d.px1 + 1, n));
     std::array<uint32_t, n> row;
-    for (int y = 0; y < n; ++y) {
-        const uint8_t* bezel = &picture.pixels[static_cast<size_t>(y) * n];
-        for (size_t x = 0; x < row.size(); ++x)
-            row[x] = colours[bezel[x]];
-        if (y >= d.py0 && y <= d.py1) {
-            const uint32_t* canvasRow = lit + static_cast<size_t>(y) * stride;
-            for (int x = std::max(d.px0, 0); x <= std::min(d.px1, n - 1); ++x) {
-                const uint32_t c = canvasRow[x] & 0xFFFFFF;
-                if (c != 0)
-                    row[static_cast<size_t>(x)] = texel(c >> 16, c >> 8, c);
-            }
+    for (int y = std::max(d.py0, 0); y <= std::min(d.py1, n - 1); ++y) {
+        uint8_t* out = rgba.data() + static_cast<size_t>(y) * n * 4;
+        std::memcpy(row.data(), out, sizeof row);
+        const uint32_t* canvasRow = lit + static_cast<size_t>(y) * stride;
+        for (size_t x = glass0; x < glass1; ++x) {
+            const uint32_t c = canvasRow[x];
+            const uint32_t texel = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+            row[x] = (c & 0xFFFFFF) != 0 ? texel : row[x];
         }
-        std::memcpy(rgba.data() + static_cast<size_t>(y) * n * 4, row.data(), sizeof row);
+        std::memcpy(out, row.data(), sizeof row);
     }
+}
+
+bool mergeable(const Canvas2D& canvas, const IndexedImage& picture, int display) {
+    constexpr int n = kDisplayTextureSize;
+    return display >= 0 && display < kDisplayCount && picture.width == n && picture.height == n &&
+           wellFormed(picture) && canvas.width() >= n && canvas.height() >= n;
+}
+
+}  // namespace
+
+bool mergeDisplayTexture(const Canvas2D& canvas, const IndexedImage& picture, int display,
+                         std::vector<uint8_t>& rgba) {
+    if (!mergeable(canvas, picture, display))
+        return false;
+    std::vector<uint32_t> bezel;
+    bezelTexels(picture, bezel);
+    overlayGlass(canvas, bezel, display, rgba);
     return true;
 }
 
@@ -713,7 +738,17 @@ bool DisplayTextures::prepare(int display, const sim::World& world, const Displa
     DisplayInputs textureIn = in;
     textureIn.gl = nullptr;
     drawDisplay(canvas_, kDisplayTextureSize, kDisplayTextureSize, display, true, world, textureIn);
-    return mergeDisplayTexture(canvas_, *picture, display, staging_);
+    if (!mergeable(canvas_, *picture, display))
+        return false;
+    // The bezel's texels are made again only when its picture changes.
+    Bezel& b = bezels_[static_cast<size_t>(display)];
+    if (b.texels.empty() || b.source.pixels != picture->pixels ||
+        b.source.palette != picture->palette) {
+        b.source = *picture;
+        bezelTexels(*picture, b.texels);
+    }
+    overlayGlass(canvas_, b.texels, display, staging_);
+    return true;
 }
 
 void DisplayTextures::update(const GlFunctions& gl, Model* cockpit, const ResourceArchive& archive,

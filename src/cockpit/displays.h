@@ -124,7 +124,12 @@ public:
     size_t assignParts(Model& model) const;
 
 private:
+    struct Bezel {
+        IndexedImage source;
+        std::vector<uint32_t> texels;
+    };
     DisplayPictures pictures_;
+    std::array<Bezel, kDisplayCount> bezels_;
     Canvas2D canvas_;
     std::vector<uint8_t> staging_;
     std::array<GLuint, kDisplayCount> textures_{};

@@ -110,6 +110,10 @@ TEST(Canvas2D, ClipDropsWritesButClearRectIgnoresIt) {
     EXPECT_EQ(c.pixel(1, 3), 0u);
     c.drawLine(NAN, 0, 3, 3, 5, 1);
     c.drawCircle(3, 3, INFINITY, 5, 1);
+    c.fillSpan(-5, 100, 4, 6);
+    c.fillSpan(3, 2, 5, 6);  // backwards: nothing
+    c.fillSpan(0, 7, 9, 6);  // below the surface
+    EXPECT_EQ(lit(c), row({2, 3, 4}, {1, 3, 4}));
 
     c.resetClip();
     c.drawLine(0, 6, 7, 6, 9, 1);

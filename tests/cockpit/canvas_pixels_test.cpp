@@ -269,6 +269,7 @@ TEST_F(CanvasPictures, DisplaysInBothMappingsAndSizes) {
     Canvas2D canvas;
     std::vector<Expected> got;
     std::vector<uint8_t> rgba;
+    DisplayTextures live;
     for (const Mode& m : modes)
         for (int situation = 0; situation < 2; ++situation) {
             if (situation == 0)
@@ -289,6 +290,17 @@ TEST_F(CanvasPictures, DisplaysInBothMappingsAndSizes) {
                     << got.back().name;
                 if (m.texture) {
                     ASSERT_TRUE(mergeDisplayTexture(canvas, bezel, d, rgba));
+                    // The live texture keeps its bezel's texels between frames: the same
+                    // picture, and a new one as soon as the bezel changes.
+                    IndexedImage changed = bezel;
+                    changed.palette[3 * changed.pixels[0]] ^= 0x55;
+                    for (const IndexedImage* b : {&bezel, &changed, &bezel}) {
+                        std::vector<uint8_t> expected;
+                        ASSERT_TRUE(mergeDisplayTexture(canvas, *b, d, expected));
+                        live.pictures().set(d, *b);
+                        ASSERT_TRUE(live.prepare(d, world, displayIn));
+                        EXPECT_EQ(live.staging(), expected) << got.back().name;
+                    }
                     got.push_back({"merged " + std::to_string(d) + (situation == 0 ? " a" : " b"),
                                    hashBytes(rgba.data(), rgba.size())});
                 }
@@ -451,6 +463,53 @@ TEST(CanvasPrimitives, PicturesOfRandomDrawing) {
                           {"33x517 round 0", 0x404b6fef848d0045ull},
                           {"33x517 round 1", 0x63c58cd2d54adb76ull},
                           {"33x517 round 2", 0xa403bbc2fd72a4cfull},
+                      });
+}
+
+// Lines from far off the surface (up to the longest drawn) that end on it, pass just beside it
+// or cross a corner: the steps that land are found by search, and rounding decides the edges.
+TEST(CanvasPrimitives, PicturesOfFarReachingLines) {
+    SKIP_UNLESS_REFERENCE_MATHS();
+    uint32_t seed = 777;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const float reaches[] = {2.0e3f, 3.0e5f, 4.0e7f, 4.9e8f};
+    Canvas2D canvas;
+    std::vector<Expected> got;
+    for (const int side : {640, 128}) {
+        for (const float reach : reaches) {
+            canvas.begin(side, side * 3 / 4);
+            canvas.clip = {side / 8, side / 8, side - side / 8, side * 3 / 4 - side / 8};
+            for (int i = 0; i < 200; ++i) {
+                const float angle = static_cast<float>(next() % 6283u) / 1000.0f;
+                const float fx = static_cast<float>(side) / 2 + reach * std::cos(angle);
+                const float fy = static_cast<float>(side) / 2 + reach * std::sin(angle);
+                const float tx = static_cast<float>(static_cast<int>(next() % (side + 40u)) - 20) +
+                                 static_cast<float>(next() % 100u) / 100.0f;
+                const float ty = static_cast<float>(static_cast<int>(next() % (side + 40u)) - 20) +
+                                 static_cast<float>(next() % 100u) / 100.0f;
+                const int width = 1 + static_cast<int>(next() % 4);
+                if (next() % 2)
+                    canvas.drawLine(fx, fy, tx, ty, next() & 0xFFFFFF, width, next() % 4 == 0);
+                else
+                    canvas.drawLine(tx, ty, 2 * tx - fx, 2 * ty - fy, next() & 0xFFFFFF, width);
+            }
+            got.push_back(
+                {std::to_string(side) + " reach " + std::to_string(static_cast<long long>(reach)),
+                 hashPixels(canvas)});
+        }
+    }
+    expectHashes(got, {
+                          {"640 reach 2000", 0x7083fae082420c74ull},
+                          {"640 reach 300000", 0x09b1fa215d5fa2dbull},
+                          {"640 reach 40000000", 0xd8fecbb56b271556ull},
+                          {"640 reach 490000000", 0x11d3840b25fff051ull},
+                          {"128 reach 2000", 0xbe005eba4409c23full},
+                          {"128 reach 300000", 0xcd04d2b7ff62031bull},
+                          {"128 reach 40000000", 0xe674e1c9e226890eull},
+                          {"128 reach 490000000", 0xf4425e8de79e50f6ull},
                       });
 }
 
