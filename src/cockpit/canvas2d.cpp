@@ -230,16 +230,16 @@ void Canvas2D::line(const Bounds& b, float x0, float y0, float x1, float y1, uin
     const double margin = static_cast<double>(lineWidth) + 2.0;
     const double loX = b.x0 - margin, hiX = b.x1 + margin;
     const double loY = b.y0 - margin, hiY = b.y1 + margin;
-    // A line wholly beyond one side cannot reach it; the slack covers the float rounding of
-    // the step points.
-    const double slack = 1.0 + 1.0e-6 * (std::fabs(x0) + std::fabs(x1) + std::fabs(y0) +
-                                         std::fabs(y1) + static_cast<double>(extent));
-    if (std::max(x0, x1) < loX - slack || std::min(x0, x1) > hiX + slack ||
-        std::max(y0, y1) < loY - slack || std::min(y0, y1) > hiY + slack)
-        return;
+    const float minX = std::min(x0, x1), maxX = std::max(x0, x1);
+    const float minY = std::min(y0, y1), maxY = std::max(y0, y1);
     int64_t first = 0, last = n;
-    if (!(std::min(x0, x1) >= loX + 1 && std::max(x0, x1) <= hiX - 1 &&
-          std::min(y0, y1) >= loY + 1 && std::max(y0, y1) <= hiY - 1)) {
+    if (!(minX >= loX + 1 && maxX <= hiX - 1 && minY >= loY + 1 && maxY <= hiY - 1)) {
+        // A line wholly beyond one side cannot reach it; the slack covers the float rounding
+        // of the step points.
+        const double slack = 1.0 + 1.0e-6 * (std::fabs(x0) + std::fabs(x1) + std::fabs(y0) +
+                                             std::fabs(y1) + static_cast<double>(extent));
+        if (maxX < loX - slack || minX > hiX + slack || maxY < loY - slack || minY > hiY + slack)
+            return;
         stepRange(x0, dx, n, loX, hiX, first, last);
         stepRange(y0, dy, n, loY, hiY, first, last);
     }
@@ -345,23 +345,23 @@ void Canvas2D::drawText(const BitmapFont& font, int x, int y, std::string_view t
             if (y0 > y1)
                 continue;
             const uint8_t* rowInk = font.pixels.data() + j * stride;
-            const auto inked = [&](int64_t k) { return rowInk[g.x + k] >= kInk; };
-            // Runs of ink in the glyph's row are filled as one rectangle each.
-            for (int64_t k = k0; k < k1;) {
-                if (!inked(k)) {
-                    ++k;
-                    continue;
+            // The ink of up to 64 columns at a time as bits; each run of ink is one rectangle.
+            for (int64_t base = k0; base < k1; base += 64) {
+                const int64_t count = std::min<int64_t>(k1 - base, 64);
+                uint64_t ink = 0;
+                for (int64_t k = 0; k < count; ++k)
+                    ink |= static_cast<uint64_t>(rowInk[g.x + base + k] >= kInk) << k;
+                while (ink != 0) {
+                    const int lo = std::countr_zero(ink);
+                    const int len = std::countr_one(ink >> lo);
+                    ink = lo + len >= 64 ? 0 : ink & (~uint64_t{0} << (lo + len));
+                    const int64_t x0 = std::max(penX + (base + lo) * pixelSize, b.x0);
+                    const int64_t x1 = std::min(penX + (base + lo + len) * pixelSize - 1, b.x1);
+                    for (int64_t py = y0; x0 <= x1 && py <= y1; ++py) {
+                        uint32_t* row = pixels_.data() + static_cast<size_t>(py) * w;
+                        std::fill(row + x0, row + x1 + 1, value);
+                    }
                 }
-                int64_t end = k + 1;
-                while (end < k1 && inked(end))
-                    ++end;
-                const int64_t x0 = std::max(penX + static_cast<int64_t>(k) * pixelSize, b.x0);
-                const int64_t x1 = std::min(penX + static_cast<int64_t>(end) * pixelSize - 1, b.x1);
-                for (int64_t py = y0; x0 <= x1 && py <= y1; ++py) {
-                    uint32_t* row = pixels_.data() + static_cast<size_t>(py) * w;
-                    std::fill(row + x0, row + x1 + 1, value);
-                }
-                k = end;
             }
         }
         penX += static_cast<int64_t>(pixelSize) * (g.w + 1);
