@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "data/legacy_image.h"
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < code && i < kCodeBase; ++i)
         bytes[(0x24618 + i * 7) % kCodeBase] = data[i];
     vtr::LegacyImage image;
-    image.assign(bytes);
+    image.assign(std::move(bytes));
 
     sim::World w;
     w.image = &image;

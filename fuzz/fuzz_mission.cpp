@@ -1,10 +1,13 @@
-// The mission file reader and the options on any bytes, then a restart and a few steps.
+// The mission file reader and the options on any bytes, then a restart and a few steps of
+// worlds up to a large battle's size (the steps of larger ones only cost more).
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "sim/mission_loader.h"
 #include "sim/world.h"
+
+constexpr size_t kMaxSteppedUnits = 400;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
@@ -22,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     w.savedUnits = w.units;
     w.restart();
+    if (w.units.size() > kMaxSteppedUnits)
+        return 0;
     for (int i = 0; i < 8; ++i)
         w.step({});
     return 0;

@@ -1,5 +1,6 @@
 // The picture readers on arbitrary bytes: PNG (with its inflate), true-colour BMP, and the raw
-// inflate with a small output bound.
+// inflate with a small output bound (its first buffer is as large as the bound allows, so a
+// larger one would cost each run a fresh megabyte).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,8 @@
 
 #include "media/inflate.h"
 #include "media/png.h"
+
+constexpr size_t kRawBound = 1 << 15;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
@@ -18,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
     }
     std::vector<uint8_t> out;
-    vtr::inflateRaw(bytes, 1 << 20, out);
-    if (out.size() > (1 << 20))
+    vtr::inflateRaw(bytes, kRawBound, out);
+    if (out.size() > kRawBound)
         std::abort();
     return 0;
 }

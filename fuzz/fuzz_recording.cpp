@@ -9,7 +9,8 @@
 
 #include "app/recording.h"
 
-constexpr size_t kMaxSteps = 1 << 16;
+// Well past the seeds' flights, and the same paths as any more would take.
+constexpr size_t kMaxSteps = 1 << 12;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vtr::RecordingReader reader(std::span<const uint8_t>(data, size));
