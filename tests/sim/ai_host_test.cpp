@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "data/legacy_image.h"
@@ -186,6 +188,28 @@ TEST(AiHost, OperationEdgeCases) {
     EXPECT_EQ(h.r().u32(OUnit::kRoutePoint), 0x1000040u);
     h.op(sim::kOpState, 6);
     EXPECT_EQ(h.r().u8(OUnit::kState), 6);
+}
+
+TEST(AiHost, GunLeadsEvenABrokenTargetRecord) {
+    // A target 500 wu along x: the gun takes it and turns toward its lead point by at most the
+    // gun's turn, whether the target's speed and direction are real or past any real range.
+    for (const auto& [speed, dirX] : {std::pair<int32_t, int32_t>{0x10000, 0x10000},
+                                      {INT32_MAX, INT32_MIN},
+                                      {INT32_MIN, INT32_MAX}}) {
+        HostRig h;
+        h.r(0).setU8(OUnit::kAttackSides, 0x04);
+        h.r(0).setU8(OUnit::kCounter, 0);
+        h.r(1).setU8(OUnit::kSide, 0x04);
+        h.r(1).setU8(OUnit::kFlags, sim::kOFlagAirborne);
+        h.r(1).setI32(OUnit::kX, 500 * 65536);
+        h.r(1).setI32(OUnit::kSpeed, speed);
+        h.r(1).setI32(OUnit::kDirX, dirX);
+        h.r(1).setI32(OUnit::kDirY, dirX);
+        h.r(1).setI32(OUnit::kDirZ, dirX);
+        EXPECT_TRUE(h.op(sim::kOpGun));
+        EXPECT_EQ(h.r(0).u32(OUnit::kTarget), sim::recordAddress(1)) << speed;
+        EXPECT_LE(std::abs(sim::wrapAngle(h.r(0).u32(OUnit::kHeading))), 0x400000) << speed;
+    }
 }
 
 TEST(AiHost, ManeuverWithOnlyAHeadingTargetNeedsTwoCalls) {

@@ -46,6 +46,12 @@ int32_t wrap32(int64_t v) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
 }
 
+// A product of record words that a broken record can push past 64 bits wraps there instead of
+// being undefined; the words of real units stay far below that.
+int64_t wrapProduct(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
+}
+
 int64_t absolute(int64_t v) {
     return v < 0 ? -v : v;
 }
@@ -830,9 +836,9 @@ void OHost::antiAircraftGun() {
         return;
     const int64_t n = f.distance / kShellSpeed;
     const int64_t travel = n * t->i32(OUnit::kSpeed);
-    const int64_t lx = t->i32(OUnit::kX) + ((t->i32(OUnit::kDirX) * travel) >> 16);
-    const int64_t ly = t->i32(OUnit::kY) + ((t->i32(OUnit::kDirY) * travel) >> 16);
-    const int64_t lz = t->i32(OUnit::kZ) + ((t->i32(OUnit::kDirZ) * travel) >> 16);
+    const int64_t lx = t->i32(OUnit::kX) + (wrapProduct(t->i32(OUnit::kDirX), travel) >> 16);
+    const int64_t ly = t->i32(OUnit::kY) + (wrapProduct(t->i32(OUnit::kDirY), travel) >> 16);
+    const int64_t lz = t->i32(OUnit::kZ) + (wrapProduct(t->i32(OUnit::kDirZ), travel) >> 16);
     const int64_t dx = wrap32(int64_t{r.i32(OUnit::kX)} - lx);
     const int64_t dz = wrap32(int64_t{r.i32(OUnit::kZ)} - lz);
     const uint32_t b = image_.bearing(dx, dz);
