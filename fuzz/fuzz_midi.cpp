@@ -34,9 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     seq.play(song);
     uint64_t now = 0;
     // Every pass sends at most the song's events once, and the clock moves 20 ms whenever the
-    // sequencer would sleep: a bounded amount of work whatever the file says.
+    // sequencer would sleep: a bounded amount of work whatever the file says. Once a song that
+    // does not loop has played out the sequencer only idles.
     for (int pass = 0; pass < 2000; ++pass) {
-        if (seq.service(now) > 0)
+        const int sleep = seq.service(now);
+        if (sleep == vtr::MusicSequencer::kIdleSleepMs)
+            break;
+        if (sleep > 0)
             now += 20000;
     }
     return 0;
