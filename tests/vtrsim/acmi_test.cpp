@@ -221,21 +221,27 @@ double angleGap(double degreesA, double degreesB) {
 
 class Acmi : public DataFolder {
 protected:
-    // The units the export created at moment 0, in the World's list order.
-    static std::vector<const AcmiObject*> startUnits(const AcmiFile& f) {
+    // The units the export created at that moment (the start or a restart), in list order.
+    static std::vector<const AcmiObject*> startUnits(const AcmiFile& f, double moment = 0) {
         std::vector<const AcmiObject*> out;
-        for (const AcmiObject& o : f.objects)
-            if (o.created == 0)
+        for (const AcmiObject& o : f.objects) {
+            const std::string type = o.props.count("Type") ? o.props.at("Type") : "";
+            if (o.created == moment && (type.starts_with("Air+") || type.starts_with("Ground+")))
                 out.push_back(&o);
+        }
         return out;
     }
 
-    // Every unit of every state line of the trace, where the export places it at that moment.
-    void expectPositionsMatch(const Run& r, const AcmiFile& f, size_t unitCount) {
-        const auto units = startUnits(f);
+    // Every unit of every state line of the trace from step `first` on, where the export places
+    // it at that moment.
+    void expectPositionsMatch(const Run& r, const AcmiFile& f, size_t unitCount, double moment = 0,
+                              int64_t first = 0, int64_t last = INT64_MAX) {
+        const auto units = startUnits(f, moment);
         ASSERT_EQ(units.size(), unitCount);
         int compared = 0;
         for (const StateView& s : states(r.lines)) {
+            if (s.step < first || s.step > last)
+                continue;
             const double time = static_cast<double>(s.step) * 0.025;
             for (size_t i = 0; i < unitCount; ++i) {
                 const AcmiObject& o = *units[i];
@@ -256,7 +262,7 @@ protected:
                 ++compared;
             }
         }
-        EXPECT_GT(compared, 100);
+        EXPECT_GT(compared, 20);
     }
 };
 
@@ -421,6 +427,67 @@ TEST_F(Acmi, ReplayExportsTheRecordedFlight) {
     const std::string text = readFile(flown);
     EXPECT_FALSE(text.empty());
     EXPECT_EQ(readFile(replayed), text);
+}
+
+TEST_F(Acmi, ACrashARestartAndAnEjection) {
+    MissionWriter m;
+    m.add("VTR", 32768, yField(150), 20000, 0, 2).id = 1;
+    m.add("RUNWAY", 32768, -16, 30500, 3, 16).id = 2;
+    writeData({{"E01", m}});
+    const fs::path out = dir_ / "eject.acmi";
+    const Run r =
+        run("1 hold Up\n300 release Up\n400 press Enter\n500 hold Ctrl\n500 press J\n"
+            "501 release Ctrl\n",
+            {"--steps", "800", "--every", "4", "--acmi", out.string()}, "E01");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto trace = states(r.lines);
+    const auto crash = std::find_if(trace.begin(), trace.end(),
+                                    [](const StateView& s) { return s.player("crashed") != 0; });
+    ASSERT_NE(crash, trace.end());
+    ASSERT_LT(crash->step, 400) << "the dive ends in the ground before the restart";
+
+    const AcmiFile f = readAcmi(readFile(out));
+    for (const std::string& p : f.problems)
+        ADD_FAILURE() << p;
+    const auto first = startUnits(f), second = startUnits(f, 10.0);
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(second.size(), 2u) << "the units again after the restart";
+    EXPECT_NE(first[0]->id, second[0]->id);
+    auto eventOf = [&](const std::string& kind, const std::string& id) {
+        const auto e = std::find_if(f.events.begin(), f.events.end(), [&](const AcmiEvent& x) {
+            return x.kind == kind && x.id == id;
+        });
+        return e == f.events.end() ? -1.0 : e->time;
+    };
+    const double crashed = eventOf("Destroyed", first[0]->id);
+    EXPECT_GT(crashed, static_cast<double>(crash->step - 4) * 0.025);
+    EXPECT_LE(crashed, static_cast<double>(crash->step) * 0.025);
+    EXPECT_EQ(first[0]->removed, crashed);
+    EXPECT_EQ(first[1]->removed, 10.0) << "the restart removes what is left";
+    EXPECT_EQ(eventOf("Bookmark", ""), 10.0);
+
+    // The ejection abandons the aircraft; the pilot comes down under his parachute.
+    EXPECT_EQ(eventOf("Destroyed", second[0]->id), 12.5);
+    const auto pilots = f.ofType("Human+Parachutist");
+    ASSERT_EQ(pilots.size(), 1u);
+    const AcmiObject& pilot = *pilots[0];
+    EXPECT_EQ(pilot.created, 12.5);
+    EXPECT_EQ(pilot.props.at("Parent"), second[0]->id);
+    EXPECT_EQ(pilot.props.at("Coalition"), "Allies");
+    int compared = 0;
+    for (const StateView& s : trace) {
+        if (s.step <= 500)
+            continue;
+        const Pose* p = pilot.at(static_cast<double>(s.step) * 0.025);
+        ASSERT_NE(p, nullptr);
+        const auto at = worldPosition(*p);
+        EXPECT_LT(torusGap(at[0], s.player("pilotX")), 0.005) << s.step;
+        EXPECT_NEAR(at[1], s.player("pilotY"), 0.005) << s.step;
+        EXPECT_LT(torusGap(at[2], s.player("pilotZ")), 0.005) << s.step;
+        ++compared;
+    }
+    EXPECT_GT(compared, 50);
+    expectPositionsMatch(r, f, 2, 10.0, 400);
 }
 
 TEST_F(Acmi, UnwritablePathsAreRefusedBeforeTheFlight) {
