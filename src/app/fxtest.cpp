@@ -15,7 +15,23 @@ constexpr int kOutsideView = 2;
 constexpr double kCameraBack = 9;  // wu from the subject, along x and z each
 constexpr double kCameraUp = 4;    // wu above the subject
 constexpr double kLiftForFall = 40;
-constexpr const char* kCategoryNames[] = {"aircraft", "ground unit", "structure"};
+// The falling wreck is seen from farther off, so that the burst in the air and the ground below
+// are both in the picture.
+constexpr double kFallCameraSide = 60;
+constexpr double kFallAhead = 18;
+constexpr double kDivePitch = -0.6;
+constexpr int kTrailSteps = 30;
+// The trail's cameras, in wu from the missile's head: beside it, looking at the trail just behind
+// the missile, and behind it above its path, looking at the missile along the trail.
+constexpr double kTrailSide = 14;
+constexpr double kTrailSideBack = 14;
+constexpr double kTrailLookBack = 9;
+constexpr double kTrailBehind = 26;
+constexpr double kTrailAbove = 2;
+constexpr double kTrailBelow = 3;  // beside and a little below: the trail against the sky
+
+enum Subject { kAircraft, kGroundUnit, kStructure, kShip };
+constexpr const char* kSubjectNames[] = {"aircraft", "ground unit", "structure", "ship"};
 
 void aimCamera(CameraState& cam, const sim::V3& eyeWu, const sim::V3& atWu) {
     cam.position = eyeWu * kMetresPerWu;
@@ -24,6 +40,23 @@ void aimCamera(CameraState& cam, const sim::V3& eyeWu, const sim::V3& atWu) {
     sim::V3 up = sim::V3{0, 1, 0} - cam.forward * cam.forward.y;
     cam.up = sim::length(up) < 1e-4 ? sim::V3{0, 0, 1} : sim::normalize(up);
     cam.initialised = true;
+}
+
+// The first live unit of each subject; a structure standing at sea level counts as a ship.
+int32_t findSubject(const sim::World& w, Subject subject) {
+    for (size_t i = 0; i < w.units.size(); ++i) {
+        const sim::Unit& u = w.units[i];
+        if (u.destroyed || u.isPlayer)
+            continue;
+        const bool atSea = w.groundHeight(u.x, u.z) <= 0;
+        const bool match = subject == kAircraft     ? u.category == sim::kCategoryAircraft
+                           : subject == kGroundUnit ? u.category == sim::kCategoryGround
+                                                    : u.category == sim::kCategoryStructure &&
+                                                          atSea == (subject == kShip);
+        if (match)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
 }
 
 std::string counts(const WorldSession& s) {
@@ -67,7 +100,8 @@ std::vector<FxTestShot> takeFxTestShots(WorldSession& session,
             shots.push_back(std::move(shot));
     };
 
-    // A heat-seeking missile with nothing to chase crosses the view and leaves its trail.
+    // A heat-seeking missile with nothing to chase flies straight on and leaves its trail,
+    // pictured from beside and then from behind.
     if (const sim::Unit* p = w.player()) {
         const sim::V3 start = sim::World::position(*p) + sim::V3{0, 40, 0};
         sim::Missile m;
@@ -78,38 +112,60 @@ std::vector<FxTestShot> takeFxTestShots(WorldSession& session,
         m.z = start.z;
         m.heading = p->heading + 1.2;
         m.life = 400;
+        const size_t slot = w.missiles.size();
         w.missiles.push_back(m);
-        const sim::V3 side{std::sin(p->heading - 0.4), 0, std::cos(p->heading - 0.4)};
-        aimCamera(scene.camera(), start + side * 30 + sim::V3{0, 4, 0},
-                  start + directionFrom(m.heading, 0) * 25);
-        for (int s = 1; s <= 30; ++s)
+        for (int s = 1; s <= kTrailSteps; ++s)
             step(session);
-        shoot("trail", 30);
+        // Later missiles join at the end; one that ends its flight is removed.
+        if (slot < w.missiles.size() && w.missiles[slot].owner == -1 &&
+            w.missiles[slot].weapon == m.weapon) {
+            const sim::Missile& flying = w.missiles[slot];
+            const sim::V3 head{flying.x, flying.y, flying.z};
+            const sim::V3 path = sim::wrappedDifference(start, head);
+            const double length = std::max(sim::length(path), 1.0);
+            const sim::V3 along = path * (1.0 / length);
+            const sim::V3 side = sim::normalize(sim::V3{along.z, 0, -along.x});
+            const sim::V3 up{0, 1, 0};
+            aimCamera(scene.camera(),
+                      head - along * kTrailSideBack + side * kTrailSide - up * kTrailBelow,
+                      head - along * kTrailLookBack);
+            shoot("trail from beside", kTrailSteps);
+            aimCamera(scene.camera(), head - along * kTrailBehind + side * 1.5 + up * kTrailAbove,
+                      head);
+            shoot("trail from behind", kTrailSteps);
+        }
     }
 
-    for (int category = 0; category <= 2; ++category) {
-        int32_t index = -1;
-        for (size_t i = 0; i < w.units.size() && index < 0; ++i) {
-            const sim::Unit& u = w.units[i];
-            if (!u.destroyed && !u.isPlayer && u.category == category)
-                index = static_cast<int32_t>(i);
-        }
+    for (Subject subject : {kAircraft, kGroundUnit, kStructure, kShip}) {
+        const int32_t index = findSubject(w, subject);
         if (index < 0)
             continue;
         sim::Unit& u = w.units[static_cast<size_t>(index)];
-        if (category == sim::kCategoryAircraft) {
-            // In the air, so that its wreck falls.
+        if (subject == kAircraft) {
+            // In the air, so that its wreck falls: slow and diving, so that the fall stays in the
+            // picture.
             u.onGround = 0;
             u.y = w.groundHeight(u.x, u.z) + kLiftForFall;
+            u.speed = 0;
+            u.pitch = kDivePitch;
+            u.roll = 0;
         }
         const sim::V3 at = sim::World::position(u);
         const double ground = w.groundHeight(at.x, at.z);
-        const sim::V3 look{at.x, category == 0 ? (at.y + ground) / 2 : at.y, at.z};
-        const sim::V3 eye{at.x - kCameraBack, std::max(at.y, ground) + kCameraUp,
-                          at.z - kCameraBack};
-        aimCamera(scene.camera(), category == 0 ? eye + sim::V3{-25, 10, -25} : eye, look);
+        if (subject == kAircraft) {
+            // From the side, level with the middle of the fall, which runs ahead of the unit.
+            const sim::V3 ahead{std::sin(u.heading), 0, std::cos(u.heading)};
+            const sim::V3 side{ahead.z, 0, -ahead.x};
+            const sim::V3 middle{at.x, ground + kLiftForFall * 0.5, at.z};
+            aimCamera(scene.camera(), middle + ahead * kFallAhead + side * kFallCameraSide,
+                      middle + ahead * kFallAhead);
+        } else {
+            aimCamera(scene.camera(),
+                      {at.x - kCameraBack, std::max(at.y, ground) + kCameraUp, at.z - kCameraBack},
+                      at);
+        }
         sim::destroy(w, index, at, -1);
-        const std::string what = std::string(kCategoryNames[category]) + " " + u.name;
+        const std::string what = std::string(kSubjectNames[subject]) + " " + u.name;
         int done = 0;
         for (int moment : kFxTestMoments) {
             for (; done < moment; ++done)

@@ -1,6 +1,7 @@
-// The effects self-test run (--fxtest [MISSION]): a missile's smoke trail, then one unit of each
-// category destroyed in front of a fixed camera, pictured at a few moments of its effects, with
-// a list of the effect kinds and particle counts of every picture.
+// The effects self-test run (--fxtest [MISSION]): a missile's smoke trail seen from beside and
+// from behind, then one unit of each category (aircraft, ground unit, structure, and a structure
+// at sea level as a ship) destroyed in front of a fixed camera, pictured at a few moments of its
+// effects, with a list of the effect kinds and particle counts of every picture.
 #pragma once
 
 #include <functional>
@@ -18,7 +19,7 @@ inline constexpr int kFxTestMoments[] = {3, 30, 120, 400};
 
 struct FxTestShot {
     std::string file;
-    std::string what;  // "trail", or the category and name of the destroyed unit
+    std::string what;  // "trail from beside" / "from behind", or the subject and unit name
     int step = 0;      // steps since the missile's launch or the destruction
     std::string counts;
 };

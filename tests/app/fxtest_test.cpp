@@ -19,13 +19,15 @@ TEST(FxTest, TrailThenEveryCategoryAtItsMoments) {
         files.push_back(file);
         return file != "fxtest_02.bmp";  // a picture that cannot be saved is not listed
     });
-    // The rig's mission has the player and a runway (scenery): the trail and nothing to destroy.
-    ASSERT_EQ(files, (std::vector<std::string>{"fxtest_01.bmp"}));
+    // The rig's mission has the player and a runway (scenery): the trail from both sides and
+    // nothing to destroy.
+    ASSERT_EQ(files, (std::vector<std::string>{"fxtest_01.bmp", "fxtest_02.bmp"}));
     ASSERT_EQ(shots.size(), 1u);
-    EXPECT_EQ(shots[0].what, "trail");
+    EXPECT_EQ(shots[0].what, "trail from beside");
     const std::string report = fxTestReport(*rig.session, shots);
     EXPECT_EQ(report.rfind("models: DEBRIS no STRAIL no", 0), 0u) << report;
-    EXPECT_NE(report.find("fxtest_01.bmp, trail, step 30: bursts 0"), std::string::npos);
+    EXPECT_NE(report.find("fxtest_01.bmp, trail from beside, step 30: bursts 0"),
+              std::string::npos);
     EXPECT_EQ(fxTestFileName(7), "fxtest_07.bmp");
 }
 

@@ -1,6 +1,6 @@
 # The texture export on the demo folder counts every demo model and the four terrain sets, the
-# view pictures of a demo mission come out, the sound test reads every demo sound and song, and
-# the demo intro film plays in the video test from the data folder's "video".
+# view, shadow and effect pictures of a demo mission come out, the sound test reads every demo
+# sound and song, and the demo intro film plays in the video test from the data folder's "video".
 if(NOT "$ENV{VTR_WINDOW_TESTS}" STREQUAL "1")
   message("skipped: set VTR_WINDOW_TESTS=1 to run the program end to end")
   return()
@@ -43,6 +43,19 @@ if(NOT rc EQUAL 0 OR NOT shadow_passes EQUAL 8)
   file(READ "${WORK}/game/shadowtest.txt" shadow_report)
   message(FATAL_ERROR "--shadowtest: exit ${rc}: ${err}\n${shadow_report}")
 endif()
+# The effects of the first quick mission: the trail from both sides, then a unit of every kind
+# destroyed, each pictured four times.
+execute_process(COMMAND "${game}" --res "${WORK}/data/RESOURCE.RES" --fxtest
+                WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc ERROR_VARIABLE err)
+file(READ "${WORK}/game/fxtest.txt" fx_report)
+foreach(subject "fxtest_01.bmp, trail from beside, " "fxtest_02.bmp, trail from behind, "
+                "fxtest_06.bmp, aircraft MIG29, step 400: " "fxtest_10.bmp, ground unit ARTEMIS, "
+                "fxtest_14.bmp, structure HANGAR, " "fxtest_18.bmp, ship SHIP, ")
+  string(FIND "${fx_report}" "\n${subject}" at)
+  if(NOT rc EQUAL 0 OR at LESS 0 OR NOT EXISTS "${WORK}/game/fxtest_18.bmp")
+    message(FATAL_ERROR "--fxtest: exit ${rc}: ${err}, no [${subject}] in\n${fx_report}")
+  endif()
+endforeach()
 # The sound test reads every demo sound and song and renders its script without a device; the
 # explosion it sets off to the left is louder on the left.
 execute_process(COMMAND "${game}" --res "${WORK}/data/RESOURCE.RES" --soundtest

@@ -798,6 +798,21 @@ ModelPackageDef smokePuff(const std::string& name, double size) {
     return single(m, size * 1.5);
 }
 
+// A missile's trail piece: drawn along the missile's path, it reaches back about as far as the
+// missile flies in a step, so that the pieces join into one streak of smoke.
+ModelPackageDef smokeStreak(const std::string& name, double halfWidth, double length) {
+    MeshBuilder m(name);
+    datakit::ModelMaterialDef puff = animated("SMOKE1.PCX", 4, false);
+    puff.modeByte = 0x80;
+    const uint32_t first = m.material(puff);
+    for (int f = 2; f <= 4; ++f)
+        m.appendMaterial(modulating("SMOKE" + std::to_string(f) + ".PCX"));
+    const double w = halfWidth;
+    m.quadSheet({-w, 0, 0}, {w, 0, 0}, {w, -length, 0}, {-w, -length, 0}, first);
+    m.quadSheet({0, 0, -w}, {0, 0, w}, {0, -length, w}, {0, -length, -w}, first);
+    return single(m, length);
+}
+
 ModelPackageDef debris(const std::string& name, bool burning) {
     MeshBuilder m(name);
     const uint32_t metal = m.material(plain(60, 58, 55));
@@ -936,7 +951,7 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
         l.emplace_back("DEBRIS", [] { return debris("DEBRIS", false); });
         l.emplace_back("FLAMES", flames);
         l.emplace_back("FSMOKE", [] { return smokePuff("FSMOKE", 4); });
-        l.emplace_back("STRAIL", [] { return smokePuff("STRAIL", 1.2); });
+        l.emplace_back("STRAIL", [] { return smokeStreak("STRAIL", 1.2, 22); });
         l.emplace_back("POTHOLE", pothole);
         l.emplace_back("PAR_H00A", [] { return pilot(false); });
         l.emplace_back("PAR_H00B", [] { return pilot(true); });
