@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,7 +27,10 @@ constexpr int32_t yField(int32_t wu) {
 }
 
 TEST(AivmDemo, EveryDemoMissionFlies2000Steps) {
-    const fs::path dir = fs::temp_directory_path() / "vtr_aivm_demo";
+    // A folder of this run's own: runs side by side must not delete each other's.
+    std::random_device rd;
+    const fs::path dir = fs::temp_directory_path() /
+                         ("vtr_aivm_demo_" + std::to_string(rd()) + "_" + std::to_string(rd()));
     std::string error;
     ASSERT_TRUE(demodata::writeDemoFolder(dir.string(), error)) << error;
     const std::string res = (dir / "RESOURCE.RES").string();
