@@ -27,13 +27,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size -= 2;
 
     // The image: the input's tail as code on the entry points, the head as tables below them.
-    std::vector<uint8_t> bytes(kImageSize, 0);
+    // One image serves every run (a fresh 228 KiB a run was a third of the time): nothing writes
+    // to it but this function, which sets the bytes an input uses and clears them afterwards.
+    static vtr::LegacyImage image = [] {
+        vtr::LegacyImage zero;
+        zero.assign(std::vector<uint8_t>(kImageSize, 0));
+        return zero;
+    }();
+    uint8_t* const bytes = const_cast<uint8_t*>(image.data().data());
     const size_t code = std::min(size, kImageSize - kCodeBase);
-    std::memcpy(bytes.data() + kCodeBase, data, code);
+    std::memcpy(bytes + kCodeBase, data, code);
     for (size_t i = 0; i < code && i < kCodeBase; ++i)
         bytes[(0x24618 + i * 7) % kCodeBase] = data[i];
-    vtr::LegacyImage image;
-    image.assign(std::move(bytes));
+    struct Clear {
+        uint8_t* bytes;
+        size_t code;
+        ~Clear() {
+            std::memset(bytes + kCodeBase, 0, code);
+            for (size_t i = 0; i < code && i < kCodeBase; ++i)
+                bytes[(0x24618 + i * 7) % kCodeBase] = 0;
+        }
+    } clear{bytes, code};
 
     sim::World w;
     w.image = &image;
