@@ -10,8 +10,9 @@
 namespace {
 
 // The reader pads a short file's picture with zeros up to its own bound of 64 MiB; a claim
-// between a few megabytes and that bound takes the same path as a small one, only slower.
-constexpr uint64_t kMaxPaddedBytes = uint64_t{1} << 22;
+// between a full-screen picture's megabyte and that bound takes the same path as a small one,
+// only slower.
+constexpr uint64_t kMaxPaddedBytes = uint64_t{1} << 20;
 constexpr uint64_t kReaderBound = uint64_t{1} << 26;
 
 bool claimsCheapPicture(std::span<const uint8_t> bytes) {
