@@ -23,7 +23,7 @@ inline constexpr double kShadowTestAzimuthsDeg[kShadowTestSuns] = {45, 135, 225,
 inline constexpr double kShadowTestElevationDeg = 35.26;
 inline constexpr double kShadowTestLiftMetres = 8;  // the aircraft above its ground
 // The camera above the subject's ground: the aircraft, a ground unit, a structure.
-inline constexpr double kShadowTestCameraMetres[3] = {45, 24, 90};
+inline constexpr double kShadowTestCameraMetres[3] = {60, 24, 90};
 
 // What the back buffer reads: B, G, R, A bytes, bottom row first.
 struct ScreenPicture {

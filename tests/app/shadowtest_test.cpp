@@ -136,7 +136,7 @@ TEST(ShadowTest, FourSunsOverTheLiftedAircraftAndAFailForTheMissingGroundUnit) {
         got.push_back(l);
     ASSERT_EQ(got.size(), 5u) << report;
     EXPECT_EQ(got[0].rfind("PASS shadowtest_01.bmp: aircraft VTR, sun azimuth 45 elevation 35.26 "
-                           "(0.577, 0.577, 0.577), camera 45 m above looking down",
+                           "(0.577, 0.577, 0.577), camera 60 m above looking down",
                            0),
               0u)
         << got[0];
