@@ -135,56 +135,105 @@ RgbaImage catmullRomSharpen2x(const RgbaImage& source) {
     const int W = 2 * w;
     const int H = 2 * h;
     // Colour stays in floating point through both passes and the sharpening; only the final
-    // texel is clamped and rounded.
-    std::vector<float> wide(texelCount(W, h) * 3);
-    for (int y = 0; y < h; ++y) {
-        for (int k = 0; k < w; ++k) {
-            for (int c = 0; c < 3; ++c) {
-                float even = 0.0f;
-                float odd = 0.0f;
-                for (int t = 0; t < 4; ++t) {
-                    const int sx = clampIndex(k - 1 + t, w);
-                    const float v = source.rgba[(static_cast<size_t>(y) * w + sx) * 4 + c];
-                    even += kEven[t] * v;
-                    odd += kOdd[t] * v;
-                }
-                wide[(static_cast<size_t>(y) * W + 2 * k) * 3 + c] = even;
-                wide[(static_cast<size_t>(y) * W + 2 * k + 1) * 3 + c] = odd;
-            }
-        }
-    }
-    std::vector<float> full(texelCount(W, H) * 3);
-    for (int j = 0; j < h; ++j) {
-        for (int x = 0; x < W; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                float even = 0.0f;
-                float odd = 0.0f;
-                for (int t = 0; t < 4; ++t) {
-                    const int sy = clampIndex(j - 1 + t, h);
-                    const float v = wide[(static_cast<size_t>(sy) * W + x) * 3 + c];
-                    even += kEven[t] * v;
-                    odd += kOdd[t] * v;
-                }
-                full[(static_cast<size_t>(2 * j) * W + x) * 3 + c] = even;
-                full[(static_cast<size_t>(2 * j + 1) * W + x) * 3 + c] = odd;
-            }
-        }
-    }
+    // texel is clamped and rounded. One channel at a time in planes of floats, so that the
+    // inner loops run over neighbouring texels; each texel's sums keep their order.
+    std::vector<float> plane(texelCount(w, h));
+    std::vector<float> wide(texelCount(W, h));
+    std::vector<float> full(texelCount(W, H));
+    std::vector<float> sharp(static_cast<size_t>(W));
     RgbaImage out = blank(W, H);
-    for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W; ++x) {
-            uint8_t* d = &out.rgba[(static_cast<size_t>(y) * W + x) * 4];
-            for (int c = 0; c < 3; ++c) {
-                float sum = 0.0f;
-                for (int dy = -1; dy <= 1; ++dy) {
-                    const size_t row = static_cast<size_t>(clampIndex(y + dy, H)) * W;
-                    for (int dx = -1; dx <= 1; ++dx)
-                        sum += full[(row + clampIndex(x + dx, W)) * 3 + c];
+    for (size_t i = 3; i < out.rgba.size(); i += 4)
+        out.rgba[i] = 255;
+    for (int c = 0; c < 3; ++c) {
+        for (size_t i = 0; i < plane.size(); ++i)
+            plane[i] = source.rgba[i * 4 + static_cast<size_t>(c)];
+        for (int y = 0; y < h; ++y) {
+            const float* s = plane.data() + static_cast<size_t>(y) * w;
+            float* o = wide.data() + static_cast<size_t>(y) * W;
+            const auto taps = [&](int k, float v0, float v1, float v2, float v3) {
+                float even = 0.0f;
+                float odd = 0.0f;
+                even += kEven[0] * v0;
+                odd += kOdd[0] * v0;
+                even += kEven[1] * v1;
+                odd += kOdd[1] * v1;
+                even += kEven[2] * v2;
+                odd += kOdd[2] * v2;
+                even += kEven[3] * v3;
+                odd += kOdd[3] * v3;
+                o[2 * k] = even;
+                o[2 * k + 1] = odd;
+            };
+            for (int k = 0; k < w; ++k) {
+                if (k == 1) {
+                    // Away from the edges no neighbour needs clamping.
+                    for (; k + 2 < w; ++k)
+                        taps(k, s[k - 1], s[k], s[k + 1], s[k + 2]);
                 }
-                const float v = full[(static_cast<size_t>(y) * W + x) * 3 + c];
-                d[c] = roundChannel(v + 0.45f * (v - sum / 9.0f));
+                taps(k, s[clampIndex(k - 1, w)], s[k], s[clampIndex(k + 1, w)],
+                     s[clampIndex(k + 2, w)]);
             }
-            d[3] = 255;
+        }
+        for (int j = 0; j < h; ++j) {
+            const float* r0 = wide.data() + static_cast<size_t>(clampIndex(j - 1, h)) * W;
+            const float* r1 = wide.data() + static_cast<size_t>(j) * W;
+            const float* r2 = wide.data() + static_cast<size_t>(clampIndex(j + 1, h)) * W;
+            const float* r3 = wide.data() + static_cast<size_t>(clampIndex(j + 2, h)) * W;
+            float* e = full.data() + static_cast<size_t>(2 * j) * W;
+            float* o = e + W;
+            for (int x = 0; x < W; ++x) {
+                float even = 0.0f;
+                float odd = 0.0f;
+                even += kEven[0] * r0[x];
+                odd += kOdd[0] * r0[x];
+                even += kEven[1] * r1[x];
+                odd += kOdd[1] * r1[x];
+                even += kEven[2] * r2[x];
+                odd += kOdd[2] * r2[x];
+                even += kEven[3] * r3[x];
+                odd += kOdd[3] * r3[x];
+                e[x] = even;
+                o[x] = odd;
+            }
+        }
+        for (int y = 0; y < H; ++y) {
+            const float* a = full.data() + static_cast<size_t>(clampIndex(y - 1, H)) * W;
+            const float* b = full.data() + static_cast<size_t>(y) * W;
+            const float* d = full.data() + static_cast<size_t>(clampIndex(y + 1, H)) * W;
+            // Kept unrounded here so that the loop over the inner texels runs on whole vectors.
+            const auto finish = [](float v, float sum) { return v + 0.45f * (v - sum / 9.0f); };
+            const auto edge = [&](int x, int l, int r) {
+                float sum = 0.0f;
+                sum += a[l];
+                sum += a[x];
+                sum += a[r];
+                sum += b[l];
+                sum += b[x];
+                sum += b[r];
+                sum += d[l];
+                sum += d[x];
+                sum += d[r];
+                sharp[static_cast<size_t>(x)] = finish(b[x], sum);
+            };
+            edge(0, 0, 1);
+            float* inner = sharp.data();
+            for (int x = 1; x < W - 1; ++x) {
+                float sum = 0.0f;
+                sum += a[x - 1];
+                sum += a[x];
+                sum += a[x + 1];
+                sum += b[x - 1];
+                sum += b[x];
+                sum += b[x + 1];
+                sum += d[x - 1];
+                sum += d[x];
+                sum += d[x + 1];
+                inner[x] = finish(b[x], sum);
+            }
+            edge(W - 1, W - 2, W - 1);
+            uint8_t* row = out.rgba.data() + static_cast<size_t>(y) * W * 4 + c;
+            for (int x = 0; x < W; ++x)
+                row[static_cast<size_t>(x) * 4] = roundChannel(sharp[static_cast<size_t>(x)]);
         }
     }
     return out;
