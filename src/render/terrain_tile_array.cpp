@@ -32,8 +32,13 @@ RgbaImage terrainLayerPicture(const RgbaImage& tile, const RgbaImage& replacemen
     if (present(replacement))
         return resampleBilinear(replacement, size, size);
     if (isWellFormed(tile) && tile.width == TerrainTileSet::kTileSize &&
-        tile.height == TerrainTileSet::kTileSize)
-        return resampleBilinear(smooth ? doubleTexture(tile) : tile, size, size);
+        tile.height == TerrainTileSet::kTileSize) {
+        RgbaImage picture = smooth ? doubleTexture(tile) : tile;
+        // At the layer size already: the resampler would only copy it.
+        if (picture.width == size && picture.height == size)
+            return picture;
+        return resampleBilinear(picture, size, size);
+    }
     return {};
 }
 

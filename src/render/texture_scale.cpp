@@ -141,9 +141,7 @@ RgbaImage catmullRomSharpen2x(const RgbaImage& source) {
     std::vector<float> wide(texelCount(W, h));
     std::vector<float> full(texelCount(W, H));
     std::vector<float> sharp(static_cast<size_t>(W));
-    RgbaImage out = blank(W, H);
-    for (size_t i = 3; i < out.rgba.size(); i += 4)
-        out.rgba[i] = 255;
+    std::vector<uint8_t> channels(texelCount(W, H) * 3);
     for (int c = 0; c < 3; ++c) {
         for (size_t i = 0; i < plane.size(); ++i)
             plane[i] = source.rgba[i * 4 + static_cast<size_t>(c)];
@@ -231,10 +229,26 @@ RgbaImage catmullRomSharpen2x(const RgbaImage& source) {
                 inner[x] = finish(b[x], sum);
             }
             edge(W - 1, W - 2, W - 1);
-            uint8_t* row = out.rgba.data() + static_cast<size_t>(y) * W * 4 + c;
-            for (int x = 0; x < W; ++x)
-                row[static_cast<size_t>(x) * 4] = roundChannel(sharp[static_cast<size_t>(x)]);
+            // roundChannel without its branches: from v + 0.5 truncated, the clamp to 0..255
+            // gives what the tests of v against 0 and 255 give.
+            uint8_t* row = channels.data() + (static_cast<size_t>(c) * H + y) * W;
+            for (size_t x = 0; x < sharp.size(); ++x) {
+                const auto i = static_cast<int32_t>(sharp[x] + 0.5f);
+                row[x] = static_cast<uint8_t>(std::clamp(i, 0, 255));
+            }
         }
+    }
+    RgbaImage out = blank(W, H);
+    const size_t count = texelCount(W, H);
+    const uint8_t* r = channels.data();
+    const uint8_t* g = r + count;
+    const uint8_t* b = g + count;
+    uint8_t* d = out.rgba.data();
+    for (size_t i = 0; i < count; ++i) {
+        d[4 * i] = r[i];
+        d[4 * i + 1] = g[i];
+        d[4 * i + 2] = b[i];
+        d[4 * i + 3] = 255;
     }
     return out;
 }
