@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace vtr {
@@ -137,17 +138,18 @@ RgbaImage catmullRomSharpen2x(const RgbaImage& source) {
     // Colour stays in floating point through both passes and the sharpening; only the final
     // texel is clamped and rounded. One channel at a time in planes of floats, so that the
     // inner loops run over neighbouring texels; each texel's sums keep their order.
-    std::vector<float> plane(texelCount(w, h));
-    std::vector<float> wide(texelCount(W, h));
-    std::vector<float> full(texelCount(W, H));
+    // Every element of these is written before it is read: they are not cleared first.
+    const auto plane = std::make_unique_for_overwrite<float[]>(texelCount(w, h));
+    const auto wide = std::make_unique_for_overwrite<float[]>(texelCount(W, h));
+    const auto full = std::make_unique_for_overwrite<float[]>(texelCount(W, H));
+    const auto channels = std::make_unique_for_overwrite<uint8_t[]>(texelCount(W, H) * 3);
     std::vector<float> sharp(static_cast<size_t>(W));
-    std::vector<uint8_t> channels(texelCount(W, H) * 3);
     for (int c = 0; c < 3; ++c) {
-        for (size_t i = 0; i < plane.size(); ++i)
+        for (size_t i = 0; i < texelCount(w, h); ++i)
             plane[i] = source.rgba[i * 4 + static_cast<size_t>(c)];
         for (int y = 0; y < h; ++y) {
-            const float* s = plane.data() + static_cast<size_t>(y) * w;
-            float* o = wide.data() + static_cast<size_t>(y) * W;
+            const float* s = plane.get() + static_cast<size_t>(y) * w;
+            float* o = wide.get() + static_cast<size_t>(y) * W;
             const auto taps = [&](int k, float v0, float v1, float v2, float v3) {
                 float even = 0.0f;
                 float odd = 0.0f;
@@ -173,11 +175,11 @@ RgbaImage catmullRomSharpen2x(const RgbaImage& source) {
             }
         }
         for (int j = 0; j < h; ++j) {
-            const float* r0 = wide.data() + static_cast<size_t>(clampIndex(j - 1, h)) * W;
-            const float* r1 = wide.data() + static_cast<size_t>(j) * W;
-            const float* r2 = wide.data() + static_cast<size_t>(clampIndex(j + 1, h)) * W;
-            const float* r3 = wide.data() + static_cast<size_t>(clampIndex(j + 2, h)) * W;
-            float* e = full.data() + static_cast<size_t>(2 * j) * W;
+            const float* r0 = wide.get() + static_cast<size_t>(clampIndex(j - 1, h)) * W;
+            const float* r1 = wide.get() + static_cast<size_t>(j) * W;
+            const float* r2 = wide.get() + static_cast<size_t>(clampIndex(j + 1, h)) * W;
+            const float* r3 = wide.get() + static_cast<size_t>(clampIndex(j + 2, h)) * W;
+            float* e = full.get() + static_cast<size_t>(2 * j) * W;
             float* o = e + W;
             for (int x = 0; x < W; ++x) {
                 float even = 0.0f;
@@ -195,9 +197,9 @@ RgbaImage catmullRomSharpen2x(const RgbaImage& source) {
             }
         }
         for (int y = 0; y < H; ++y) {
-            const float* a = full.data() + static_cast<size_t>(clampIndex(y - 1, H)) * W;
-            const float* b = full.data() + static_cast<size_t>(y) * W;
-            const float* d = full.data() + static_cast<size_t>(clampIndex(y + 1, H)) * W;
+            const float* a = full.get() + static_cast<size_t>(clampIndex(y - 1, H)) * W;
+            const float* b = full.get() + static_cast<size_t>(y) * W;
+            const float* d = full.get() + static_cast<size_t>(clampIndex(y + 1, H)) * W;
             // Kept unrounded here so that the loop over the inner texels runs on whole vectors.
             const auto finish = [](float v, float sum) { return v + 0.45f * (v - sum / 9.0f); };
             const auto edge = [&](int x, int l, int r) {
@@ -231,7 +233,7 @@ RgbaImage catmullRomSharpen2x(const RgbaImage& source) {
             edge(W - 1, W - 2, W - 1);
             // roundChannel without its branches: from v + 0.5 truncated, the clamp to 0..255
             // gives what the tests of v against 0 and 255 give.
-            uint8_t* row = channels.data() + (static_cast<size_t>(c) * H + y) * W;
+            uint8_t* row = channels.get() + (static_cast<size_t>(c) * H + y) * W;
             for (size_t x = 0; x < sharp.size(); ++x) {
                 const auto i = static_cast<int32_t>(sharp[x] + 0.5f);
                 row[x] = static_cast<uint8_t>(std::clamp(i, 0, 255));
@@ -240,7 +242,7 @@ RgbaImage catmullRomSharpen2x(const RgbaImage& source) {
     }
     RgbaImage out = blank(W, H);
     const size_t count = texelCount(W, H);
-    const uint8_t* r = channels.data();
+    const uint8_t* r = channels.get();
     const uint8_t* g = r + count;
     const uint8_t* b = g + count;
     uint8_t* d = out.rgba.data();
