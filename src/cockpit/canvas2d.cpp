@@ -244,6 +244,12 @@ void Canvas2D::line(const Bounds& b, float x0, float y0, float x1, float y1, uin
         stepRange(y0, dy, n, loY, hiY, first, last);
     }
 
+    walk(b, x0, y0, dx, dy, n, first, last, yMajor, lineWidth, dashed, value);
+}
+
+void Canvas2D::walk(const Bounds& b, float x0, float y0, float dx, float dy, int64_t n,
+                    int64_t first, int64_t last, bool yMajor, int lineWidth, bool dashed,
+                    uint32_t value) {
     const int64_t dashStep = lineWidth;
     const auto fn = static_cast<float>(n);
     for (int64_t i = first; i <= last; ++i) {
@@ -280,12 +286,26 @@ void Canvas2D::drawCircle(float cx, float cy, float r, uint32_t value, int lineW
         x = static_cast<float>(cx + r * (kept ? (*kept)[k] : std::cos(a)));
         y = static_cast<float>(cy + r * (kept ? (*kept)[k + 1] : std::sin(a)));
     };
+    // A ring well inside the clip has every chord inside: the chords are walked without the
+    // checks and the search that a line needs.
+    const int width = std::clamp(lineWidth, 1, kMaxSide);
+    const double reach = std::fabs(static_cast<double>(r)) + width + 5.0;
+    const bool inside = b.x0 <= b.x1 && b.y0 <= b.y1 && cx - reach >= b.x0 && cx + reach <= b.x1 &&
+                        cy - reach >= b.y0 && cy + reach <= b.y1;
     float xa, ya;
     corner(0, xa, ya);
     for (int i = 0; i < count; ++i) {
         float xb, yb;
         corner(i + 1, xb, yb);
-        line(b, xa, ya, xb, yb, value, lineWidth, false);
+        if (inside) {
+            const float dx = xb - xa;
+            const float dy = yb - ya;
+            const float extent = std::max(std::fabs(dx), std::fabs(dy));
+            const int64_t n = static_cast<int64_t>(extent) + 1;
+            walk(b, xa, ya, dx, dy, n, 0, n, std::fabs(dy) > std::fabs(dx), width, false, value);
+        } else {
+            line(b, xa, ya, xb, yb, value, lineWidth, false);
+        }
         xa = xb;
         ya = yb;
     }

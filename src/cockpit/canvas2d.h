@@ -92,6 +92,9 @@ private:
     void span(const Bounds& b, int64_t px, int64_t py, bool yMajor, int lineWidth, uint32_t value);
     void line(const Bounds& b, float x0, float y0, float x1, float y1, uint32_t value,
               int lineWidth, bool dashed);
+    // Steps first..last of the n steps from (x0, y0) along (dx, dy).
+    void walk(const Bounds& b, float x0, float y0, float dx, float dy, int64_t n, int64_t first,
+              int64_t last, bool yMajor, int lineWidth, bool dashed, uint32_t value);
 
     // cos and sin of the corners 0..count of a circle drawn with that many chords; null for
     // counts too large to keep.

@@ -681,17 +681,19 @@ void overlayGlass(const Canvas2D& canvas, const std::vector<uint32_t>& bezel, in
     const size_t stride = static_cast<size_t>(canvas.width());
     const size_t glass0 = static_cast<size_t>(std::max(d.px0, 0));
     const size_t glass1 = static_cast<size_t>(std::min(d.px1 + 1, n));
-    std::array<uint32_t, n> row;
+    if (glass0 >= glass1)
+        return;
+    std::array<uint32_t, n> glass;
     for (int y = std::max(d.py0, 0); y <= std::min(d.py1, n - 1); ++y) {
-        uint8_t* out = rgba.data() + static_cast<size_t>(y) * n * 4;
-        std::memcpy(row.data(), out, sizeof row);
         const uint32_t* canvasRow = lit + static_cast<size_t>(y) * stride;
+        const uint32_t* bezelRow = bezel.data() + static_cast<size_t>(y) * n;
         for (size_t x = glass0; x < glass1; ++x) {
             const uint32_t c = canvasRow[x];
             const uint32_t texel = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-            row[x] = (c & 0xFFFFFF) != 0 ? texel : row[x];
+            glass[x] = (c & 0xFFFFFF) != 0 ? texel : bezelRow[x];
         }
-        std::memcpy(out, row.data(), sizeof row);
+        std::memcpy(rgba.data() + (static_cast<size_t>(y) * n + glass0) * 4, glass.data() + glass0,
+                    (glass1 - glass0) * 4);
     }
 }
 
