@@ -16,6 +16,7 @@
 #include "cockpit/hud_text.h"
 #include "data/legacy_image.h"
 #include "data/resource_archive.h"
+#include "datakit/model_writer.h"
 #include "demodata/demo_folder.h"
 #include "demodata/demo_missions.h"
 #include "demodata/demo_models.h"
@@ -209,6 +210,43 @@ TEST_F(DemoFolder, EveryVideoPlaysToItsFrameCountWithSound) {
         // No pixel is left at the 0 it started with.
         EXPECT_EQ(std::count(d.frame().begin(), d.frame().end(), 0), 0) << name;
     }
+}
+
+// The demo jet is not mirrored: file +x is the right wing, where the poses turn the right
+// aileron (slot 1) and flap (slot 3), and the cockpit screens' pictures run left to right for the
+// pilot, file x and texture u growing together.
+TEST(DemoData, TheJetsRightWingLiesAtFilePlusX) {
+    const std::vector<uint8_t> bytes =
+        datakit::writeModelPackage(demodata::demoModelPackage("VTR"));
+    vtr::PackageVariant external, cockpit;
+    ASSERT_TRUE(vtr::parseModelPackage(bytes, -1, external));
+    ASSERT_TRUE(vtr::parseModelPackage(bytes, 0, cockpit));
+    ASSERT_GE(external.meshes.size(), 5u);
+    for (size_t slot = 1; slot <= 4; ++slot) {
+        const vtr::PackageMesh& m = external.meshes[slot];
+        SCOPED_TRACE(m.name);
+        const bool right = slot % 2 == 1;
+        ASSERT_FALSE(m.vertices.empty());
+        for (const vtr::PackageVertex& v : m.vertices)
+            EXPECT_EQ(v.x > 0, right);
+    }
+    int screens = 0;
+    for (const vtr::PackageMesh& m : cockpit.meshes) {
+        if (m.name.rfind("MFD", 0) != 0)
+            continue;
+        ++screens;
+        SCOPED_TRACE(m.name);
+        for (const vtr::PackageFace& f : m.faces)
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) {
+                    const vtr::PackageVertex& va = m.vertices[f.vertex[static_cast<size_t>(a)]];
+                    const vtr::PackageVertex& vb = m.vertices[f.vertex[static_cast<size_t>(b)]];
+                    if (va.x > vb.x) {
+                        EXPECT_GT(va.u, vb.u);
+                    }
+                }
+    }
+    EXPECT_EQ(screens, 6);
 }
 
 TEST(DemoData, WritingTwiceGivesTheSameBytes) {
