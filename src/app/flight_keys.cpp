@@ -72,6 +72,45 @@ std::string FlightKeys::compressionNotice(int factor) {
     return std::to_string(factor) + "X TIME COMPRESSION";
 }
 
+bool FlightKeys::viewOnlyKey(const platform::KeyEvent& key) {
+    if (key.alt)
+        return key.scanCode == scan::W && !key.extended;
+    if (key.ctrl)
+        return false;
+    if ((key.scanCode >= scan::F1 && key.scanCode <= scan::F8) || compressionForKey(key.scanCode))
+        return true;
+    if (key.extended)
+        return false;
+    if (keypadView(key.scanCode) >= 0)
+        return true;
+    switch (key.scanCode) {
+        case scan::Comma:
+        case scan::Period:
+        case scan::P:
+        case scan::M:
+        case scan::S:
+        case scan::X:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void FlightKeys::onViewerKey(const platform::KeyEvent& key) {
+    if (!viewOnlyKey(key))
+        return;
+    viewer_ = true;
+    onFlightKey(key);
+    viewer_ = false;
+}
+
+void FlightKeys::notice(const std::string& text, double seconds) {
+    if (viewer_)
+        session_.scene().showViewName(text);
+    else
+        session_.postNotice(text, seconds);
+}
+
 void FlightKeys::onFlightKey(const platform::KeyEvent& key) {
     if (key.alt) {
         altKey(key);
@@ -236,12 +275,12 @@ void FlightKeys::changeBrightness(float delta) {
     if (b < kBrightnessMin)
         b = kBrightnessMin;
     values_.hudBrightness = b;
-    session_.postNotice(brightnessNotice(b), kKeyNoticeSeconds);
+    notice(brightnessNotice(b), kKeyNoticeSeconds);
 }
 
 void FlightKeys::setCompression(int factor) {
     values_.timeCompression = factor;
-    session_.postNotice(compressionNotice(factor), kCompressionNoticeSeconds);
+    notice(compressionNotice(factor), kCompressionNoticeSeconds);
 }
 
 }  // namespace vtr

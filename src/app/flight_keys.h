@@ -16,7 +16,6 @@ namespace vtr {
 
 class WorldSession;
 
-
 // What the keys drive beyond the World's own flight actions: the views and cameras, weapons and
 // targeting, and the wingmen. Every operation does nothing until its subsystem implements it,
 // except the radar switch, which has no other owner yet.
@@ -65,6 +64,10 @@ public:
         : session_(session), values_(values), targets_(targets) {}
 
     void onFlightKey(const platform::KeyEvent& key) override;
+    void onViewerKey(const platform::KeyEvent& key) override;
+    // Whether a key of the flight table acts on nothing but the picture and the shell's values
+    // (its notices aside).
+    static bool viewOnlyKey(const platform::KeyEvent& key);
 
     // "HUD BRIGHTNESS 80%" for 0.8.
     static std::string brightnessNotice(float brightness);
@@ -77,10 +80,13 @@ private:
     void plainKey(const platform::KeyEvent& key);
     void changeBrightness(float delta);
     void setCompression(int factor);
+    void notice(const std::string& text, double seconds);
 
     WorldSession& session_;
     ShellValues& values_;
     FlightTargets& targets_;
+    // Set while a viewer's key runs: its notices go to the view-name line.
+    bool viewer_ = false;
 };
 
 }  // namespace vtr

@@ -57,7 +57,8 @@ public:
     // Once per flight frame after the steps: view update with the frame time and sound cues.
     virtual void frameUpdate(double dt) = 0;
     // The end-of-mission notice, once per mission (run at the start of every flight frame).
-    virtual void checkEndNotice() {}
+    // True when it posted the notice now.
+    virtual bool checkEndNotice() { return false; }
     // The current view shows a full-screen cockpit display (camera mode 6).
     virtual bool cameraModeIsFullscreenDisplay() const = 0;
     // The display's panel picture into the frame; the shell presents it, then the symbology.

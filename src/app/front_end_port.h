@@ -52,6 +52,9 @@ public:
     virtual bool takePassScoreFlag() { return false; }
     // The mission has ended: score it and show the debriefing.
     virtual void recordResult(const sim::MissionOutcome& result) {}
+    // The debriefing offers replaying the flight (its key and hint).
+    virtual void setReplayOffered(bool offered) {}
+    virtual bool debriefingShown() const { return false; }
 
 private:
     bool fullscreen_ = false;

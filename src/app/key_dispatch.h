@@ -13,6 +13,10 @@ class FlightKeyHandler {
 public:
     virtual ~FlightKeyHandler() = default;
     virtual void onFlightKey(const platform::KeyEvent& key) = 0;
+    // A key of someone watching a replay: only what changes the picture (views, look, pause,
+    // time compression, HUD brightness, the goals panel, the display's range) acts, and its
+    // notices stay out of the World, which must remain the recorded one.
+    virtual void onViewerKey(const platform::KeyEvent& key) {}
 };
 
 // What the dispatcher reads and acts on; the shell implements it.

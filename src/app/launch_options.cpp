@@ -30,7 +30,6 @@ void takeMission(LaunchOptions& o, const std::string& word) {
     o.directStart = true;
 }
 
-
 struct ScriptedTest {
     const char* word;
     int scenario;
@@ -73,6 +72,14 @@ LaunchOptions parseCommandLine(const std::vector<std::string>& args) {
                 continue;
             }
             o.timeOfDayOverride = parseDecimal(args[++i]);
+        } else if (a == "--replay") {
+            if (!hasNext) {
+                takeMission(o, a);
+                continue;
+            }
+            o.replayFile = args[++i];
+            o.directStart = true;
+            o.skipIntro = true;
         } else if (a == "--dumptex") {
             o.dumpTextures = true;
             o.skipIntro = true;

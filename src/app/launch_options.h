@@ -16,6 +16,8 @@ struct LaunchOptions {
     bool dumpTextures = false;
     int timeOfDayOverride = 0;  // 0: the mission's own time of day
     bool testRun = false;       // any scripted self-test was asked for
+    // A flight recording to play back (its mission, time of day and AI bridge come from it).
+    std::string replayFile;
 
     // Self-test runs: read only by the test runs themselves.
     bool joyTest = false;

@@ -38,6 +38,8 @@ public:
     }
     bool takePassScoreFlag() override;
     void recordResult(const sim::MissionOutcome& result) override;
+    void setReplayOffered(bool offered) override { fe_.debrief.replayOffered = offered; }
+    bool debriefingShown() const override { return fe_.screen == kScreenDebriefing; }
 
     FrontEnd& frontEnd() { return fe_; }
 

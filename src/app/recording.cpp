@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace vtr {
@@ -10,10 +12,30 @@ namespace {
 
 constexpr std::array<uint8_t, 8> kMagic = {'V', 'T', 'R', 'R', 'E', 'C', 0x1A, '\n'};
 
-enum Tag : uint8_t { End = 0x00, Restart = 0x01, Key = 0x02, Sample = 0x03, Repeat = 0x04 };
+enum Tag : uint8_t {
+    End = 0x00,
+    Restart = 0x01,
+    Key = 0x02,
+    Sample = 0x03,
+    Repeat = 0x04,
+    // Version 2 on.
+    Command = 0x05,
+    Throttle = 0x06,
+    ThrottleStep = 0x07,
+    EndNotice = 0x08,
+    StateHash = 0x09,
+};
 
-// More key presses in one step than anyone can type: the record is corrupt.
-constexpr size_t kMaxKeysPerStep = 1024;
+namespace headerbit {
+constexpr uint8_t AiVm = 0x01, OptionalUnits = 0x02, InvertedElevator = 0x04, MissionOptions = 0x08;
+}
+
+// Command numbers past any the shell has; the throttle's settings are 0..110.
+constexpr int64_t kMaxCommand = 255;
+constexpr int64_t kMaxThrottle = 110;
+
+// More inputs in one step than anyone can give: the record is corrupt.
+constexpr size_t kMaxInputsPerStep = 1024;
 
 namespace keybit {
 constexpr uint8_t Extended = 0x01, Shift = 0x02, Ctrl = 0x04, Alt = 0x08, System = 0x10;
@@ -45,6 +67,30 @@ void putText(std::vector<uint8_t>& out, std::string_view text) {
     text = text.substr(0, kRecordingMaxText);
     out.push_back(static_cast<uint8_t>(text.size()));
     out.insert(out.end(), text.begin(), text.end());
+}
+
+// The quick-mission options in their stored order.
+template <typename Options, typename Visit>
+void eachOption(Options& o, Visit visit) {
+    for (auto& g : o.foreign) {
+        visit(g.type);
+        visit(g.skill);
+        visit(g.count);
+    }
+    for (auto& g : o.friendly) {
+        visit(g.type);
+        visit(g.skill);
+        visit(g.count);
+    }
+    visit(o.groundObjective);
+    visit(o.missileSiteSkill);
+    visit(o.missileSiteCount);
+    visit(o.aaGunSkill);
+    visit(o.aaGunCount);
+    visit(o.unused);
+    visit(o.timeOfDay);
+    for (auto& a : o.startingAmmo)
+        visit(a);
 }
 
 bool sameSample(const sim::ControlSample& a, const sim::ControlSample& b) {
@@ -116,7 +162,17 @@ RecordingWriter::RecordingWriter(const RecordingHeader& header) {
     putLe(bytes_, header.archiveHash, 8);
     putLe(bytes_, header.imageHash, 8);
     putLe(bytes_, static_cast<uint32_t>(header.timeOfDayOverride), 4);
-    bytes_.push_back(header.aiVm ? 1 : 0);
+    uint8_t flags = 0;
+    flags |= header.aiVm ? headerbit::AiVm : 0;
+    flags |= header.optionalUnits ? headerbit::OptionalUnits : 0;
+    flags |= header.invertedElevator ? headerbit::InvertedElevator : 0;
+    flags |= header.missionOptions ? headerbit::MissionOptions : 0;
+    bytes_.push_back(flags);
+    putLe(bytes_, std::bit_cast<uint32_t>(header.hudBrightness), 4);
+    if (header.missionOptions) {
+        sim::MissionOptions o = *header.missionOptions;
+        eachOption(o, [this](int32_t& v) { putVarint(bytes_, zigzag(v)); });
+    }
 }
 
 void RecordingWriter::flushRun() {
@@ -144,6 +200,35 @@ void RecordingWriter::key(const RecordedKey& key) {
     flags |= key.system ? keybit::System : 0;
     bytes_.push_back(flags);
     putVarint(bytes_, zigzag(key.virtualKey));
+}
+
+void RecordingWriter::command(int32_t command) {
+    flushRun();
+    bytes_.push_back(Command);
+    putVarint(bytes_, static_cast<uint32_t>(command));
+}
+
+void RecordingWriter::throttle(int32_t setting) {
+    flushRun();
+    bytes_.push_back(Throttle);
+    putVarint(bytes_, zigzag(setting));
+}
+
+void RecordingWriter::throttleStep(int32_t direction) {
+    flushRun();
+    bytes_.push_back(ThrottleStep);
+    putVarint(bytes_, zigzag(direction));
+}
+
+void RecordingWriter::endNotice() {
+    flushRun();
+    bytes_.push_back(EndNotice);
+}
+
+void RecordingWriter::stateHash(uint64_t hash) {
+    flushRun();
+    bytes_.push_back(StateHash);
+    putLe(bytes_, hash, 8);
 }
 
 void RecordingWriter::step(const sim::ControlSample& sample) {
@@ -193,9 +278,10 @@ RecordingReader::RecordingReader(std::span<const uint8_t> bytes) : bytes_(bytes)
         return;
     }
     header_.formatVersion = static_cast<uint16_t>(version);
-    if (version != kRecordingFormatVersion) {
+    if (version < kRecordingOldestVersion || version > kRecordingFormatVersion) {
         error_ = "flight recording of format version " + std::to_string(version) +
-                 " (this program reads version " + std::to_string(kRecordingFormatVersion) + ")";
+                 " (this program reads versions " + std::to_string(kRecordingOldestVersion) +
+                 " to " + std::to_string(kRecordingFormatVersion) + ")";
         return;
     }
     uint64_t archive = 0, image = 0, timeOfDay = 0;
@@ -205,14 +291,50 @@ RecordingReader::RecordingReader(std::span<const uint8_t> bytes) : bytes_(bytes)
         error_ = "flight recording cut short in its header";
         return;
     }
-    if ((flags & ~1u) != 0) {
+    const uint8_t known = version >= 2 ? 0x0F : headerbit::AiVm;
+    if ((flags & ~known) != 0) {
         error_ = "flight recording with a corrupt header";
         return;
     }
     header_.archiveHash = archive;
     header_.imageHash = image;
     header_.timeOfDayOverride = static_cast<int32_t>(static_cast<uint32_t>(timeOfDay));
-    header_.aiVm = (flags & 1) != 0;
+    header_.aiVm = (flags & headerbit::AiVm) != 0;
+    header_.optionalUnits = (flags & headerbit::OptionalUnits) != 0;
+    header_.invertedElevator = (flags & headerbit::InvertedElevator) != 0;
+    if (version >= 2) {
+        uint64_t brightness = 0;
+        if (!c.le(brightness, 4)) {
+            error_ = "flight recording cut short in its header";
+            return;
+        }
+        header_.hudBrightness = std::bit_cast<float>(static_cast<uint32_t>(brightness));
+        // The brightness keys keep it within 0.2..1.
+        if (!(header_.hudBrightness >= 0.0f && header_.hudBrightness <= 1.0f)) {
+            error_ = "flight recording with a corrupt header";
+            return;
+        }
+    }
+    if ((flags & headerbit::MissionOptions) != 0) {
+        sim::MissionOptions o;
+        int status = 1;
+        eachOption(o, [&](int32_t& v) {
+            uint64_t raw = 0;
+            if (status != 1)
+                return;
+            status = c.varint(raw);
+            const int64_t value = unzigzag(raw);
+            if (status == 1 && (value < INT32_MIN || value > INT32_MAX))
+                status = -1;
+            v = static_cast<int32_t>(value);
+        });
+        if (status != 1) {
+            error_ = status == 0 ? "flight recording cut short in its header"
+                                 : "flight recording with a corrupt header";
+            return;
+        }
+        header_.missionOptions = o;
+    }
     pos_ = c.pos;
     ok_ = true;
 }
@@ -262,10 +384,15 @@ bool RecordingReader::next(RecordedStep& step) {
                 complete_ = true;
                 ended_ = true;
                 step.ranStep = false;
-                return step.restart || !step.keys.empty();
+                return !step.inputs.empty() || step.stateHash.has_value();
             }
             case Restart:
+                if (step.inputs.size() >= kMaxInputsPerStep) {
+                    fail("flight recording with too many inputs in one step");
+                    return false;
+                }
                 step.restart = true;
+                step.inputs.push_back({RecordedInput::Kind::Restart, {}, 0});
                 break;
             case Key: {
                 uint64_t scanCode = 0, virtualKey = 0;
@@ -280,7 +407,7 @@ bool RecordingReader::next(RecordedStep& step) {
                     return cutShort();
                 const int64_t vk = unzigzag(virtualKey);
                 if (r1 < 0 || r2 < 0 || scanCode > 0xFFFFFFFFull || (flags & ~keybit::All) != 0 ||
-                    vk < INT32_MIN || vk > INT32_MAX || step.keys.size() >= kMaxKeysPerStep) {
+                    vk < INT32_MIN || vk > INT32_MAX || step.inputs.size() >= kMaxInputsPerStep) {
                     fail("flight recording with a corrupt key record");
                     return false;
                 }
@@ -293,6 +420,54 @@ bool RecordingReader::next(RecordedStep& step) {
                 key.system = (flags & keybit::System) != 0;
                 key.virtualKey = static_cast<int32_t>(vk);
                 step.keys.push_back(key);
+                step.inputs.push_back({RecordedInput::Kind::Key, key, 0});
+                break;
+            }
+            case Command:
+            case Throttle:
+            case ThrottleStep:
+            case EndNotice:
+            case StateHash: {
+                if (header_.formatVersion < 2) {
+                    fail("flight recording with an unknown record");
+                    return false;
+                }
+                if (tag == StateHash) {
+                    uint64_t hash = 0;
+                    if (!c.le(hash, 8))
+                        return cutShort();
+                    if (step.stateHash || !step.inputs.empty()) {
+                        fail("flight recording with a misplaced state check");
+                        return false;
+                    }
+                    step.stateHash = hash;
+                    break;
+                }
+                if (step.inputs.size() >= kMaxInputsPerStep) {
+                    fail("flight recording with too many inputs in one step");
+                    return false;
+                }
+                if (tag == EndNotice) {
+                    step.inputs.push_back({RecordedInput::Kind::EndNotice, {}, 0});
+                    break;
+                }
+                uint64_t raw = 0;
+                const int r = c.varint(raw);
+                if (r == 0)
+                    return cutShort();
+                const int64_t v = tag == Command ? static_cast<int64_t>(raw) : unzigzag(raw);
+                const bool valid = r > 0 && (tag == Command    ? raw <= kMaxCommand
+                                             : tag == Throttle ? v >= 0 && v <= kMaxThrottle
+                                                               : v == 1 || v == -1);
+                if (!valid) {
+                    fail("flight recording with a corrupt controller record");
+                    return false;
+                }
+                const RecordedInput::Kind kind = tag == Command ? RecordedInput::Kind::Command
+                                                 : tag == Throttle
+                                                     ? RecordedInput::Kind::Throttle
+                                                     : RecordedInput::Kind::ThrottleStep;
+                step.inputs.push_back({kind, {}, static_cast<int32_t>(v)});
                 break;
             }
             case Sample: {

@@ -6,16 +6,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "sim/control_sample.h"
+#include "sim/mission_types.h"
 
 namespace vtr {
 
-constexpr uint16_t kRecordingFormatVersion = 1;
+constexpr uint16_t kRecordingFormatVersion = 2;
+// The oldest version still read: it lacks the controller commands, the end notice, the state
+// checks and the start values of the header.
+constexpr uint16_t kRecordingOldestVersion = 1;
+// A state check is written after every this many steps (one second of flight).
+constexpr uint64_t kRecordingCheckSteps = 40;
 // Longer program version strings and mission ids are refused by the reader and cut by the writer.
 constexpr size_t kRecordingMaxText = 255;
 
@@ -27,6 +34,13 @@ struct RecordingHeader {
     uint64_t imageHash = 0;
     int32_t timeOfDayOverride = 0;  // 0: the mission's own time of day
     bool aiVm = false;
+    // How the mission was started: with the optional units of a campaign mission flown after a
+    // passed one, with the quick-mission options of the front end.
+    bool optionalUnits = false;
+    std::optional<sim::MissionOptions> missionOptions;
+    // The shell values the flight keys' notices start from (they last across missions).
+    float hudBrightness = 1.0f;
+    bool invertedElevator = false;
 };
 
 // A key press as the shell dispatches it to the flight.
@@ -39,9 +53,28 @@ struct RecordedKey {
     bool operator==(const RecordedKey&) const = default;
 };
 
+// One input given to the World between two steps, in the order the shell gave them.
+struct RecordedInput {
+    enum class Kind : uint8_t {
+        Key,           // key: a key press through the flight key table
+        Restart,       // the flight restarted
+        Command,       // value: a controller button's FlightCommand number
+        Throttle,      // value: the throttle setting the joystick's lever chose
+        ThrottleStep,  // value: +1 or -1, a pad's throttle step
+        EndNotice,     // the end-of-mission notice was posted
+    };
+    Kind kind = Kind::Key;
+    RecordedKey key;
+    int32_t value = 0;
+    bool operator==(const RecordedInput&) const = default;
+};
+
 struct RecordedStep {
-    bool restart = false;  // the flight restarted before this step
-    std::vector<RecordedKey> keys;
+    bool restart = false;               // the flight restarted before this step
+    std::vector<RecordedKey> keys;      // the key presses among the inputs
+    std::vector<RecordedInput> inputs;  // everything given before this step, in order
+    // The World's state hash after the step before this one, when the recording checks it there.
+    std::optional<uint64_t> stateHash;
     sim::ControlSample sample;
     // False for the input that ended the flight before its step ran (an end-mission key): only
     // the keys and the restart are there.
@@ -58,6 +91,12 @@ public:
     // Before the next step().
     void restart();
     void key(const RecordedKey& key);
+    void command(int32_t command);
+    void throttle(int32_t setting);
+    void throttleStep(int32_t direction);
+    void endNotice();
+    // The World's hash after the steps so far.
+    void stateHash(uint64_t hash);
     // One step with this control sample and the keys and restart given since the last step.
     void step(const sim::ControlSample& sample);
 
@@ -94,6 +133,8 @@ public:
     bool complete() const { return complete_; }
     bool truncated() const { return truncated_; }
     uint64_t stepsRead() const { return stepsRead_; }
+    // Whether the recording carries the controller commands, end notices and state checks.
+    bool checksState() const { return header_.formatVersion >= 2; }
 
 private:
     void fail(std::string message);

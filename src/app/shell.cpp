@@ -17,7 +17,10 @@
 #include "app/topdown.h"
 #include "app/video_playback.h"
 #include "app/viewtest.h"
+#include "app/world_hash.h"
+#include "data/file_bytes.h"
 #include "data/indexed_image.h"
+#include "platform/process/process_services.h"
 #include "render/gl_core.h"
 #include "render/screen_capture.h"
 #include "render/terrain_files.h"
@@ -73,6 +76,21 @@ int Shell::run() {
     startup_ = runStartup(platform_, options_, controllers_, archive_, image_);
     if (!startup_.proceed) {
         return startup_.exitCode;
+    }
+    if (!options_.replayFile.empty()) {
+        // A recording that cannot play here is refused before any window opens.
+        std::vector<uint8_t> bytes;
+        std::string error;
+        auto replay = std::make_unique<FlightReplay>();
+        if (!readFileBytes(options_.replayFile, bytes))
+            error = replayUnreadableText(options_.replayFile);
+        else
+            replay->open(options_.replayFile, std::move(bytes), archiveHash(),
+                         fnv1a64(image_.data()), error);
+        if (!error.empty()) {
+            platform_.showError(nullptr, kMessageTitle, error);
+            return 1;
+        }
     }
     if (!session_) {
         session_ = std::make_unique<ArchiveOnlyFlightSession>(archive_);
@@ -519,15 +537,25 @@ int Shell::normalRun() {
     if (intro) {
         playVideos(kIntroVideos, true);
     }
-    if (options_.directStart) {
+    if (!options_.replayFile.empty()) {
+        if (!startReplay(options_.replayFile, false)) {
+            return 1;
+        }
+    } else if (options_.directStart) {
+        recordFlights_ = true;
         if (!startMission(options_.missionId, nullptr)) {
             return 1;
         }
-    } else if (audioActive_) {
-        audio_.menuMusic();
+    } else {
+        recordFlights_ = true;
+        if (audioActive_) {
+            audio_.menuMusic();
+        }
     }
     timer_.restart();
     loop();
+    // A flight left by closing the window or by its end key in a direct start.
+    recorder_.finish();
     if (audioActive_) {
         audio_.shutdown();
     }
@@ -568,9 +596,15 @@ void Shell::pushOptions() {
 }
 
 void Shell::leaveMission() {
+    if (replay_) {
+        endReplay();
+        return;
+    }
+    recorder_.finish();
     const sim::MissionOutcome result = session_->missionResult(port_->campaignMissionFlown());
     session_->endMission();
     port_->recordResult(result);
+    port_->setReplayOffered(!recorder_.lastPath().empty());
     if (audioActive_) {
         audio_.menuMusic();
     }
@@ -578,10 +612,18 @@ void Shell::leaveMission() {
 }
 
 void Shell::postEndNoticeIfDue() {
-    session_->checkEndNotice();
+    // A replay posts it where the recording says.
+    if (replay_)
+        return;
+    if (session_->checkEndNotice())
+        recorder_.endNotice();
 }
 
 void Shell::runStep() {
+    if (replay_) {
+        replayStep();
+        return;
+    }
     session_->savePreviousPoses();
     SampleInputs in;
     in.keys = heldKeys();
@@ -592,7 +634,164 @@ void Shell::runStep() {
     in.controllerOption = port_->controllerOption();
     in.testRun = options_.testRun;
     in.foreground = window_->isForeground();
-    session_->step(sampleControls(in));
+    const sim::ControlSample sample = sampleControls(in);
+    session_->step(sample);
+    if (recorder_.active())
+        if (const auto* flight = dynamic_cast<const WorldSession*>(session_.get()))
+            recorder_.step(sample, flight->world());
+}
+
+void Shell::replayStep() {
+    auto* flight = dynamic_cast<WorldSession*>(session_.get());
+    if (!flight || replay_->ended())
+        return;
+    const bool diverged = replay_->divergedAt().has_value();
+    if (!replay_->step(*flight)) {
+        const std::string note = replay_->endNote();
+        if (!note.empty())
+            platform::writeErrorLine("vtrnative", replay_->path() + ": " + note);
+        // The World stays as the recording left it; the notice stays up with it.
+        flight->postNotice(kReplayEndedText, kReplayEndedNoticeSeconds);
+    }
+    if (!diverged && replay_->divergedAt())
+        platform::writeErrorLine("vtrnative", replayDivergedText(*replay_->divergedAt()));
+}
+
+bool Shell::startReplay(const std::string& path, bool fromDebriefing) {
+    auto* flight = dynamic_cast<WorldSession*>(session_.get());
+    std::vector<uint8_t> bytes;
+    std::string error;
+    auto replay = std::make_unique<FlightReplay>();
+    if (!flight || !readFileBytes(path, bytes))
+        error = replayUnreadableText(path);
+    else
+        replay->open(path, std::move(bytes), archiveHash(), fnv1a64(image_.data()), error);
+    if (!error.empty()) {
+        platform_.showError(window_.get(), kMessageTitle, error);
+        return false;
+    }
+    recorder_.finish();
+    const RecordingHeader& header = replay->header();
+    beforeReplay_ = options_;
+    options_.timeOfDayOverride = header.timeOfDayOverride;
+    options_.useAiBridge = header.aiVm;
+    replay_ = std::move(replay);
+    replayFromDebriefing_ = fromDebriefing;
+    flight->setOptionalUnitsForNextStart(header.optionalUnits);
+    const sim::MissionOptions* missionOptions =
+        header.missionOptions ? &*header.missionOptions : nullptr;
+    if (!startMission(header.missionId, missionOptions)) {
+        replay_.reset();
+        options_ = beforeReplay_;
+        return false;
+    }
+    replay_->attach(*flight);
+    return true;
+}
+
+void Shell::endReplay() {
+    session_->endMission();
+    replay_.reset();
+    options_.timeOfDayOverride = beforeReplay_.timeOfDayOverride;
+    options_.useAiBridge = beforeReplay_.useAiBridge;
+    options_.missionId = beforeReplay_.missionId;
+    if (audioActive_) {
+        audio_.menuMusic();
+    }
+    mode_ = AppMode::FrontEnd;
+}
+
+void Shell::beginRecording(const sim::MissionOptions* missionOptions) {
+    const auto* flight = dynamic_cast<const WorldSession*>(session_.get());
+    if (!flight)
+        return;
+    RecordingHeader header;
+    header.programVersion = "vtrnative";
+    header.missionId = options_.missionId;
+    header.archiveHash = archiveHash();
+    header.imageHash = fnv1a64(image_.data());
+    header.timeOfDayOverride = options_.timeOfDayOverride;
+    header.aiVm = options_.useAiBridge;
+    header.optionalUnits = flight->optionalUnits();
+    if (missionOptions)
+        header.missionOptions = *missionOptions;
+    header.hudBrightness = values_.hudBrightness;
+    header.invertedElevator = values_.invertedElevator;
+    recorder_.begin(header, recordingsFolder());
+}
+
+std::string Shell::recordingsFolder() const {
+    const std::string& save = frontEnd_.savePath;
+    const size_t slash = save.find_last_of("/\\");
+    const std::string folder =
+        slash == std::string::npos ? startup_.programFolder : save.substr(0, slash);
+    return (folder.empty() ? std::string(".") : folder) + "/" + kRecordingsFolderName;
+}
+
+uint64_t Shell::archiveHash() {
+    if (!archiveHash_)
+        archiveHash_ = fnv1a64(archive_.bytes());
+    return *archiveHash_;
+}
+
+RecordingStore Shell::recordingStore() {
+    RecordingStore store;
+    store.write = [](const std::string& path, std::span<const uint8_t> bytes) {
+        return platform::writeFileDurably(
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    };
+    store.list = [](const std::string& folder) { return platform::filesInFolder(folder); };
+    store.remove = [](const std::string& path) { return platform::removeFile(path); };
+    store.makeFolder = [](const std::string& folder) { return platform::makeFolder(folder); };
+    store.timeStamp = [] { return platform::localTimeStamp(); };
+    store.warn = [](const std::string& text) { platform::writeErrorLine("vtrnative", text); };
+    return store;
+}
+
+void Shell::KeyTap::onFlightKey(const platform::KeyEvent& key) {
+    FlightKeyHandler* handler = shell_.flightKeyHandler_;
+    if (!handler)
+        return;
+    if (shell_.replay_) {
+        handler->onViewerKey(key);
+        return;
+    }
+    if (shell_.recorder_.active()) {
+        RecordedKey r;
+        r.scanCode = key.scanCode;
+        r.extended = key.extended;
+        r.shift = key.shift;
+        r.ctrl = key.ctrl;
+        r.alt = key.alt;
+        r.system = key.system;
+        r.virtualKey = key.virtualKey;
+        shell_.recorder_.key(r);
+    }
+    handler->onFlightKey(key);
+}
+
+void Shell::worldCommand(FlightCommand command) {
+    if (replay_)
+        return;
+    recorder_.command(static_cast<int32_t>(command));
+    session_->command(command);
+}
+
+void Shell::setThrottle(int setting) {
+    if (replay_)
+        return;
+    recorder_.throttle(setting);
+    session_->setThrottle(setting);
+}
+
+int Shell::frontEndKey(int virtualKey) {
+    // R on the debriefing replays the flight just flown.
+    if ((virtualKey == 'R' || virtualKey == 'r') && port_->debriefingShown() &&
+        !recorder_.lastPath().empty()) {
+        replayRequest_ = true;
+        return 0;
+    }
+    return port_->key(virtualKey);
 }
 
 void Shell::flightFrame(int64_t elapsedNs) {
@@ -664,6 +863,12 @@ void Shell::frontEndFrame() {
         timer_.restart();
         return;
     }
+    if (replayRequest_) {
+        replayRequest_ = false;
+        // A recording that cannot play leaves the debriefing where it is, after its message.
+        startReplay(recorder_.lastPath(), true);
+        return;
+    }
     if (result == 1 || startRequest_) {
         startRequest_ = false;
         if (!startMission(port_->selectedMissionId(), port_->selectedMissionOptions())) {
@@ -688,11 +893,15 @@ bool Shell::startMission(const std::string& missionId, const sim::MissionOptions
         port_->setHdModelsOption(true);
     }
     applyHdModels();
-    session_->setPassScoreFlag(!options_.directStart && port_->takePassScoreFlag());
+    // A replay's optional units come from its recording; the front end keeps its flag.
+    session_->setPassScoreFlag(!replay_ && !options_.directStart && port_->takePassScoreFlag());
     std::string error;
     if (!session_->startMission(missionId, missionOptions, error)) {
         platform_.showError(window_.get(), kMessageTitle, error);
         return false;
+    }
+    if (recordFlights_ && !replay_) {
+        beginRecording(missionOptions);
     }
     // The session has reset pause, time compression and the end notice.
     endMissionRequest_ = false;
@@ -715,6 +924,9 @@ void Shell::toggleFullscreenByKey() {
 }
 
 void Shell::throttleStep(int direction) {
+    if (replay_)
+        return;
+    recorder_.throttleStep(direction);
     session_->throttleStep(direction);
 }
 

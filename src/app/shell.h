@@ -11,6 +11,8 @@
 #include "app/app_mode.h"
 #include "app/controllers.h"
 #include "app/dumptex.h"
+#include "app/flight_recorder.h"
+#include "app/flight_replay.h"
 #include "app/flight_session.h"
 #include "app/frame_timer.h"
 #include "app/front_end_port.h"
@@ -101,6 +103,14 @@ public:
 
     // Mission start (from the command line or the front end); false after its message box.
     bool startMission(const std::string& missionId, const sim::MissionOptions* options);
+    // Plays a flight recording back as a flight (its mission started anew); false after its
+    // message box. From the debriefing, leaving it returns there.
+    bool startReplay(const std::string& path, bool fromDebriefing);
+    bool replaying() const { return replay_ != nullptr; }
+    // The recording of the flight being flown, and of the last one.
+    const FlightRecorder& recorder() const { return recorder_; }
+    // The folder the recordings go to: "recordings" beside the save file.
+    std::string recordingsFolder() const;
     // Alt+Enter or the front end's option.
     void toggleFullscreen();
 
@@ -126,29 +136,46 @@ public:
     bool directStart() const override { return options_.directStart; }
     void stopRunning() override { running_ = false; }
     void requestEndMission() override { endMissionRequest_ = true; }
-    FlightKeyHandler* flightKeys() override { return flightKeyHandler_; }
-    int frontEndKey(int virtualKey) override { return port_->key(virtualKey); }
+    FlightKeyHandler* flightKeys() override { return flightKeyHandler_ ? &keyTap_ : nullptr; }
+    int frontEndKey(int virtualKey) override;
     void frontEndChar(uint32_t code) override { port_->character(code); }
     void requestStart() override { startRequest_ = true; }
 
-    // ControllerCommands
-    void cycleWeapon() override { session_->command(FlightCommand::CycleWeapon); }
-    void nextTarget() override { session_->command(FlightCommand::NextTarget); }
-    void previousTarget() override { session_->command(FlightCommand::PreviousTarget); }
-    void nearestNoseTarget() override { session_->command(FlightCommand::NearestNoseTarget); }
-    void countermeasures() override { session_->command(FlightCommand::Countermeasures); }
-    void gear() override { session_->command(FlightCommand::Gear); }
-    void flaps() override { session_->command(FlightCommand::Flaps); }
-    void toggleRadar() override { session_->command(FlightCommand::ToggleRadar); }
+    // ControllerCommands (those that act on the World are recorded, and kept from a replay's)
+    void cycleWeapon() override { worldCommand(FlightCommand::CycleWeapon); }
+    void nextTarget() override { worldCommand(FlightCommand::NextTarget); }
+    void previousTarget() override { worldCommand(FlightCommand::PreviousTarget); }
+    void nearestNoseTarget() override { worldCommand(FlightCommand::NearestNoseTarget); }
+    void countermeasures() override { worldCommand(FlightCommand::Countermeasures); }
+    void gear() override { worldCommand(FlightCommand::Gear); }
+    void flaps() override { worldCommand(FlightCommand::Flaps); }
+    void toggleRadar() override { worldCommand(FlightCommand::ToggleRadar); }
     void toggleView12() override { session_->command(FlightCommand::ToggleView12); }
-    void toggleAutoLevel() override { session_->command(FlightCommand::ToggleAutoLevel); }
+    void toggleAutoLevel() override { worldCommand(FlightCommand::ToggleAutoLevel); }
     void togglePause() override { values_.paused = !values_.paused; }
-    void setThrottle(int setting) override { session_->setThrottle(setting); }
+    void setThrottle(int setting) override;
     void throttleStep(int direction) override;
     bool paused() const override { return values_.paused; }
     bool playerCrashed() const override { return session_->crashed(); }
 
 private:
+    // The flight keys on their way to the flight's handler: recorded in a flight, and in a
+    // replay only those that change the view.
+    class KeyTap final : public FlightKeyHandler {
+    public:
+        explicit KeyTap(Shell& shell) : shell_(shell) {}
+        void onFlightKey(const platform::KeyEvent& key) override;
+
+    private:
+        Shell& shell_;
+    };
+    void worldCommand(FlightCommand command);
+    void replayStep();
+    void endReplay();
+    // The recording of the flight just started, into the recordings folder.
+    void beginRecording(const sim::MissionOptions* missionOptions);
+    uint64_t archiveHash();
+    RecordingStore recordingStore();
     int createWindowAndContext();
     int setUp();
     int normalRun();
@@ -226,12 +253,23 @@ private:
     bool mouseButton_ = false;
     bool mousePressed_ = false;  // pressed since the last front-end frame
     bool startRequest_ = false;
+    bool replayRequest_ = false;
     bool appliedHdModels_ = false;
     int lastSelection_ = 0;
     bool audioActive_ = false;
     bool videoPlaying_ = false;
     bool videoSkip_ = false;
     std::bitset<512> held_;  // scan code + 256 × extended flag
+    KeyTap keyTap_{*this};
+    // Game flights are recorded; the self-test runs are not.
+    bool recordFlights_ = false;
+    FlightRecorder recorder_{recordingStore()};
+    std::optional<uint64_t> archiveHash_;
+    std::unique_ptr<FlightReplay> replay_;
+    bool replayFromDebriefing_ = false;
+    static constexpr double kReplayEndedNoticeSeconds = 1.0e6;
+    // The launch options a replay replaced, given back when it ends.
+    LaunchOptions beforeReplay_;
 };
 
 }  // namespace vtr

@@ -31,8 +31,11 @@ bool WorldSession::startMission(const std::string& missionId, const sim::Mission
     missionId_ = missionId;
     // The optional objects appear only in a campaign mission flown from the menus right after a
     // result that reached its pass score; the flag is spent by this start whatever happens.
-    const bool optional = options == nullptr && !options_.directStart && passScoreFlag_;
+    const bool optional =
+        optionalOverride_.value_or(options == nullptr && !options_.directStart && passScoreFlag_);
     passScoreFlag_ = false;
+    optionalOverride_.reset();
+    optionalUnits_ = optional;
     // The World loads the mission and its terrain heights and restarts itself.
     if (!world_.startMission(archive_, image_, missionId, options, optional, error)) {
         return false;
@@ -301,16 +304,17 @@ void WorldSession::soundCues(double alpha) {
     audio_->cues().frame(world_, view);
 }
 
-void WorldSession::checkEndNotice() {
+bool WorldSession::checkEndNotice() {
     if (endNoticeShown_)
-        return;
+        return false;
     const GoalsState g = goals();
     const bool allDone = g.required > 0 && g.done >= g.required && !g.failed;
     if (!allDone && !g.failed)
-        return;
+        return false;
     endNoticeShown_ = true;
     world_.postNotice(image_.textAt(g.failed ? kMissionFailedTextOffset : kGoalsDoneTextOffset),
                       kEndNoticeSeconds);
+    return true;
 }
 
 bool WorldSession::cameraModeIsFullscreenDisplay() const {

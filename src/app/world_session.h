@@ -127,7 +127,7 @@ public:
 
     // The end-of-mission notice, once per mission, when the goals are all done or the mission
     // failed. Runs at the start of every flight frame (before its steps).
-    void checkEndNotice() override;
+    bool checkEndNotice() override;
     bool endNoticeShown() const { return endNoticeShown_; }
 
     // What the control sample of the next step is made from, with the session's inversion and
@@ -141,6 +141,10 @@ public:
     // anything outside 1..5.
     int timeOfDay() const { return timeOfDay_; }
     const std::string& missionId() const { return missionId_; }
+    // Whether the last mission start added the optional units; a replay sets it for the next
+    // start instead of the front end's flag.
+    bool optionalUnits() const { return optionalUnits_; }
+    void setOptionalUnitsForNextStart(std::optional<bool> set) { optionalOverride_ = set; }
 
 private:
     bool loadTerrain(std::string& error);
@@ -171,6 +175,8 @@ private:
     std::string missionId_;
     int timeOfDay_ = 1;
     bool passScoreFlag_ = false;
+    bool optionalUnits_ = false;
+    std::optional<bool> optionalOverride_;
     bool endNoticeShown_ = false;
     bool keepEvents_ = false;
     GameAudio* audio_ = nullptr;

@@ -199,7 +199,7 @@ ContinueStep continueCampaign(Roster& roster, const MissionSelection& selection,
     return step;
 }
 
-std::vector<ScreenText> debriefingTexts(const sim::MissionOutcome& r) {
+std::vector<ScreenText> debriefingTexts(const sim::MissionOutcome& r, bool replayHint) {
     constexpr int x = 66;
     std::vector<ScreenText> texts;
     const char* title = r.success   ? "~3MISSION COMPLETE"
@@ -238,6 +238,8 @@ std::vector<ScreenText> debriefingTexts(const sim::MissionOutcome& r) {
     texts.push_back({x, y,
                      format("~1FLIGHT TIME: ~2%lld:%02d", static_cast<long long>(seconds / 60),
                             static_cast<int>(seconds % 60))});
+    if (replayHint)
+        texts.push_back({x, y + 26, "~1PRESS R ~2TO REPLAY THE FLIGHT"});
     return texts;
 }
 

@@ -33,6 +33,8 @@ struct DebriefState {
     // Set when the last campaign mission reached its pass score; handed once to the next
     // campaign flight.
     uint8_t passFlag = 0;
+    // The flight's recording was written: the debriefing offers replaying it (on R).
+    bool replayOffered = false;
 };
 
 // Minimum score of mission (0-based) of campaign (0-based); indexes past the table are held at
@@ -90,8 +92,9 @@ struct ScreenText {
     std::string text;
 };
 
-// The texts of the debriefing screen (8) for a result.
-std::vector<ScreenText> debriefingTexts(const sim::MissionOutcome& result);
+// The texts of the debriefing screen (8) for a result; with replayHint, the line that says R
+// replays the flight closes them.
+std::vector<ScreenText> debriefingTexts(const sim::MissionOutcome& result, bool replayHint = false);
 
 // The texts of the pilot statistics screen (7) for the current pilot (zeros without one).
 std::vector<ScreenText> pilotStatisticsTexts(const Roster& roster);

@@ -401,7 +401,7 @@ void frontEndDraw(FrontEnd& fe, Frame640& frame) {
             drawTexts(fe, frame, pilotStatisticsTexts(fe.roster));
             break;
         case kScreenDebriefing:
-            drawTexts(fe, frame, debriefingTexts(fe.debrief.result));
+            drawTexts(fe, frame, debriefingTexts(fe.debrief.result, fe.debrief.replayOffered));
             break;
         case kScreenEditorEnemy:
         case kScreenEditorFriendly:

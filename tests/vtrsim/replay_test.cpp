@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/recording.h"
 #include "data/file_bytes.h"
 #include "vtrsim_fixture.h"
 
@@ -68,7 +69,7 @@ TEST_F(ReplayFixture, RecordingOfOtherDataOrFormatIsRefused) {
     ASSERT_TRUE(vtr::readFileBytes(recordingPath().string(), bytes));
 
     std::vector<uint8_t> otherVersion = bytes;
-    otherVersion[8] = 2;
+    otherVersion[8] = static_cast<uint8_t>(vtr::kRecordingFormatVersion + 1);
     const fs::path otherVersionPath = dir_ / "version.vtrrec";
     ASSERT_TRUE(vtr::writeFileBytes(otherVersionPath.string(), otherVersion));
     const Run version = replay(otherVersionPath);

@@ -11,9 +11,11 @@
 #include "app/controllers.h"
 #include "app/data_location.h"
 #include "app/flight_keys.h"
+#include "app/flight_replay.h"
 #include "app/key_dispatch.h"
 #include "app/launch_options.h"
 #include "app/recording.h"
+#include "app/world_hash.h"
 #include "app/world_session.h"
 #include "app/world_targets.h"
 #include "data/file_bytes.h"
@@ -250,18 +252,6 @@ RecordedKey recordedKey(const platform::KeyEvent& key) {
     return r;
 }
 
-platform::KeyEvent keyEvent(const RecordedKey& r) {
-    platform::KeyEvent key;
-    key.scanCode = r.scanCode;
-    key.extended = r.extended;
-    key.shift = r.shift;
-    key.ctrl = r.ctrl;
-    key.alt = r.alt;
-    key.system = r.system;
-    key.virtualKey = r.virtualKey;
-    return key;
-}
-
 // Through a temporary file and a rename, so that a run that fails leaves no half recording.
 bool writeRecording(const std::string& path, const std::vector<uint8_t>& bytes) {
     const std::string temporary = path + ".tmp";
@@ -384,7 +374,17 @@ int runVtrsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
     launch.useAiBridge = o.aivm;
     launch.timeOfDayOverride = o.tod;
     ShellValues values;
+    const sim::MissionOptions* missionOptions = nullptr;
+    if (replay) {
+        // The recorded flight's start: its keys' notices begin from the values it began with.
+        values.hudBrightness = replay->header().hudBrightness;
+        values.invertedElevator = replay->header().invertedElevator;
+        if (replay->header().missionOptions)
+            missionOptions = &*replay->header().missionOptions;
+    }
     WorldSession session(archive, image, launch, values);
+    if (replay)
+        session.setOptionalUnitsForNextStart(replay->header().optionalUnits);
     session.setKeepEvents(true);
     // Packages are parsed as the game parses them (unit sizes, which effect models exist) but
     // nothing is uploaded.
@@ -401,7 +401,7 @@ int runVtrsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
     NoticeWatch watch;
     watch.mark(session.world());
-    if (!session.startMission(o.mission, nullptr, error)) {
+    if (!session.startMission(o.mission, missionOptions, error)) {
         err << error << '\n';
         return 1;
     }
@@ -423,15 +423,17 @@ int runVtrsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
     bool shift = false;
     size_t next = 0;
     RecordedStep recorded;
+    std::optional<int64_t> diverged;
+    // Recordings with state checks say when the game posted its end notice.
+    const bool recordedEndNotice = replay && replay->checksState();
     for (int64_t s = 1; s <= o.steps && shell.running; ++s) {
         watch.mark(world);
         if (replay) {
-            // Restarts come from the recorded keys, which this loop dispatches again.
             if (!replay->next(recorded))
                 break;
-            for (const RecordedKey& k : recorded.keys)
-                if (shell.running)
-                    dispatchKeyDown(keyEvent(k), shell);
+            if (recorded.stateHash && !diverged && worldStateHash(world) != *recorded.stateHash)
+                diverged = s - 1;
+            applyRecordedInputs(recorded, session, shell, shell.running);
         }
         for (; next < actions.size() && actions[next].step <= s; ++next) {
             const ScriptAction& a = actions[next];
@@ -456,7 +458,8 @@ int runVtrsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
             dispatchKeyDown(key, shell);
         }
         // One frame per step: the end notice is settled before the frame's steps.
-        session.checkEndNotice();
+        if (!recordedEndNotice && session.checkEndNotice() && recorder)
+            recorder->endNotice();
         watch.report(out, s, world, std::nullopt);
         reportEvents(out, s, world);
         if (!shell.running || (replay && !recorded.ranStep))
@@ -467,9 +470,12 @@ int runVtrsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
         SampleInputs inputs = session.sampleInputs(held);
         inputs.testRun = true;
         const sim::ControlSample sample = replay ? recorded.sample : sampleControls(inputs);
-        if (recorder)
-            recorder->step(sample);
         session.step(sample);
+        if (recorder) {
+            recorder->step(sample);
+            if (recorder->steps() % kRecordingCheckSteps == 0)
+                recorder->stateHash(worldStateHash(world));
+        }
         if (acmi)
             acmi->step(world);
         watch.report(out, s, world, world.missionTime);
@@ -487,6 +493,10 @@ int runVtrsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << "vtrsim: recording cut short after step " << replay->stepsRead() << '\n';
     if (replay && !replay->error().empty()) {
         err << "vtrsim: " << o.replay << ": " << replay->error() << '\n';
+        return 1;
+    }
+    if (diverged) {
+        err << "vtrsim: " << replayDivergedText(static_cast<uint64_t>(*diverged)) << '\n';
         return 1;
     }
     if (recorder && !writeRecording(o.record, recorder->finish())) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -12,7 +13,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -115,6 +118,53 @@ std::string userDataFolder(const std::string&) {
     return {};
 }
 
+namespace {
+
+std::string narrowUtf16(const wchar_t* text) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 1)
+        return {};
+    std::string narrow(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow.data(), length, nullptr, nullptr);
+    narrow.resize(static_cast<size_t>(length - 1));
+    return narrow;
+}
+
+}  // namespace
+
+std::vector<std::string> filesInFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    const std::wstring pattern = widenUtf8(folder + "\\*");
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(pattern.c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            std::string name = narrowUtf16(found.cFileName);
+            if (!name.empty())
+                names.push_back(std::move(name));
+        }
+    } while (FindNextFileW(find, &found) != FALSE);
+    FindClose(find);
+    return names;
+}
+
+bool removeFile(const std::string& path) {
+    const std::wstring wide = widenUtf8(path);
+    return !wide.empty() && DeleteFileW(wide.c_str()) != FALSE;
+}
+
+bool makeFolder(const std::string& folder) {
+    const std::wstring wide = widenUtf8(folder);
+    if (wide.empty())
+        return false;
+    if (CreateDirectoryW(wide.c_str(), nullptr) != FALSE)
+        return true;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 #else
 
 std::string executablePath() {
@@ -202,6 +252,37 @@ std::string userDataFolder(const std::string& program) {
     return folder;
 }
 
+std::vector<std::string> filesInFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat info {};
+        const std::string path = (folder.empty() ? std::string(".") : folder) + "/" + name;
+        if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+bool removeFile(const std::string& path) {
+    return !path.empty() && ::unlink(path.c_str()) == 0;
+}
+
+bool makeFolder(const std::string& folder) {
+    if (folder.empty())
+        return false;
+    if (::mkdir(folder.c_str(), 0755) == 0)
+        return true;
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool replaceFileInOneStep(const std::string& source, const std::string& target) {
     if (source.empty() || target.empty())
         return false;
@@ -219,6 +300,20 @@ std::optional<std::string> environmentValue(const char* name) {
     if (value == nullptr)
         return std::nullopt;
     return std::string(value);
+}
+
+std::string localTimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    const bool ok = localtime_s(&local, &now) == 0;
+#else
+    const bool ok = localtime_r(&now, &local) != nullptr;
+#endif
+    char text[32] = "00000000-000000";
+    if (ok)
+        std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
 }
 
 void writeErrorLine(const std::string& title, const std::string& text) {

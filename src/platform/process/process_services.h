@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -30,6 +31,15 @@ bool folderWritable(const std::string& folder);
 // "$XDG_DATA_HOME/<program>" (an absolute XDG_DATA_HOME only) or "$HOME/.local/share/<program>";
 // empty on Windows and when there is no such folder or it cannot be made.
 std::string userDataFolder(const std::string& program);
+// The names of the plain files in folder (no sub-folders), in no particular order; empty when
+// the folder cannot be read.
+std::vector<std::string> filesInFolder(const std::string& folder);
+// Deletes one file; false when it is still there.
+bool removeFile(const std::string& path);
+// Makes the folder when it is missing (its parent must exist); true when it is there.
+bool makeFolder(const std::string& folder);
+// The local date and time as "YYYYMMDD-HHMMSS" ("00000000-000000" when the system cannot tell).
+std::string localTimeStamp();
 // "title: text\n" on standard error.
 void writeErrorLine(const std::string& title, const std::string& text);
 
