@@ -650,8 +650,6 @@ void Shell::replayStep() {
         const std::string note = replay_->endNote();
         if (!note.empty())
             platform::writeErrorLine("vtrnative", replay_->path() + ": " + note);
-        // The World stays as the recording left it; the notice stays up with it.
-        flight->postNotice(kReplayEndedText, kReplayEndedNoticeSeconds);
     }
     if (!diverged && replay_->divergedAt())
         platform::writeErrorLine("vtrnative", replayDivergedText(*replay_->divergedAt()));
@@ -814,6 +812,11 @@ void Shell::flightFrame(int64_t elapsedNs) {
     timer_.runSteps(
         dt, values_.paused, options_.testRun, [this] { return values_.timeCompression; },
         [this] { runStep(); });
+    if (replay_ && replay_->ended()) {
+        // On the view-name line, kept up every frame: the World stays the recorded one.
+        if (auto* flight = dynamic_cast<WorldSession*>(session_.get()))
+            flight->scene().showViewName(kReplayEndedText);
+    }
     session_->frameUpdate(dt);
     drawFlightPicture(timer_.alpha(), dt);
     window_->swapBuffers();

@@ -267,7 +267,6 @@ private:
     std::optional<uint64_t> archiveHash_;
     std::unique_ptr<FlightReplay> replay_;
     bool replayFromDebriefing_ = false;
-    static constexpr double kReplayEndedNoticeSeconds = 1.0e6;
     // The launch options a replay replaced, given back when it ends.
     LaunchOptions beforeReplay_;
 };

@@ -368,6 +368,10 @@ TEST(Debriefing, DebriefingScreenTexts) {
     const auto aborted = lines(vtr::debriefingTexts(o), 66);
     EXPECT_EQ(aborted[0], "84 ~4MISSION ABORTED");
     EXPECT_EQ(aborted[5], "161 ~2SECONDARY: 1 OF 3");
+    // With a recording of the flight, a hint closes the texts a line apart.
+    const auto offered = lines(vtr::debriefingTexts(o, true), 66);
+    ASSERT_EQ(offered.size(), aborted.size() + 1);
+    EXPECT_EQ(offered.back(), "213 ~1PRESS R ~2TO REPLAY THE FLIGHT");
 }
 
 TEST(Debriefing, PilotStatisticsTexts) {

@@ -73,4 +73,24 @@ TEST(MenuDraw, EditorWarningOnlyWhileNothingIsSet) {
     EXPECT_EQ(rowInk(398), 0);
 }
 
+// The debriefing's replay hint appears only while a recording of the flight can be replayed.
+TEST(MenuDraw, DebriefingReplayHintOnlyWhenOffered) {
+    frontend_test::Menus m;
+    vtr::Frame640 frame;
+    vtr::enterScreen(m.fe, vtr::kScreenDebriefing);
+    auto ink = [&] {
+        // The hint's row, 26 pixels under the flight time line (174) of a result without goals.
+        int differing = 0;
+        for (int y = 200; y < 212; ++y)
+            for (int x = 66; x < 400; ++x)
+                differing += frame.pixel(x, y) != frame.pixel(0, y);
+        return differing;
+    };
+    vtr::frontEndDraw(m.fe, frame);
+    EXPECT_EQ(ink(), 0);
+    m.fe.debrief.replayOffered = true;
+    vtr::frontEndDraw(m.fe, frame);
+    EXPECT_GT(ink(), 0);
+}
+
 }  // namespace
