@@ -89,7 +89,7 @@ void FlightRecorder::begin(const RecordingHeader& header, const std::string& fol
     }
     path_ = folder_ + "/" + name;
     writer_.emplace(header);
-    write(writer_->partial());
+    write(writer_->partial(), false);
 }
 
 void FlightRecorder::key(const RecordedKey& key) {
@@ -125,19 +125,20 @@ void FlightRecorder::step(const sim::ControlSample& sample, const sim::World& wo
     if (n % kRecordingCheckSteps == 0)
         writer_->stateHash(worldStateHash(world));
     if (n % kRecordingFlushSteps == 0)
-        write(writer_->partial());
+        write(writer_->partial(), false);
 }
 
 void FlightRecorder::finish() {
     if (!writer_)
         return;
-    const bool written = write(writer_->finish());
+    const bool written = write(writer_->finish(), true);
     writer_.reset();
     lastPath_ = written ? path_ : std::string();
 }
 
-bool FlightRecorder::write(std::span<const uint8_t> bytes) {
-    const bool ok = store_.write && store_.write(path_, bytes);
+bool FlightRecorder::write(std::span<const uint8_t> bytes, bool durable) {
+    const auto& writer = durable || !store_.rewrite ? store_.write : store_.rewrite;
+    const bool ok = writer && writer(path_, bytes);
     if (!ok && !warned_ && store_.warn) {
         // Once: a full disk would otherwise repeat it every few seconds.
         warned_ = true;

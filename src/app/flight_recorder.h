@@ -27,8 +27,12 @@ inline constexpr uint64_t kRecordingFlushSteps = 200;
 
 // The file services the recorder uses (the platform's process services in the game).
 struct RecordingStore {
-    // Writes the file through a temporary file in its folder and a rename.
+    // Writes the file through a temporary file in its folder and a rename, flushed to disk.
     std::function<bool(const std::string& path, std::span<const uint8_t> bytes)> write;
+    // The same without waiting for the disk, for the rewrites during the flight (a frame must
+    // not wait on it; a crash of the program loses nothing the system already holds). Unset:
+    // write.
+    std::function<bool(const std::string& path, std::span<const uint8_t> bytes)> rewrite;
     std::function<std::vector<std::string>(const std::string& folder)> list;
     std::function<bool(const std::string& path)> remove;
     std::function<bool(const std::string& folder)> makeFolder;
@@ -70,7 +74,7 @@ public:
     void finish();
 
 private:
-    bool write(std::span<const uint8_t> bytes);
+    bool write(std::span<const uint8_t> bytes, bool durable);
 
     RecordingStore store_;
     std::optional<RecordingWriter> writer_;

@@ -738,6 +738,15 @@ RecordingStore Shell::recordingStore() {
         return platform::writeFileDurably(
             path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     };
+    store.rewrite = [this](const std::string& path, std::span<const uint8_t> bytes) {
+        const std::string temporary = path + ".tmp";
+        if (!writeFileBytes(temporary, bytes))
+            return false;
+        if (platform_.replaceFile(temporary, path))
+            return true;
+        platform::removeFile(temporary);
+        return false;
+    };
     store.list = [](const std::string& folder) { return platform::filesInFolder(folder); };
     store.remove = [](const std::string& path) { return platform::removeFile(path); };
     store.makeFolder = [](const std::string& folder) { return platform::makeFolder(folder); };

@@ -21,17 +21,29 @@ struct MemoryFolder {
     std::string stamp = "20261218-235959";
     bool failWrites = false;
     int writes = 0;
+    int durableWrites = 0;
+    bool quickRewrites = false;  // a store with a rewrite that does not wait for the disk
     std::vector<std::string> warnings;
 
     RecordingStore store() {
         RecordingStore s;
         s.write = [this](const std::string& path, std::span<const uint8_t> bytes) {
             ++writes;
+            ++durableWrites;
             if (failWrites)
                 return false;
             files[path].assign(bytes.begin(), bytes.end());
             return true;
         };
+        if (quickRewrites) {
+            s.rewrite = [this](const std::string& path, std::span<const uint8_t> bytes) {
+                ++writes;
+                if (failWrites)
+                    return false;
+                files[path].assign(bytes.begin(), bytes.end());
+                return true;
+            };
+        }
         s.list = [this](const std::string& folder) {
             std::vector<std::string> names;
             for (const auto& [path, bytes] : files)
@@ -111,6 +123,7 @@ TEST(FlightRecorder, TheFolderKeepsTheNewestFiftyOfOurOwn) {
 
 TEST(FlightRecorder, ACrashedFlightKeepsAllButItsLastSecondsAndChecksEverySecond) {
     MemoryFolder folder;
+    folder.quickRewrites = true;
     FlightRecorder recorder(folder.store());
     recorder.begin(header("DM01"), "rec");
     const std::string path = recorder.path();
@@ -124,8 +137,11 @@ TEST(FlightRecorder, ACrashedFlightKeepsAllButItsLastSecondsAndChecksEverySecond
     bool complete = true;
     EXPECT_EQ(wholeSteps(folder.files[path], complete), 2 * kRecordingFlushSteps);
     EXPECT_FALSE(complete);
+    EXPECT_EQ(folder.writes, 3);
+    EXPECT_EQ(folder.durableWrites, 0) << "no frame waits for the disk during the flight";
 
     recorder.finish();
+    EXPECT_EQ(folder.durableWrites, 1);
     EXPECT_EQ(wholeSteps(folder.files[path], complete), 450u);
     EXPECT_TRUE(complete);
     RecordingReader r(folder.files[path]);
