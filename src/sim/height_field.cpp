@@ -1,5 +1,6 @@
 #include "sim/height_field.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -31,11 +32,32 @@ bool HeightField::assign(std::span<const uint8_t> samples) {
     if (samples.size() != kSampleCount)
         return false;
     samples_.assign(samples.begin(), samples.end());
+    summarise();
     return true;
 }
 
 void HeightField::fill(uint8_t value) {
     samples_.assign(kSampleCount, value);
+    summarise();
+}
+
+void HeightField::summarise() {
+    // Each block's bound covers one sample row and column past its edge (across the seam too),
+    // so the four samples of any cell starting inside the block lie under it.
+    constexpr int kSpan = (1 << kBlockShift) + 1;
+    blockTop_.assign(static_cast<size_t>(kBlocks) * kBlocks, 0);
+    top_ = 0;
+    for (int br = 0; br < kBlocks; ++br) {
+        for (int bc = 0; bc < kBlocks; ++bc) {
+            int m = 0;
+            for (int r = 0; r < kSpan; ++r)
+                for (int c = 0; c < kSpan; ++c)
+                    m = std::max(m, at((br << kBlockShift) + r, (bc << kBlockShift) + c));
+            blockTop_[static_cast<size_t>(br) * kBlocks + static_cast<size_t>(bc)] =
+                static_cast<uint8_t>(m);
+            top_ = std::max(top_, m);
+        }
+    }
 }
 
 double HeightField::heightMetres(double x, double z) const {

@@ -29,7 +29,11 @@ public:
     // Takes 262144 samples (row = z cell, column = x cell); false for any other count.
     bool assign(std::span<const uint8_t> samples);
     void fill(uint8_t value);
-    void clear() { samples_.clear(); }
+    void clear() {
+        samples_.clear();
+        blockTop_.clear();
+        top_ = 0;
+    }
 
     bool empty() const { return samples_.empty(); }
     std::span<const uint8_t> samples() const { return samples_; }
@@ -45,8 +49,26 @@ public:
     // same two triangles per cell that the drawn surface uses. 0 when empty.
     double heightMetres(double x, double z) const;
 
+    // The largest sample of the field, 0 when empty.
+    int top() const { return top_; }
+    // The largest of the four samples at (row, column) .. (row + 1, column + 1), or more (the
+    // largest sample of the 9 × 9 around the block holding (row, column)), taken modulo 512:
+    // a bound that costs one look-up in a table small enough to stay in the cache.
+    int topNear(int64_t row, int64_t column) const {
+        if (blockTop_.empty())
+            return 0;
+        return blockTop_[static_cast<size_t>((row & (kSize - 1)) >> kBlockShift) * kBlocks +
+                         static_cast<size_t>((column & (kSize - 1)) >> kBlockShift)];
+    }
+
 private:
+    static constexpr int kBlockShift = 3;
+    static constexpr int kBlocks = kSize >> kBlockShift;
+    void summarise();
+
     std::vector<uint8_t> samples_;
+    std::vector<uint8_t> blockTop_;  // kBlocks × kBlocks, row-major like the samples
+    int top_ = 0;
 };
 
 }  // namespace sim

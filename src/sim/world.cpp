@@ -20,6 +20,8 @@ constexpr int32_t kSceneryStrength = 1073741824;
 constexpr int32_t kPlayerStrength = 512;
 // Longest line-of-sight walk; only absurd positions come near it.
 constexpr double kMaxSightSamples = 16777216.0;
+// Below this the cell of the height queries is the same whether x or floor(x) is divided.
+constexpr double kExactCellLimit = 1099511627776.0;  // 2^40
 // Cells of the search index: the searches reach a few thousand wu.
 constexpr double kSearchCell = 512.0;
 
@@ -91,11 +93,27 @@ double World::surfaceHeight(double x, double z) const {
 }
 
 bool World::inGround(double x, double y, double z, double margin) const {
+    // Both heights are at most four times the largest corner sample of the cell, so a point
+    // above the bound of the cell's block (or of the whole field) is clear without either query.
+    // Most of what flies is far above the ground.
+    if (const HeightField* h = activeHeights()) {
+        if (y > 4.0 * h->top() + margin)
+            return false;
+        if (std::fabs(x) < kExactCellLimit && std::fabs(z) < kExactCellLimit &&
+            y > 4.0 * h->topNear(floorToInt(z / 128.0), floorToInt(x / 128.0)) + margin)
+            return false;
+    }
     return y <= groundHeight(x, z) + margin && y <= surfaceHeight(x, z) + margin;
 }
 
 bool World::lineOfSight(const V3& a, const V3& b) const {
     const V3 d = wrappedDifference(a, b);
+    // Every sample's height lies between those of the two ends: both above the highest ground,
+    // nothing can be in the way.
+    const HeightField* h = activeHeights();
+    const double top = h ? 4.0 * h->top() : 0.0;
+    if (a.y >= top && a.y + d.y >= top)
+        return true;
     const double steps = std::floor(length(d) * 0.03125);
     if (!(steps >= 2))
         return true;  // also NaN: nothing to sample

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
+
 #include "world_fixture.h"
 
 namespace {
@@ -66,6 +70,61 @@ TEST(WorldQueries, LineOfSight) {
     EXPECT_TRUE(w.lineOfSight({12000, 500, 500}, {14000, 500, 500}));
     // The short way round crosses the seam, away from the ridge.
     EXPECT_TRUE(w.lineOfSight({65000, 100, 500}, {1000, 100, 500}));
+}
+
+// The ground test and the line of sight skip their samples above the highest ground near the
+// point; they must give what the two height queries and the plain walk give, at block edges,
+// across the seam, on single peaks and at broken positions.
+TEST(WorldQueries, GroundTestsAgreeWithTheHeightQueriesEverywhere) {
+    std::mt19937 rng(77);
+    const auto h = simtest::heightsOf([&](int r, int c) {
+        if (r % 16 == 0 && c % 16 == 0)
+            return 250;  // single peaks at the corners of every other block
+        return static_cast<int>(rng() % 40) + ((r / 64 + c / 64) % 3) * 60;
+    });
+    sim::World w;
+    w.heights = &h;
+    auto plain = [&](double x, double y, double z, double margin) {
+        return y <= w.groundHeight(x, z) + margin && y <= w.surfaceHeight(x, z) + margin;
+    };
+    auto plainSight = [&](const sim::V3& a, const sim::V3& b) {
+        const sim::V3 d = sim::wrappedDifference(a, b);
+        const double steps = std::floor(sim::length(d) * 0.03125);
+        if (!(steps >= 2))
+            return true;
+        const auto n = static_cast<int64_t>(steps);
+        for (int64_t i = 1; i < n; ++i) {
+            const double t = static_cast<double>(i) / static_cast<double>(n);
+            if (w.groundHeight(a.x + d.x * t, a.z + d.z * t) > a.y + d.y * t)
+                return false;
+        }
+        return true;
+    };
+    std::uniform_real_distribution<double> pos(-1000, 66536), height(-10, 1100), cell(0, 128);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (int i = 0; i < 200000; ++i) {
+        double x = pos(rng), z = pos(rng);
+        if (i % 3 == 0) {  // near a block's edge
+            x = std::floor(x / 1024) * 1024 + cell(rng) - 64;
+            z = std::floor(z / 1024) * 1024 + cell(rng) - 64;
+        }
+        const double y = height(rng);
+        const double margin = i % 4 == 0 ? 0.0 : (i % 4 == 1 ? 1.0 : -0.5);
+        ASSERT_EQ(w.inGround(x, y, z, margin), plain(x, y, z, margin))
+            << x << ", " << y << ", " << z;
+    }
+    for (const double odd : {nan, 1e300, -3e12, 2e15}) {
+        EXPECT_EQ(w.inGround(odd, 5, 100, 0), plain(odd, 5, 100, 0)) << odd;
+        EXPECT_EQ(w.inGround(100, odd, 100, 0), plain(100, odd, 100, 0)) << odd;
+        EXPECT_EQ(w.inGround(100, 500, odd, 0), plain(100, 500, odd, 0)) << odd;
+    }
+    for (int i = 0; i < 3000; ++i) {
+        const sim::V3 a{pos(rng), height(rng), pos(rng)};
+        sim::V3 b{a.x + pos(rng) / 16, height(rng), a.z + pos(rng) / 16};
+        if (i % 7 == 0)
+            b.y = nan;
+        ASSERT_EQ(w.lineOfSight(a, b), plainSight(a, b)) << i;
+    }
 }
 
 TEST(WorldQueries, NoticeStaysWhileMissionTimeReachesItsExpiry) {
