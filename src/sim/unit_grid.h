@@ -42,6 +42,10 @@ public:
     template <class Accept>
     int32_t firstMatch(double x, double z, double reach, Accept&& accept) const;
 
+    // False only when no indexed unit can lie within reach + its own reach of (x, z): a cheap
+    // test before a batch of queries near the point, none of which could then find anything.
+    bool anyNear(double x, double z, double reach) const;
+
     // Tells the grid that the unit may have moved since the build: every later query reaches as
     // much farther as it did, so that nothing is missed until the next build.
     void moved(const Unit& u, int32_t index);
@@ -63,25 +67,53 @@ private:
     static constexpr double kMargin = 1.0;
 
     void finish(double minCell);
-    bool columns(double v, double reach, int64_t& first, int64_t& count) const;
+    // The cells a query covers along one axis, and the query's wrapped coordinate there; false
+    // when the axis cannot be narrowed (every cell is covered).
+    bool columns(double v, double reach, int64_t& first, int64_t& count, double& wrapped) const;
+    // Farther than reach from w the short way round, judged on the stored coordinate.
+    static bool beyond(double w, float stored, double reach) {
+        double d = std::fabs(w - static_cast<double>(stored));
+        if (d > kHalfWorld)
+            d = kWorldSize - d;
+        return d > reach;
+    }
+    // Whether a unit lies in the cell (col, row) of the finer presence map: columns and rows
+    // taken modulo its side, which is a multiple of the grid's.
+    bool present(int64_t col, int64_t row) const {
+        const int64_t mask = (int64_t{1} << presenceShift_) - 1;
+        const auto bit = static_cast<size_t>(((col & mask) << presenceShift_) | (row & mask));
+        return (presence_[bit >> 6] >> (bit & 63)) & 1;
+    }
 
     struct Entry {
         int32_t index;
         double x, z;
     };
+    // A binned unit as the cells list it: the coordinates narrow the candidates of cells shared
+    // with units a multiple of the grid's span away without touching the unit list. Floats are
+    // close enough: the margin of every query covers their rounding many times over.
+    struct Item {
+        int32_t index;
+        float x, z;
+    };
     std::vector<Entry> entries_;      // binned units, ascending index
     std::vector<int32_t> all_;        // every indexed unit, ascending
     std::vector<int32_t> always_;     // units offered to every query, ascending
     std::vector<int32_t> cellStart_;  // cells × cells + 1 offsets into items_
-    std::vector<int32_t> items_;      // indices by cell, ascending within a cell
-    std::vector<int32_t> entryOf_;    // entry of each unit index, −1 when not binned
+    // One bit per cell of a map of the same cell size spanning more of the world than the grid,
+    // so that cells the grid shares between distant units are told apart: most point queries
+    // end here, in a table that stays in the cache.
+    std::vector<uint64_t> presence_;
+    std::vector<Item> items_;       // binned units by cell, ascending index within a cell
+    std::vector<int32_t> entryOf_;  // entry of each unit index, −1 when not binned
     mutable std::vector<int32_t> scratch_;
     double cellSize_ = 16;
     double inverseCell_ = 1.0 / 16;
     double maxReach_ = 0;
     double drift_ = 0;  // farthest a binned unit has moved since the build
     bool live_ = false;
-    int32_t shift_ = 0;  // log2 of the cells along one side
+    int32_t shift_ = 0;          // log2 of the cells along one side
+    int32_t presenceShift_ = 0;  // log2 of the presence map's cells along one side
 };
 
 template <class Keep, class Reach>
@@ -117,21 +149,29 @@ template <class Visit>
 void UnitGrid::forEachCandidate(double x, double z, double reach, Visit&& visit) const {
     const double r = reach + maxReach_ + drift_ + kMargin;
     int64_t cx = 0, nx = 0, cz = 0, nz = 0;
-    const bool binnedX = columns(x, r, cx, nx);
-    const bool binnedZ = columns(z, r, cz, nz);
+    double wx = 0, wz = 0;
+    const bool binnedX = columns(x, r, cx, nx, wx);
+    const bool binnedZ = columns(z, r, cz, nz, wz);
     if (!binnedX && !binnedZ) {
         for (int32_t i : all_)
             visit(i);
         return;
     }
     const int64_t mask = (int64_t{1} << shift_) - 1;
+    const bool both = binnedX && binnedZ;
     for (int64_t a = 0; a < nx; ++a) {
         const int64_t col = (cx + a) & mask;
         for (int64_t b = 0; b < nz; ++b) {
+            if (both && !present(cx + a, cz + b))
+                continue;
             const auto cell = static_cast<size_t>((col << shift_) | ((cz + b) & mask));
             const auto to = static_cast<size_t>(cellStart_[cell + 1]);
-            for (auto k = static_cast<size_t>(cellStart_[cell]); k < to; ++k)
-                visit(items_[k]);
+            for (auto k = static_cast<size_t>(cellStart_[cell]); k < to; ++k) {
+                const Item& it = items_[k];
+                if ((binnedX && beyond(wx, it.x, r)) || (binnedZ && beyond(wz, it.z, r)))
+                    continue;
+                visit(it.index);
+            }
         }
     }
     for (int32_t i : always_)

@@ -773,6 +773,9 @@ void World::bulletStep() {
     if (!contactGridKept)
         buildContactGrid();
     for (size_t i = 0; i < bullets.size(); ++i) {
+        // Whether anything lies near the step's path: asked once, at the first half-step's
+        // point, for both; most bullets are nowhere near a unit.
+        bool mayHit = true;
         for (int half = 0; half < 2 && bullets[i].life > 0; ++half) {
             Bullet& b = bullets[i];
             b.x = wrapCoord(b.x + b.vx / 2);
@@ -782,6 +785,12 @@ void World::bulletStep() {
                 b.life = 0;
                 break;
             }
+            // The second point lies within half the velocity of the first in x and z (NaN
+            // velocities give a reach no index can narrow).
+            if (half == 0)
+                mayHit = contactGrid.anyNear(b.x, b.z, (std::fabs(b.vx) + std::fabs(b.vz)) / 2);
+            if (!mayHit)
+                continue;
             const V3 at{b.x, b.y, b.z};
             const int32_t idx = contactGrid.firstMatch(at.x, at.z, 0, [&](int32_t k) {
                 const Unit& u = units[static_cast<size_t>(k)];

@@ -96,6 +96,63 @@ TEST_P(UnitGridTest, OffersWhatTheFullScanAcceptsInListOrder) {
             });
             ASSERT_EQ(offered, scan) << s.name << " world " << world << " query " << q << " at "
                                      << x << ", " << z << " reach " << reach;
+            const int32_t first = grid.firstMatch(x, z, reach, [&](int32_t i) {
+                return accepts(units[static_cast<size_t>(i)], x, z, reach);
+            });
+            ASSERT_EQ(first, scan.empty() ? -1 : scan.front()) << s.name << " query " << q;
+            if (!scan.empty()) {
+                ASSERT_TRUE(grid.anyNear(x, z, reach)) << s.name << " query " << q;
+            }
+        }
+    }
+}
+
+// Units moved after the build, some across the seam or off the torus, are still offered once the
+// grid has been told of each move.
+TEST_P(UnitGridTest, FollowsUnitsMovedSinceTheBuild) {
+    const Scenario& s = GetParam();
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<double> around(-s.spread, s.spread);
+    std::uniform_real_distribution<double> unit01(0, 1);
+    for (int world = 0; world < 4; ++world) {
+        std::vector<Unit> units(static_cast<size_t>(s.units));
+        for (Unit& u : units) {
+            u.x = sim::wrapCoord(s.centre + around(rng));
+            u.z = sim::wrapCoord(s.centre + around(rng));
+            u.radius = s.radius * unit01(rng);
+        }
+        UnitGrid grid;
+        grid.build(units, kept, [](const Unit& u) { return u.radius; });
+        for (size_t i = 0; i < units.size(); ++i) {
+            Unit& u = units[i];
+            const double r = unit01(rng);
+            if (r < 0.3)
+                continue;
+            const double step = r < 0.95 ? 2.0 : 60.0;
+            u.x = sim::wrapCoord(u.x + step * (unit01(rng) * 2 - 1));
+            u.z += step * (unit01(rng) * 2 - 1);  // not always wrapped
+            if (s.oddities && r > 0.99)
+                u.x = std::numeric_limits<double>::quiet_NaN();
+            grid.moved(u, static_cast<int32_t>(i));
+        }
+        for (int q = 0; q < 300; ++q) {
+            const double x = s.centre + around(rng) * 1.1;
+            const double z = s.centre + around(rng) * 1.1;
+            const double reach = q % 3 == 0 ? 0.0 : s.reach * unit01(rng);
+            std::vector<int32_t> scan;
+            for (size_t i = 0; i < units.size(); ++i)
+                if (kept(units[i], static_cast<int32_t>(i)) && accepts(units[i], x, z, reach))
+                    scan.push_back(static_cast<int32_t>(i));
+            std::vector<int32_t> offered;
+            grid.forEachNear(x, z, reach, [&](int32_t i) {
+                if (accepts(units[static_cast<size_t>(i)], x, z, reach))
+                    offered.push_back(i);
+                return false;
+            });
+            ASSERT_EQ(offered, scan) << s.name << " world " << world << " query " << q;
+            if (!scan.empty()) {
+                ASSERT_TRUE(grid.anyNear(x, z, reach)) << s.name << " query " << q;
+            }
         }
     }
 }
@@ -113,6 +170,9 @@ TEST(UnitGrid, StopsAtTheFirstVisitThatSaysSo) {
     }));
     EXPECT_EQ(seen, (std::vector<int32_t>{0, 1, 2}));
     EXPECT_FALSE(grid.forEachNear(5000, 5000, 0, [](int32_t) { return true; }));
+    EXPECT_FALSE(grid.anyNear(5000, 5000, 0));
+    EXPECT_TRUE(grid.anyNear(5000, 5000, std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_FALSE(UnitGrid().anyNear(100, 100, 0)) << "empty grid";
 }
 
 INSTANTIATE_TEST_SUITE_P(
