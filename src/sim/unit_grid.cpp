@@ -60,7 +60,7 @@ void UnitGrid::finish(double minCell) {
     fill.assign(cellStart_.begin(), cellStart_.end() - 1);
     for (const Entry& e : entries_)
         items_[static_cast<size_t>(fill[cellOf(e)]++)] = {e.index, static_cast<float>(e.x),
-                                                          static_cast<float>(e.z)};
+                                                          static_cast<float>(e.z), e.tag};
     live_ = true;
 }
 

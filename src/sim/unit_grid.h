@@ -24,13 +24,30 @@ public:
     // from its position a unit may still be found by a query point, e.g. its box half-size; it is
     // added to every query's own reach. minCell is the smallest cell size wanted (wu).
     template <class Keep, class Reach>
-    void build(const std::vector<Unit>& units, Keep&& keep, Reach&& reachOf, double minCell = 16);
+    void build(const std::vector<Unit>& units, Keep&& keep, Reach&& reachOf, double minCell = 16) {
+        build(units, keep, reachOf, minCell, [](const Unit&) { return kNoTag; });
+    }
+    // As build, each unit also labelled with tagOf(unit), a value that must not change before
+    // the next build (e.g. side and category); forEachInRange passes over units by their label.
+    template <class Keep, class Reach, class Tag>
+    void build(const std::vector<Unit>& units, Keep&& keep, Reach&& reachOf, double minCell,
+               Tag&& tagOf);
+
+    // A label that every filter of forEachInRange lets through.
+    static constexpr int32_t kNoTag = -1;
 
     // Visits, in no set order, every indexed unit whose position may lie within reach + its own
     // reach of (x, z) in x and z, the short way round. For tests without side effects, where the
     // caller picks the result by index itself.
     template <class Visit>
     void forEachCandidate(double x, double z, double reach, Visit&& visit) const;
+
+    // As forEachCandidate for callers whose test is a distance (horizontal or in space) of at
+    // most reach: candidates lie within reach + their own reach of (x, z) the short way round,
+    // and those with a label other than kNoTag that want(label) refuses are left out. Others may
+    // be visited too: visit still makes the whole test.
+    template <class Want, class Visit>
+    void forEachInRange(double x, double z, double reach, Want&& want, Visit&& visit) const;
 
     // As forEachCandidate, in ascending index order, until visit(index) returns true. Returns
     // whether a visit did. Not reentrant: visit must not query the same grid.
@@ -88,6 +105,7 @@ private:
     struct Entry {
         int32_t index;
         double x, z;
+        int32_t tag;
     };
     // A binned unit as the cells list it: the coordinates narrow the candidates of cells shared
     // with units a multiple of the grid's span away without touching the unit list. Floats are
@@ -95,6 +113,7 @@ private:
     struct Item {
         int32_t index;
         float x, z;
+        int32_t tag;
     };
     std::vector<Entry> entries_;      // binned units, ascending index
     std::vector<int32_t> all_;        // every indexed unit, ascending
@@ -116,8 +135,9 @@ private:
     int32_t presenceShift_ = 0;  // log2 of the presence map's cells along one side
 };
 
-template <class Keep, class Reach>
-void UnitGrid::build(const std::vector<Unit>& units, Keep&& keep, Reach&& reachOf, double minCell) {
+template <class Keep, class Reach, class Tag>
+void UnitGrid::build(const std::vector<Unit>& units, Keep&& keep, Reach&& reachOf, double minCell,
+                     Tag&& tagOf) {
     entries_.clear();
     all_.clear();
     always_.clear();
@@ -139,7 +159,7 @@ void UnitGrid::build(const std::vector<Unit>& units, Keep&& keep, Reach&& reachO
         }
         const double r = std::max(0.0, reach);
         entryOf_[i] = static_cast<int32_t>(entries_.size());
-        entries_.push_back({index, wrapCoord(u.x), wrapCoord(u.z)});
+        entries_.push_back({index, wrapCoord(u.x), wrapCoord(u.z), tagOf(u)});
         maxReach_ = std::max(maxReach_, r);
     }
     finish(minCell);
@@ -169,6 +189,43 @@ void UnitGrid::forEachCandidate(double x, double z, double reach, Visit&& visit)
             for (auto k = static_cast<size_t>(cellStart_[cell]); k < to; ++k) {
                 const Item& it = items_[k];
                 if ((binnedX && beyond(wx, it.x, r)) || (binnedZ && beyond(wz, it.z, r)))
+                    continue;
+                visit(it.index);
+            }
+        }
+    }
+    for (int32_t i : always_)
+        visit(i);
+}
+
+template <class Want, class Visit>
+void UnitGrid::forEachInRange(double x, double z, double reach, Want&& want, Visit&& visit) const {
+    // The drift bounds a move in x and in z: along the diagonal it is up to √2 times longer.
+    const double r = reach + maxReach_ + 2 * drift_ + kMargin;
+    int64_t cx = 0, nx = 0, cz = 0, nz = 0;
+    double wx = 0, wz = 0;
+    if (!columns(x, r, cx, nx, wx) || !columns(z, r, cz, nz, wz)) {
+        forEachCandidate(x, z, reach, visit);
+        return;
+    }
+    const double rr = r * r;
+    const int64_t mask = (int64_t{1} << shift_) - 1;
+    for (int64_t a = 0; a < nx; ++a) {
+        const int64_t col = (cx + a) & mask;
+        for (int64_t b = 0; b < nz; ++b) {
+            if (!present(cx + a, cz + b))
+                continue;
+            const auto cell = static_cast<size_t>((col << shift_) | ((cz + b) & mask));
+            const auto to = static_cast<size_t>(cellStart_[cell + 1]);
+            for (auto k = static_cast<size_t>(cellStart_[cell]); k < to; ++k) {
+                const Item& it = items_[k];
+                double dx = std::fabs(wx - static_cast<double>(it.x));
+                double dz = std::fabs(wz - static_cast<double>(it.z));
+                if (dx > kHalfWorld)
+                    dx = kWorldSize - dx;
+                if (dz > kHalfWorld)
+                    dz = kWorldSize - dz;
+                if (dx * dx + dz * dz > rr || (it.tag != kNoTag && !want(it.tag)))
                     continue;
                 visit(it.index);
             }

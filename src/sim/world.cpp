@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "sim/flight_model.h"
 #include "sim/mission_loader.h"
@@ -256,15 +257,22 @@ void World::restart() {
 
     resetPlayer();
 
+    // Each missile site takes the launchers of its side in range, in list order; the index keeps
+    // a mission of many sites from pairing every site with every unit.
+    auto isLauncher = [](const Unit& u) { return u.category == kCategoryGround && u.subtype == 1; };
+    UnitGrid launcherGrid;
+    launcherGrid.build(
+        units, [&](const Unit& u, int32_t) { return isLauncher(u); },
+        [](const Unit&) { return 0.0; }, kSiteLauncherRange);
     for (Unit& site : units) {
         if (site.category != kCategoryGround || site.subtype != 2)
             continue;
-        for (size_t i = 0; i < units.size(); ++i) {
-            const Unit& l = units[i];
-            if (l.category == kCategoryGround && l.subtype == 1 && l.side == site.side &&
-                distance3(site, l) <= kSiteLauncherRange)
-                site.launchers.push_back(static_cast<int32_t>(i));
-        }
+        launcherGrid.forEachNear(site.x, site.z, kSiteLauncherRange, [&](int32_t i) {
+            const Unit& l = units[static_cast<size_t>(i)];
+            if (isLauncher(l) && l.side == site.side && distance3(site, l) <= kSiteLauncherRange)
+                site.launchers.push_back(i);
+            return false;
+        });
     }
 
     initialBehaviour();
@@ -344,6 +352,16 @@ void World::initialBehaviour() {
     const Unit& p = units[static_cast<size_t>(playerIndex)];
     const int32_t playerSide = p.side;
     const auto taxiCount = static_cast<int32_t>(taxiNetworks.size());
+    // The leader of a group and side is its first aircraft in the lead slot in list order.
+    std::unordered_map<int64_t, int32_t> leaders;
+    auto leaderKey = [](const Unit& u) {
+        return (static_cast<int64_t>(u.group) << 32) | static_cast<uint32_t>(u.side);
+    };
+    for (size_t k = 0; k < units.size(); ++k) {
+        const Unit& l = units[k];
+        if (l.category == kCategoryAircraft && l.wingSlot == 0)
+            leaders.emplace(leaderKey(l), static_cast<int32_t>(k));
+    }
     for (size_t i = 0; i < units.size(); ++i) {
         if (static_cast<int32_t>(i) == playerIndex)
             continue;
@@ -354,14 +372,8 @@ void World::initialBehaviour() {
             continue;
 
         if (u.wingSlot != 0) {
-            for (size_t k = 0; k < units.size(); ++k) {
-                const Unit& l = units[k];
-                if (l.category == kCategoryAircraft && l.group == u.group && l.wingSlot == 0 &&
-                    l.side == u.side) {
-                    u.leader = static_cast<int32_t>(k);
-                    break;
-                }
-            }
+            if (const auto found = leaders.find(leaderKey(u)); found != leaders.end())
+                u.leader = found->second;
             if (u.leader < 0 && !sidesOpposed(playerSide, u.side))
                 u.leader = playerIndex;
         }
@@ -476,7 +488,7 @@ void World::step(const ControlSample& sample) {
     // update moves only its own unit, and the index is told of every move.
     searchGrid.build(
         units, [](const Unit&, int32_t) { return true; }, [](const Unit&) { return 0.0; },
-        kSearchCell);
+        kSearchCell, searchTag);
     for (size_t i = 0; i < units.size(); ++i) {
         if (!aiBridgeRunsUnit(static_cast<int32_t>(i))) {
             nativeUnitUpdate(static_cast<int32_t>(i));

@@ -151,6 +151,27 @@ public:
             visit(static_cast<int32_t>(i));
     }
 
+    // The search index's label of a unit: its side and category, which no step changes.
+    static int32_t searchTag(const Unit& u) {
+        if (u.side < 0 || u.side > 255 || u.category < 0 || u.category > 255)
+            return UnitGrid::kNoTag;
+        return (u.category << 8) | u.side;
+    }
+
+    // As forEachUnitNear for searches by distance (at most reach, horizontal or in space), also
+    // passing over units of a side and category that want(side, category) refuses; visit still
+    // makes the whole test.
+    template <class Want, class Visit>
+    void forEachUnitInRange(double x, double z, double reach, Want&& want, Visit&& visit) const {
+        if (searchGrid.live()) {
+            searchGrid.forEachInRange(
+                x, z, reach, [&](int32_t tag) { return want(tag & 255, tag >> 8); }, visit);
+            return;
+        }
+        for (size_t i = 0; i < units.size(); ++i)
+            visit(static_cast<int32_t>(i));
+    }
+
     // weapons
     // Told when a unit run by the bytecode AI survives a hit (unit, attacker); set by the AI
     // bridge, empty otherwise.

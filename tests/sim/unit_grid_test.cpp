@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -103,6 +104,61 @@ TEST_P(UnitGridTest, OffersWhatTheFullScanAcceptsInListOrder) {
             if (!scan.empty()) {
                 ASSERT_TRUE(grid.anyNear(x, z, reach)) << s.name << " query " << q;
             }
+        }
+    }
+}
+
+// The range query of the searches: a horizontal distance and a label filter. Labels name a side
+// (some units carry none, which every filter passes); the result must be the scan's, also after
+// moves the grid was told of.
+TEST_P(UnitGridTest, RangeQueriesOfferWhatTheScanFindsByDistanceAndLabel) {
+    const Scenario& s = GetParam();
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> around(-s.spread, s.spread);
+    std::uniform_real_distribution<double> unit01(0, 1);
+    auto labelOf = [](const Unit& u) { return u.side == 9 ? UnitGrid::kNoTag : u.side; };
+    for (int world = 0; world < 4; ++world) {
+        std::vector<Unit> units(static_cast<size_t>(s.units));
+        for (Unit& u : units) {
+            u.x = s.centre + around(rng);
+            u.z = s.centre + around(rng);
+            u.radius = s.radius * unit01(rng);
+            u.side = static_cast<int32_t>(rng() % 4) + (unit01(rng) < 0.1 ? 9 - 1 : 0);
+            u.destroyed = unit01(rng) < 0.1 ? 1 : 0;
+            if (s.oddities && unit01(rng) < 0.05)
+                u.z = std::numeric_limits<double>::quiet_NaN();
+        }
+        UnitGrid grid;
+        grid.build(
+            units, kept, [](const Unit& u) { return u.radius; }, 16, labelOf);
+        if (world % 2 == 1) {
+            for (size_t i = 0; i < units.size(); i += 3) {
+                units[i].x += 40 * (unit01(rng) * 2 - 1);
+                units[i].z = sim::wrapCoord(units[i].z + 40 * (unit01(rng) * 2 - 1));
+                grid.moved(units[i], static_cast<int32_t>(i));
+            }
+        }
+        for (int q = 0; q < 300; ++q) {
+            const double x = s.centre + around(rng) * 1.1;
+            const double z = s.centre + around(rng) * 1.1;
+            const double reach = s.reach * unit01(rng);
+            const int32_t wantedSide = q % 4;
+            auto within = [&](const Unit& u) {
+                const double d = std::hypot(sim::wrapDelta(x, u.x), sim::wrapDelta(z, u.z));
+                return d <= reach + u.radius && (u.side == wantedSide || u.side == 9);
+            };
+            std::vector<int32_t> scan, offered;
+            for (size_t i = 0; i < units.size(); ++i)
+                if (kept(units[i], static_cast<int32_t>(i)) && within(units[i]))
+                    scan.push_back(static_cast<int32_t>(i));
+            grid.forEachInRange(
+                x, z, reach, [&](int32_t side) { return side == wantedSide; },
+                [&](int32_t i) {
+                    if (within(units[static_cast<size_t>(i)]))
+                        offered.push_back(i);
+                });
+            std::sort(offered.begin(), offered.end());
+            ASSERT_EQ(offered, scan) << s.name << " world " << world << " query " << q;
         }
     }
 }

@@ -22,7 +22,10 @@ int32_t nearestAircraft(const World& world, const Unit& shooter, double range, b
     const V3 from = World::position(shooter);
     std::vector<SearchCandidate> found;
     const double farthest = weighted ? range * largestVisibility(world) : range;
-    world.forEachUnitNear(from.x, from.z, farthest, [&](int32_t index) {
+    auto opposedAircraft = [&](int32_t side, int32_t category) {
+        return category == kCategoryAircraft && sidesOpposed(shooter.side, side);
+    };
+    world.forEachUnitInRange(from.x, from.z, farthest, opposedAircraft, [&](int32_t index) {
         const Unit& c = world.units[static_cast<size_t>(index)];
         if (c.destroyed || !isAirborneAircraft(c) || !sidesOpposed(shooter.side, c.side))
             return;

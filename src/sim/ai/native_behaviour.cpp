@@ -84,7 +84,10 @@ void terrainAndRearChecks(World& w, int32_t index) {
     const V3 forward = directionOf(u.heading, u.pitch);
     // The first threat in list order, as a scan of the list would meet it.
     int32_t threat = -1;
-    w.forEachUnitNear(u.x, u.z, kRearThreatRange, [&](int32_t i) {
+    auto opposedAircraft = [&](int32_t side, int32_t category) {
+        return category == kCategoryAircraft && sidesOpposed(u.side, side);
+    };
+    w.forEachUnitInRange(u.x, u.z, kRearThreatRange, opposedAircraft, [&](int32_t i) {
         if ((threat >= 0 && i > threat) || i == index)
             return;
         const Unit& c = w.units[static_cast<size_t>(i)];

@@ -38,7 +38,13 @@ int32_t search(const World& world, int32_t searcher, double range, bool weighted
     const V3 from = World::position(u);
     std::vector<SearchCandidate> found;
     const double farthest = weighted ? range * largestVisibility(world) : range;
-    world.forEachUnitNear(from.x, from.z, farthest, [&](int32_t index) {
+    auto wanted = [&](int32_t side, int32_t category) {
+        return sidesOpposed(u.side, side) &&
+               (((u.targetMask & 1) && category == kCategoryAircraft) ||
+                ((u.targetMask & 2) &&
+                 (category == kCategoryGround || category == kCategoryStructure)));
+    };
+    world.forEachUnitInRange(from.x, from.z, farthest, wanted, [&](int32_t index) {
         const Unit& c = world.units[static_cast<size_t>(index)];
         if (index == searcher || c.destroyed || !sidesOpposed(u.side, c.side) ||
             !matchesTargetMask(c, u.targetMask))
