@@ -2,6 +2,7 @@
 #include "sim/weapons.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -629,6 +630,24 @@ bool decoyed(const World& w, const Missile& m, const WeaponType& type) {
            std::fabs(wrapAngle(elevationOf(toDecoy) - elevationOf(toTarget))) >= limit;
 }
 
+// unitVelocity of a missile's target; many missiles aim at the same few units.
+V3 targetVelocity(World& w, int32_t target) {
+    if (target == w.playerIndex)
+        return unitVelocity(w, target);
+    if (w.velocityMemo.size() != w.units.size())
+        w.velocityMemo.assign(w.units.size(), {});
+    const Unit& u = unitAt(w, target);
+    World::VelocityMemo& memo = w.velocityMemo[static_cast<size_t>(target)];
+    // Compared bit for bit: −0 and 0 give velocities whose zeros differ in sign.
+    auto same = [](double a, double b) {
+        return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+    };
+    if (!memo.valid || !same(memo.heading, u.heading) || !same(memo.pitch, u.pitch) ||
+        !same(memo.speed, u.speed))
+        memo = {u.heading, u.pitch, u.speed, unitVelocity(w, target), true};
+    return memo.velocity;
+}
+
 void guidedStep(World& w, size_t index, bool& heatGridBuilt) {
     Missile& m = w.missiles[index];
     const WeaponType& type = w.weaponTypes[static_cast<size_t>(m.weapon)];
@@ -670,7 +689,7 @@ void guidedStep(World& w, size_t index, bool& heatGridBuilt) {
             });
         }
         if (m.target >= 0) {
-            const V3 aim = World::position(unitAt(w, m.target)) + unitVelocity(w, m.target) * 2.0;
+            const V3 aim = World::position(unitAt(w, m.target)) + targetVelocity(w, m.target) * 2.0;
             const V3 d = offset(here, aim);
             const double eh = wrapAngle(azimuthOf(d) - m.heading);
             const double ep = wrapAngle(elevationOf(d) - m.pitch);

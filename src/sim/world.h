@@ -135,6 +135,14 @@ public:
     UnitGrid contactGrid;   // units a weapon can hit
     UnitGrid aircraftGrid;  // airborne aircraft, for the heat seekers' search
     UnitGrid searchGrid;    // every unit, for the searches of the unit behaviour and air defence
+    // Scratch of the missile step: the velocity of a targeted unit for the heading, pitch and
+    // speed it was worked out from, reused by every missile aiming at the unit while they hold.
+    struct VelocityMemo {
+        double heading = 0, pitch = 0, speed = 0;
+        V3 velocity;
+        bool valid = false;
+    };
+    std::vector<VelocityMemo> velocityMemo;
     // Set by the step while the contact index it built serves both the missiles and the bullets;
     // called on their own, each builds its own.
     bool contactGridKept = false;

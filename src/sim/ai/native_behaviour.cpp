@@ -479,7 +479,9 @@ void updateUnit(World& w, int32_t index) {
     if (u.destroyed || u.isPlayer || u.category != kCategoryAircraft)
         return;
     const AircraftType& t = aircraftTypeOf(w, u);
-    const double height = u.y - w.groundHeight(u.x, u.z);
+    // Height above the ground where the step found the unit: the checks before the state
+    // actions change its state, never its position, so the few states that need it ask late.
+    auto height = [&w, &u] { return u.y - w.groundHeight(u.x, u.z); };
 
     if (!u.onGround && u.aiState != kAiEvade)
         terrainAndRearChecks(w, index);
@@ -493,7 +495,7 @@ void updateUnit(World& w, int32_t index) {
             taxi(w, index);
             break;
         case kAiTakeoff:
-            takeoff(u, t, height);
+            takeoff(u, t, height());
             break;
         case kAiRoute:
             route(w, index, t);
@@ -508,13 +510,13 @@ void updateUnit(World& w, int32_t index) {
             track(w, index, t);
             break;
         case kAiExtend:
-            extend(w, u, t, height);
+            extend(w, u, t, height());
             break;
         case kAiEvade:
             runManoeuvreScript(w, index);
             break;
         case kAiPullUp:
-            pullUp(u, t, height);
+            pullUp(u, t, height());
             break;
         default:
             u.aiState = kAiRoute;
