@@ -670,13 +670,16 @@ void bezelTexels(const IndexedImage& picture, std::vector<uint32_t>& texels) {
         texels[i] = colours[picture.pixels[i]];
 }
 
-// The bezel texels with every lit canvas pixel inside the glass laid over them.
+// The bezel texels with every lit canvas pixel inside the glass laid over them. With the bezel
+// already in place (an earlier merge of the same picture), only the glass is written.
 void overlayGlass(const Canvas2D& canvas, const std::vector<uint32_t>& bezel, int display,
-                  std::vector<uint8_t>& rgba) {
+                  std::vector<uint8_t>& rgba, bool bezelInPlace = false) {
     constexpr int n = kDisplayTextureSize;
     const DisplayInfo& d = kDisplays[static_cast<size_t>(display)];
-    rgba.resize(static_cast<size_t>(n) * n * 4);
-    std::memcpy(rgba.data(), bezel.data(), rgba.size());
+    if (!bezelInPlace) {
+        rgba.resize(static_cast<size_t>(n) * n * 4);
+        std::memcpy(rgba.data(), bezel.data(), rgba.size());
+    }
     const uint32_t* lit = canvas.pixels();
     const size_t stride = static_cast<size_t>(canvas.width());
     const size_t glass0 = static_cast<size_t>(std::max(d.px0, 0));
@@ -690,7 +693,8 @@ void overlayGlass(const Canvas2D& canvas, const std::vector<uint32_t>& bezel, in
         for (size_t x = glass0; x < glass1; ++x) {
             const uint32_t c = canvasRow[x];
             const uint32_t texel = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-            glass[x] = (c & 0xFFFFFF) != 0 ? texel : bezelRow[x];
+            const uint32_t mask = (c & 0xFFFFFF) != 0 ? ~0u : 0u;
+            glass[x] = (texel & mask) | (bezelRow[x] & ~mask);
         }
         std::memcpy(rgba.data() + (static_cast<size_t>(y) * n + glass0) * 4, glass.data() + glass0,
                     (glass1 - glass0) * 4);
@@ -742,14 +746,17 @@ bool DisplayTextures::prepare(int display, const sim::World& world, const Displa
     drawDisplay(canvas_, kDisplayTextureSize, kDisplayTextureSize, display, true, world, textureIn);
     if (!mergeable(canvas_, *picture, display))
         return false;
-    // The bezel's texels are made again only when its picture changes.
+    // The bezel's texels are made again only when its picture changes; until then its texture
+    // keeps them outside the glass.
     Bezel& b = bezels_[static_cast<size_t>(display)];
     if (b.texels.empty() || b.source.pixels != picture->pixels ||
         b.source.palette != picture->palette) {
         b.source = *picture;
         bezelTexels(*picture, b.texels);
+        b.staging.clear();
     }
-    overlayGlass(canvas_, b.texels, display, staging_);
+    overlayGlass(canvas_, b.texels, display, b.staging, !b.staging.empty());
+    last_ = static_cast<size_t>(display);
     return true;
 }
 
@@ -785,7 +792,7 @@ void DisplayTextures::update(const GlFunctions& gl, Model* cockpit, const Resour
         glBindTexture(GL_TEXTURE_2D, t);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kDisplayTextureSize, kDisplayTextureSize, GL_RGBA,
-                        GL_UNSIGNED_BYTE, staging_.data());
+                        GL_UNSIGNED_BYTE, staging().data());
     }
     glBindTexture(GL_TEXTURE_2D, 0);
 }

@@ -111,7 +111,8 @@ public:
     // The CPU half of update: redraws the canvas and the staging pixels of one display; false
     // when the display has no usable picture.
     bool prepare(int display, const sim::World& world, const DisplayInputs& in);
-    const std::vector<uint8_t>& staging() const { return staging_; }
+    // The pixels of the display prepared last.
+    const std::vector<uint8_t>& staging() const { return bezels_[last_].staging; }
     DisplayPictures& pictures() { return pictures_; }
     GLuint texture(int display) const {
         return display >= 0 && display < kDisplayCount ? textures_[static_cast<size_t>(display)]
@@ -127,11 +128,12 @@ private:
     struct Bezel {
         IndexedImage source;
         std::vector<uint32_t> texels;
+        std::vector<uint8_t> staging;  // the display's texture pixels
     };
     DisplayPictures pictures_;
     std::array<Bezel, kDisplayCount> bezels_;
+    size_t last_ = 0;
     Canvas2D canvas_;
-    std::vector<uint8_t> staging_;
     std::array<GLuint, kDisplayCount> textures_{};
     bool made_ = false;
     size_t partsAssigned_ = 0;
