@@ -20,6 +20,18 @@ platform::KeyEvent keyEvent(const RecordedKey& r) {
 
 }  // namespace
 
+RecordedKey recordedKey(const platform::KeyEvent& key) {
+    RecordedKey r;
+    r.scanCode = key.scanCode;
+    r.extended = key.extended;
+    r.shift = key.shift;
+    r.ctrl = key.ctrl;
+    r.alt = key.alt;
+    r.system = key.system;
+    r.virtualKey = key.virtualKey;
+    return r;
+}
+
 std::string replayOtherDataText(const std::string& path) {
     return "The flight recording " + path +
            " was made on other game data (another RESOURCE.RES or legacy image); it cannot be "

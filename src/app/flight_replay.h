@@ -28,6 +28,9 @@ std::string replayRefusedText(const std::string& path, const std::string& reason
 // "replay diverged at step N"
 std::string replayDivergedText(uint64_t step);
 
+// A key press as a recording keeps it.
+RecordedKey recordedKey(const platform::KeyEvent& key);
+
 // Gives a recorded step's inputs to the World in their order: keys through the dispatcher to
 // targets' flight keys, controller commands and throttle settings, the end notice and restarts.
 // Stops when running turns false (a recorded key ended the flight).

@@ -763,17 +763,8 @@ void Shell::KeyTap::onFlightKey(const platform::KeyEvent& key) {
         handler->onViewerKey(key);
         return;
     }
-    if (shell_.recorder_.active()) {
-        RecordedKey r;
-        r.scanCode = key.scanCode;
-        r.extended = key.extended;
-        r.shift = key.shift;
-        r.ctrl = key.ctrl;
-        r.alt = key.alt;
-        r.system = key.system;
-        r.virtualKey = key.virtualKey;
-        shell_.recorder_.key(r);
-    }
+    if (shell_.recorder_.active())
+        shell_.recorder_.key(recordedKey(key));
     handler->onFlightKey(key);
 }
 

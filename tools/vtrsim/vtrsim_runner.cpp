@@ -240,18 +240,6 @@ bool loadScript(const std::string& path, std::vector<ScriptAction>& actions, std
     return parseScript(file, actions, error);
 }
 
-RecordedKey recordedKey(const platform::KeyEvent& key) {
-    RecordedKey r;
-    r.scanCode = key.scanCode;
-    r.extended = key.extended;
-    r.shift = key.shift;
-    r.ctrl = key.ctrl;
-    r.alt = key.alt;
-    r.system = key.system;
-    r.virtualKey = key.virtualKey;
-    return r;
-}
-
 // Through a temporary file and a rename, so that a run that fails leaves no half recording.
 bool writeRecording(const std::string& path, const std::vector<uint8_t>& bytes) {
     const std::string temporary = path + ".tmp";
