@@ -1,6 +1,11 @@
 // Tile set and cell map readers against their datakit writers.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
 #include "datakit/terrain_writer.h"
 #include "render/terrain_cell_map.h"
 #include "render/terrain_tile_set.h"
@@ -57,6 +62,86 @@ TEST(TerrainTileSet, OffsetsComeFromTheDirectory) {
     // Pixels written for tile t now sit at tile 127 - t's spot; the writer writes in order, so
     // reading tile t returns what was written for tile t.
     EXPECT_EQ(reversed.tiles[5].rgba, plain.tiles[5].rgba);
+}
+
+// A hash of every tile's pixels in order, eight bytes a step.
+uint64_t pixelHash(const TerrainTileSet& set) {
+    uint64_t h = 0xcbf29ce484222325u;
+    for (const vtr::RgbaImage& tile : set.tiles) {
+        for (size_t i = 0; i + 8 <= tile.rgba.size(); i += 8) {
+            uint64_t w;
+            std::memcpy(&w, &tile.rgba[i], 8);
+            h = (h ^ w) * 0x100000001b3u;
+            h ^= h >> 29;
+        }
+    }
+    return h;
+}
+
+// The decoded pixels of sets of every layout the directory allows, against hashes of what the
+// decoder produced when each case was written: a faster conversion must give the same bytes.
+TEST(TerrainTileSet, PixelsMatchTheirRecordedHashes) {
+    const auto scrambled = [] {
+        datakit::TileSetContent content = colouredSet();
+        for (int i = 0; i < 256 * 3; ++i)
+            content.palette[static_cast<size_t>(i)] = static_cast<uint8_t>((i * 151 + 17) ^ (i >> 3));
+        content.index = [](int tile, int row, int column) {
+            uint32_t v = static_cast<uint32_t>(tile * 0x9E3779B1u) ^
+                         static_cast<uint32_t>(row * 0x85EBCA77u) ^
+                         static_cast<uint32_t>(column * 0xC2B2AE3Du);
+            v ^= v >> 15;
+            v *= 0x2C1B3C6Du;
+            return static_cast<uint8_t>(v >> 24);
+        };
+        return content;
+    };
+    struct Case {
+        const char* name;
+        datakit::TileSetContent content;
+        uint64_t expected;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"grey", datakit::defaultTileSet(), 0xfe6a8267839359f8u});
+    cases.push_back({"coloured", colouredSet(), 0xa01c54f83209e79au});
+    cases.push_back({"scrambled", scrambled(), 0x17e52837376d90d8u});
+    {
+        datakit::TileSetContent content = scrambled();
+        content.customOffsets = true;
+        for (int t = 0; t < 128; ++t)
+            content.offsets[static_cast<size_t>(t)] = static_cast<uint32_t>((127 - t) * 0x4000);
+        cases.push_back({"reversed", std::move(content), 0x17e52837376d90d8u});
+    }
+    {
+        // Overlapping tiles at odd addresses, one reading the palette's bytes as pixels and one
+        // in a file longer than the minimum, past the palette.
+        datakit::TileSetContent content = scrambled();
+        content.customOffsets = true;
+        for (int t = 0; t < 128; ++t)
+            content.offsets[static_cast<size_t>(t)] = static_cast<uint32_t>(t * 0x3FF1 + t % 7);
+        content.offsets[126] = 0x1FFF01;
+        content.offsets[127] = 0x200501;
+        cases.push_back({"odd offsets", std::move(content), 0x5b1454845be77a00u});
+    }
+    // Each case into a fresh set and, after a refused file, into one set used over and over.
+    TerrainTileSet reused;
+    const std::vector<uint8_t> tooShort(TerrainTileSet::kMinimumSize - 1, 0);
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> file = datakit::tileSetBin(c.content);
+        TerrainTileSet set;
+        ASSERT_TRUE(set.decode(file)) << c.name;
+        EXPECT_EQ(pixelHash(set), c.expected) << c.name;
+        ASSERT_TRUE(reused.decode(file)) << c.name;
+        EXPECT_EQ(pixelHash(reused), c.expected) << c.name;
+        EXPECT_FALSE(reused.decode(tooShort)) << c.name;
+        EXPECT_TRUE(reused.empty()) << c.name;
+        ASSERT_TRUE(reused.decode(file)) << c.name;
+        std::vector<uint8_t> badTile = file;  // tile 9 far past the end
+        badTile[4 + 9 * 4 + 2] = 0xFF;
+        EXPECT_FALSE(reused.decode(badTile)) << c.name;
+        EXPECT_TRUE(reused.empty()) << c.name;
+        ASSERT_TRUE(reused.decode(file)) << c.name;
+        EXPECT_EQ(pixelHash(reused), c.expected) << c.name;
+    }
 }
 
 TEST(TerrainTileSet, RefusesFilesThatCannotHoldTheirData) {
