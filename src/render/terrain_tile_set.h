@@ -28,7 +28,8 @@ struct TerrainTileSet {
     std::array<RgbaImage, kTileCount> tiles;
 
     // False (and the set left empty) when the file is too short for its palette or a tile's
-    // offset puts its pixels past the end of the file.
+    // offset puts its pixels past the end of the file. The tiles' storage is kept for the next
+    // decode either way.
     bool decode(std::span<const uint8_t> file);
     bool empty() const { return tiles[0].rgba.empty(); }
 };
