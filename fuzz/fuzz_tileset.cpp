@@ -31,7 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t head = std::min(size - 2, length);
     std::memcpy(file.data(), data + 2, head);
 
-    vtr::TerrainTileSet set;
+    // One set for every run as well: decoded again, it keeps its tiles' storage (a fresh 8 MiB
+    // of tiles a run cost as much as their conversion, and made the fuzzer run it again to look
+    // for a leak). A refused file still empties it.
+    static vtr::TerrainTileSet set;
     if (set.decode(file)) {
         for (const vtr::RgbaImage& tile : set.tiles) {
             if (tile.width != 128 || tile.height != 128 || tile.rgba.size() != 128u * 128 * 4)
