@@ -1,5 +1,6 @@
 // Random programs and random unit records through the AI machine, its host and the bridge: no
 // crash, no hang, no access outside the records, the route and taxi data or the image.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,12 +10,41 @@
 #include "data/legacy_image.h"
 #include "sim/ai/ai_bridge.h"
 #include "sim/ai/o_host.h"
+#include "sim/ai/o_unit.h"
 #include "sim/world.h"
 
 namespace {
 
 constexpr uint32_t kCodeBase = 0x374C8;  // the programs land on the host's entry points
 constexpr size_t kImageSize = 0x39000;
+// At most this many input bytes reach the image: the room above the entry points, which is
+// less than the room below them for the table copy.
+constexpr size_t kLongestCode = kImageSize - kCodeBase;
+static_assert(kLongestCode < kCodeBase);
+
+// The harness's own byte loops: the input as code on the entry points and spread out as tables
+// below them, the same bytes cleared again, and input bytes laid over the unit records. The fuzz
+// build leaves them without coverage feedback (fuzz/coverage_ignorelist.txt, hence never
+// inlined), where the comparisons of every byte cost more than the programs' run.
+[[gnu::noinline]] void layProgram(uint8_t* bytes, const uint8_t* data, size_t code) {
+    std::memcpy(bytes + kCodeBase, data, code);
+    for (size_t i = 0; i < code; ++i)
+        bytes[(0x24618 + i * 7) % kCodeBase] = data[i];
+}
+
+[[gnu::noinline]] void clearProgram(uint8_t* bytes, size_t code) {
+    std::memset(bytes + kCodeBase, 0, code);
+    for (size_t i = 0; i < code; ++i)
+        bytes[(0x24618 + i * 7) % kCodeBase] = 0;
+}
+
+[[gnu::noinline]] void overwriteRecords(std::vector<sim::OUnit>& records, const uint8_t* data,
+                                        size_t size) {
+    for (size_t i = 0; i < records.size(); ++i)
+        for (size_t k = 0; k < sim::kRecordSize; ++k)
+            if (const size_t at = (i * 131 + k * 3) % size; (data[at] & 7) == 0)
+                records[i].bytes[k] = data[(at + 1) % size];
+}
 
 }  // namespace
 
@@ -35,18 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return zero;
     }();
     uint8_t* const bytes = const_cast<uint8_t*>(image.data().data());
-    const size_t code = std::min(size, kImageSize - kCodeBase);
-    std::memcpy(bytes + kCodeBase, data, code);
-    for (size_t i = 0; i < code && i < kCodeBase; ++i)
-        bytes[(0x24618 + i * 7) % kCodeBase] = data[i];
+    const size_t code = std::min(size, kLongestCode);
+    layProgram(bytes, data, code);
     struct Clear {
         uint8_t* bytes;
         size_t code;
-        ~Clear() {
-            std::memset(bytes + kCodeBase, 0, code);
-            for (size_t i = 0; i < code && i < kCodeBase; ++i)
-                bytes[(0x24618 + i * 7) % kCodeBase] = 0;
-        }
+        ~Clear() { clearProgram(bytes, code); }
     } clear{bytes, code};
 
     sim::World w;
@@ -81,11 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Set the records up, then overwrite them with the input, as a hostile program would.
     w.aiBridge->wingmanCommand(w, 1);
-    auto& records = w.aiBridge->records();
-    for (size_t i = 0; i < records.size(); ++i)
-        for (size_t k = 0; k < sim::kRecordSize; ++k)
-            if (const size_t at = (i * 131 + k * 3) % size; (data[at] & 7) == 0)
-                records[i].bytes[k] = data[(at + 1) % size];
+    overwriteRecords(w.aiBridge->records(), data, size);
     for (int s = 0; s < steps; ++s) {
         ++w.stepCount;
         w.aiBridge->run(w);
