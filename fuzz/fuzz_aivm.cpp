@@ -40,10 +40,18 @@ static_assert(kLongestCode < kCodeBase);
 
 [[gnu::noinline]] void overwriteRecords(std::vector<sim::OUnit>& records, const uint8_t* data,
                                         size_t size) {
-    for (size_t i = 0; i < records.size(); ++i)
-        for (size_t k = 0; k < sim::kRecordSize; ++k)
-            if (const size_t at = (i * 131 + k * 3) % size; (data[at] & 7) == 0)
-                records[i].bytes[k] = data[(at + 1) % size];
+    // Byte k of record i follows the input byte at (i * 131 + k * 3) % size, kept without a
+    // division per byte.
+    for (size_t i = 0; i < records.size(); ++i) {
+        size_t at = i * 131 % size;
+        for (size_t k = 0; k < sim::kRecordSize; ++k) {
+            if ((data[at] & 7) == 0)
+                records[i].bytes[k] = data[at + 1 == size ? 0 : at + 1];
+            at += 3;
+            while (at >= size)
+                at -= size;
+        }
+    }
 }
 
 }  // namespace
@@ -77,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w.image = &image;
     w.routes = {{{100, 50, 200, data[0] % 8, data[1 % size]}, {300, 60, 400, 2, 1}}, {}};
     w.taxiNetworks = {{{10, 20, 1, 128}, {30, 40, 2, 0}}};
+    w.units.reserve(units);
     for (size_t i = 0; i < units; ++i) {
         sim::Unit u;
         const uint8_t b = data[i % size];
