@@ -1,8 +1,10 @@
 // The World step of the 300-unit battle flown by the native behaviour and by the legacy AI
 // programs of the demo image through the bridge (--aivm), in the same run, so the two figures
-// compare directly.
+// compare directly; and the step of the scale battles with the bridge on, against unit count.
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <memory>
 #include <string>
 
 #include "data/legacy_image.h"
@@ -77,6 +79,77 @@ void BM_BattleStep(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(missiles), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BattleStep)->ArgName("aivm")->Arg(0)->Arg(1);
+
+// A scale battle (a square block of fighters of both sides 300 wu apart) with the demo image's
+// programs, made once per fighter count.
+struct Scale {
+    vtr::ResourceArchive archive;
+    vtr::LegacyImage image;
+};
+
+const Scale& scale(int fighters) {
+    static std::map<int, std::unique_ptr<Scale>> made;
+    std::unique_ptr<Scale>& s = made[fighters];
+    if (!s) {
+        datakit::ArchiveWriter a;
+        datakit::ImageWriter iw;
+        datakit::addBattles(a, iw, {fighters});
+        demodata::putDemoAi(iw);
+        s = std::make_unique<Scale>();
+        s->archive.openBytes(a.build(), a.key());
+        s->image.assign(iw.build());
+    }
+    return *s;
+}
+
+// Timed steps: from the programs' first target searches as the sides close through the
+// gunfight, then back to the snapshot, so that every run times the same steps.
+constexpr int kScaleWarmUp = 40;
+constexpr int kScaleWindow = 200;
+
+// How the step with every fighter flown by the legacy AI programs grows with the unit count.
+void BM_AivmScaleStep(benchmark::State& state) {
+    const int fighters = static_cast<int>(state.range(0));
+    const Scale& d = scale(fighters);
+    sim::World start;
+    std::string error;
+    if (!start.startMission(d.archive, d.image, datakit::scaleMissionId(fighters), nullptr, false,
+                            error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    sim::ControlSample s;
+    auto restart = [&](sim::World& w) {
+        // The bridge belongs to one World: a copy gets its own, set up afresh at its first step.
+        w = start;
+        sim::attachAiBridge(w);
+        for (int i = 0; i < kScaleWarmUp; ++i) {
+            w.step(s);
+            w.events.clear();
+            w.wrecks.clear();
+        }
+    };
+    sim::World w;
+    restart(w);
+    for (auto _ : state) {
+        w.step(s);
+        w.events.clear();
+        w.wrecks.clear();
+        if (w.stepCount >= kScaleWarmUp + kScaleWindow) {
+            state.PauseTiming();
+            restart(w);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["units"] = static_cast<double>(w.units.size());
+}
+// Whole windows, so every run times the same steps.
+BENCHMARK(BM_AivmScaleStep)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Iterations(2 * kScaleWindow)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -561,6 +561,9 @@ void AiBridge::run(World& w) {
     }
     for (size_t i = 0; i < n; ++i)
         copyIn(w, i);
+    // The programs' searches go through an index of the records. A record moves at the end of
+    // its own run or when a program writes its position, and the index is told either way.
+    host_.indexRecords();
 
     const Unit* player = w.player();
     const std::span<const uint8_t> code = image_.bytes;
@@ -617,9 +620,11 @@ void AiBridge::run(World& w) {
                                     r.i32(OUnit::kY) + ((speed * r.i32(OUnit::kDirY)) >> 16))));
             r.setU32(OUnit::kZ,
                      r.u32(OUnit::kZ) + static_cast<uint32_t>((speed * r.i32(OUnit::kDirZ)) >> 16));
+            host_.recordMoved(i);
         }
         copyBack(w, i);
     }
+    host_.releaseIndex();
 }
 
 // ---- Outside calls ----

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 
 namespace sim {
 namespace {
@@ -73,6 +75,49 @@ uint32_t addAngle(uint32_t angle, int64_t delta) {
 
 }  // namespace
 
+// ---- The index of the records ----
+
+void RecordGrid::build(const std::vector<OUnit>& records) {
+    head_.assign(size_t{1} << (2 * kSideShift), -1);
+    next_.assign(records.size(), -1);
+    previous_.assign(records.size(), -1);
+    slot_.assign(records.size(), 0);
+    for (size_t i = 0; i < records.size(); ++i)
+        link(i, slotOf(records[i]));
+}
+
+void RecordGrid::update(const OUnit& r, size_t index) {
+    if (index >= slot_.size())
+        return;
+    const size_t slot = slotOf(r);
+    if (slot == slot_[index])
+        return;
+    unlink(index);
+    link(index, slot);
+}
+
+void RecordGrid::link(size_t index, size_t slot) {
+    const auto i = static_cast<int32_t>(index);
+    slot_[index] = static_cast<uint32_t>(slot);
+    previous_[index] = -1;
+    next_[index] = head_[slot];
+    if (head_[slot] >= 0)
+        previous_[static_cast<size_t>(head_[slot])] = i;
+    head_[slot] = i;
+}
+
+void RecordGrid::unlink(size_t index) {
+    const int32_t p = previous_[index], n = next_[index];
+    if (p >= 0)
+        next_[static_cast<size_t>(p)] = n;
+    else
+        head_[slot_[index]] = n;
+    if (n >= 0)
+        previous_[static_cast<size_t>(n)] = p;
+}
+
+// ---- The host ----
+
 OHost::OHost(std::span<const uint8_t> image) : image_{image} {}
 OHost::~OHost() = default;
 
@@ -85,6 +130,27 @@ bool OHost::unimplemented(AiRegisters& g) {
 void OHost::setRecords(std::vector<OUnit>* records) {
     records_ = records;
     current_ = 0;
+    indexLive_ = false;
+}
+
+bool OHost::linkInOrder(size_t i) const {
+    const size_t n = records_->size();
+    return (*records_)[i].u32(OUnit::kChainAll) == (i + 1 < n ? recordAddress(i + 1) : 0);
+}
+
+void OHost::indexRecords() {
+    if (!records_)
+        return;
+    brokenLinks_ = 0;
+    for (size_t i = 0; i < records_->size(); ++i)
+        brokenLinks_ += linkInOrder(i) ? 0 : 1;
+    grid_.build(*records_);
+    indexLive_ = true;
+}
+
+void OHost::recordMoved(size_t index) {
+    if (indexLive_ && records_ && index < records_->size())
+        grid_.update((*records_)[index], index);
 }
 
 void OHost::setCurrent(size_t index) {
@@ -124,11 +190,19 @@ void OHost::writeVirtual(uint32_t address, uint32_t value) {
     const uint64_t end = kRecordBase + uint64_t{kRecordSize} * records_->size();
     for (uint32_t k = 0; k < 4; ++k) {
         const uint64_t a = uint64_t{address} + k;
-        if (a >= kRecordBase && a < end) {
-            const uint64_t off = a - kRecordBase;
-            (*records_)[off / kRecordSize].bytes[off % kRecordSize] =
-                static_cast<uint8_t>(value >> (8 * k));
-        }
+        if (a < kRecordBase || a >= end)
+            continue;
+        const uint64_t off = a - kRecordBase;
+        const auto i = static_cast<size_t>(off / kRecordSize);
+        const auto at = static_cast<uint32_t>(off % kRecordSize);
+        const bool link = indexLive_ && at >= OUnit::kChainAll && at < OUnit::kChainAll + 4;
+        if (link)
+            brokenLinks_ -= linkInOrder(i) ? 0 : 1;
+        (*records_)[i].bytes[at] = static_cast<uint8_t>(value >> (8 * k));
+        if (link)
+            brokenLinks_ += linkInOrder(i) ? 0 : 1;
+        if ((at >= OUnit::kX && at < OUnit::kX + 4) || (at >= OUnit::kZ && at < OUnit::kZ + 4))
+            recordMoved(i);
     }
 }
 
@@ -337,27 +411,68 @@ bool OHost::lineOfSight(const OUnit& from, const OUnit& to, int64_t d) const {
     return true;
 }
 
+template <typename Pass, typename Confirm>
+OHost::Found OHost::nearest(int64_t range, Pass&& pass, Confirm&& confirm) {
+    const OUnit& self = cur();
+    const uint32_t x = self.u32(OUnit::kX), z = self.u32(OUnit::kZ);
+    auto& heap = candidates_;
+    heap.clear();
+    const auto later = std::greater<std::pair<int64_t, int32_t>>{};
+    for (int32_t k = 0; k <= RecordGrid::kLastRing; ++k) {
+        grid_.forEachInRing(x, z, k, [&](int32_t i) {
+            if (static_cast<size_t>(i) == current_)
+                return;
+            const OUnit& c = (*records_)[static_cast<size_t>(i)];
+            const int64_t d = distance(self, c);
+            if (d >= range || !pass(c, d))
+                return;
+            heap.emplace_back(d, i);
+            std::push_heap(heap.begin(), heap.end(), later);
+        });
+        // The distance is never below the larger of the offsets in x and z, so every record
+        // not yet visited is farther than this: the candidates up to it are settled.
+        const bool all = k == RecordGrid::kLastRing;
+        const int64_t settled = all ? range : int64_t{k} * RecordGrid::kCellSize;
+        while (!heap.empty() && heap.front().first <= settled) {
+            std::pop_heap(heap.begin(), heap.end(), later);
+            const auto [d, i] = heap.back();
+            heap.pop_back();
+            if (confirm((*records_)[static_cast<size_t>(i)], d))
+                return {recordAddress(static_cast<size_t>(i)), d};
+        }
+        if (all || settled >= range - 1)
+            break;
+    }
+    return {};
+}
+
 OHost::Found OHost::search(uint8_t sideMask, uint8_t classMask, int64_t range, int64_t minimum,
                            uint32_t options) {
-    Found best{0, range};
     if (!records_ || records_->empty())
         return {};
     const uint32_t me = currentAddress();
     const OUnit& self = cur();
+    const auto pass = [&](const OUnit& c, int64_t d) {
+        if (!(sideMask & c.u8(OUnit::kSide)) || !(classMask & c.u8(OUnit::kFlags)))
+            return false;
+        if ((options & kAboveMinimum) && d <= minimum)
+            return false;
+        if ((options & kTargetsMe) && c.u32(OUnit::kTarget) != me)
+            return false;
+        return !((options & kVisibility) && (c.u8(OUnit::kSide) & 0x22) &&
+                 d >= (int64_t{c.i32(OUnit::kVisibility)} * range) >> 16);
+    };
+    const auto sight = [&](const OUnit& c, int64_t d) {
+        return !(options & kSight) || lineOfSight(self, c, d);
+    };
+    if (indexed())
+        return nearest(range, pass, sight);
+    Found best{0, range};
     forChain(recordAddress(0), OUnit::kChainAll, [&](uint32_t a, OUnit& c) {
         if (a == me || !(sideMask & c.u8(OUnit::kSide)) || !(classMask & c.u8(OUnit::kFlags)))
             return true;
         const int64_t d = distance(self, c);
-        if (d >= best.distance)
-            return true;
-        if ((options & kAboveMinimum) && d <= minimum)
-            return true;
-        if ((options & kTargetsMe) && c.u32(OUnit::kTarget) != me)
-            return true;
-        if ((options & kVisibility) && (c.u8(OUnit::kSide) & 0x22) &&
-            d >= (int64_t{c.i32(OUnit::kVisibility)} * range) >> 16)
-            return true;
-        if ((options & kSight) && !lineOfSight(self, c, d))
+        if (d >= best.distance || !pass(c, d) || !sight(c, d))
             return true;
         best = {a, d};
         return true;
@@ -1024,7 +1139,12 @@ bool OHost::nativeOp(uint8_t op, const std::array<uint8_t, 4>& b, AiRegisters& g
                 r.setU32(OUnit::kTarget, t == me ? 0 : t);
             } else if (b[1] == 3) {
                 Found best;
-                if (l) {
+                if (l && indexed()) {
+                    best = nearest(
+                        std::numeric_limits<int64_t>::max(),
+                        [la](const OUnit& c, int64_t) { return c.u32(OUnit::kTarget) == la; },
+                        [](const OUnit&, int64_t) { return true; });
+                } else if (l) {
                     forChain(recordAddress(0), OUnit::kChainAll, [&](uint32_t a, OUnit& c) {
                         if (a != me && c.u32(OUnit::kTarget) == la) {
                             const int64_t d = distance(r, c);

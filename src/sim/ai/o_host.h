@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "sim/ai/ai_fixed.h"
@@ -69,6 +70,74 @@ struct FixedPoint {
     int32_t x = 0, y = 0, z = 0;
 };
 
+// An index of the records by position for the host's searches: square cells over the torus of
+// fixed-point coordinates, folded so that cells a multiple of its span apart share a slot (the
+// exact distance of each candidate tells them apart). A search visits it in rings of cells around
+// the searching record, nearest first, and stops as soon as nothing farther can change its
+// result, so that a search in a crowd costs the records near it instead of every record.
+class RecordGrid {
+public:
+    static constexpr uint32_t kCellShift = 24;  // cells of 256 wu
+    static constexpr uint32_t kSideShift = 7;   // 128 × 128 slots: the fold is 32,768 wu
+    static constexpr int64_t kCellSize = int64_t{1} << kCellShift;
+    // Rings 0 to kLastRing together visit every slot once.
+    static constexpr int32_t kLastRing = (1 << kSideShift) / 2;
+
+    void build(const std::vector<OUnit>& records);
+    // Bins the record again where it is now.
+    void update(const OUnit& r, size_t index);
+
+    // Visits the records of ring k around (x, z): the cells k cells away in x or in z. After
+    // rings 0 to k (k below kLastRing) every record not yet visited lies more than k cells
+    // (k × kCellSize) away in x or in z, the short way round. Visit must not change the grid.
+    template <class Visit>
+    void forEachInRing(uint32_t x, uint32_t z, int32_t k, Visit&& visit) const;
+
+private:
+    static size_t slotOf(int64_t column, int64_t row) {
+        constexpr int64_t mask = (int64_t{1} << kSideShift) - 1;
+        return static_cast<size_t>(((column & mask) << kSideShift) | (row & mask));
+    }
+    static size_t slotOf(const OUnit& r) {
+        return slotOf(r.u32(OUnit::kX) >> kCellShift, r.u32(OUnit::kZ) >> kCellShift);
+    }
+    void link(size_t index, size_t slot);
+    void unlink(size_t index);
+
+    // A list per slot, linked through the records' entries: a move is an unlink and a link.
+    std::vector<int32_t> head_, next_, previous_;
+    std::vector<uint32_t> slot_;
+};
+
+template <class Visit>
+void RecordGrid::forEachInRing(uint32_t x, uint32_t z, int32_t k, Visit&& visit) const {
+    const int64_t cx = x >> kCellShift, cz = z >> kCellShift;
+    const auto cell = [&](int64_t a, int64_t b) {
+        for (int32_t i = head_[slotOf(cx + a, cz + b)]; i >= 0; i = next_[static_cast<size_t>(i)])
+            visit(i);
+    };
+    if (k <= 0) {
+        cell(0, 0);
+        return;
+    }
+    if (k < kLastRing) {
+        for (int64_t a = -k; a <= k; ++a) {
+            cell(a, -k);
+            cell(a, k);
+        }
+        for (int64_t b = 1 - k; b < k; ++b) {
+            cell(-k, b);
+            cell(k, b);
+        }
+        return;
+    }
+    // The last ring: cells k away on one side share their slots with those k away on the other.
+    for (int64_t b = 1 - k; b <= k; ++b)
+        cell(k, b);
+    for (int64_t a = 1 - k; a < k; ++a)
+        cell(a, k);
+}
+
 // The World services the host reaches; a missing one gives 0 or does nothing.
 struct AiCallbacks {
     std::function<int32_t(uint32_t x, uint32_t z)> groundHeight;
@@ -116,6 +185,16 @@ public:
     // and writes nothing.
     uint32_t readVirtual(uint32_t address) const;
     void writeVirtual(uint32_t address, uint32_t value);
+
+    // From indexRecords to releaseIndex the searches go through an index of the records'
+    // positions, with the results of a walk of the chain of all records. Every change of a
+    // record's x or z in between is reported through recordMoved; writes of the programs through
+    // writeVirtual report themselves. While the chain of all records is not in index order the
+    // searches walk it.
+    void indexRecords();
+    void recordMoved(size_t index);
+    void releaseIndex() { indexLive_ = false; }
+    bool indexed() const { return indexLive_ && brokenLinks_ == 0; }
 
     // ---- Shared checks and steering (on the current record unless a record is named) ----
     bool terrainCheck();
@@ -167,12 +246,23 @@ private:
     int32_t skillWord(uint32_t table, const OUnit& r) const;
     template <typename F>
     void forChain(uint32_t first, uint32_t link, F&& f);
+    // Through the index: the record nearest to the current one (by distance, then by index,
+    // as the chain walk keeps the first of equals) nearer than range for which pass(record, d)
+    // holds and then confirm(record, d), an expensive test made on the nearest candidates only.
+    template <typename Pass, typename Confirm>
+    Found nearest(int64_t range, Pass&& pass, Confirm&& confirm);
+    // Whether record i's link in the chain of all records leads to record i + 1 (the last: 0).
+    bool linkInOrder(size_t i) const;
 
     ImageView image_;
     std::vector<OUnit>* records_ = nullptr;
     size_t current_ = 0;
     std::array<uint8_t, kAircraftRecordSize> aircraft_{};
     AiRegisters* regs_ = nullptr;
+    RecordGrid grid_;
+    bool indexLive_ = false;
+    size_t brokenLinks_ = 0;
+    std::vector<std::pair<int64_t, int32_t>> candidates_;  // a min-heap of (distance, index)
 };
 
 }  // namespace sim
