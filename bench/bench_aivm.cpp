@@ -102,10 +102,10 @@ const Scale& scale(int fighters) {
     return *s;
 }
 
-// Timed steps: from the programs' first target searches as the sides close through the
-// gunfight, then back to the snapshot, so that every run times the same steps.
-constexpr int kScaleWarmUp = 40;
-constexpr int kScaleWindow = 200;
+// Timed steps: from the mission start, where every program makes its first searches at once,
+// through the approach of the two sides into the gunfight, then back to the start, so that
+// every run times the same steps.
+constexpr int kScaleWindow = 240;
 
 // How the step with every fighter flown by the legacy AI programs grows with the unit count.
 void BM_AivmScaleStep(benchmark::State& state) {
@@ -118,26 +118,19 @@ void BM_AivmScaleStep(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
+    const int32_t first = start.stepCount;
+    // The bridge belongs to one World: each copy gets its own, set up at its first step.
+    sim::World w = start;
+    sim::attachAiBridge(w);
     sim::ControlSample s;
-    auto restart = [&](sim::World& w) {
-        // The bridge belongs to one World: a copy gets its own, set up afresh at its first step.
-        w = start;
-        sim::attachAiBridge(w);
-        for (int i = 0; i < kScaleWarmUp; ++i) {
-            w.step(s);
-            w.events.clear();
-            w.wrecks.clear();
-        }
-    };
-    sim::World w;
-    restart(w);
     for (auto _ : state) {
         w.step(s);
         w.events.clear();
         w.wrecks.clear();
-        if (w.stepCount >= kScaleWarmUp + kScaleWindow) {
+        if (w.stepCount - first >= kScaleWindow) {
             state.PauseTiming();
-            restart(w);
+            w = start;
+            sim::attachAiBridge(w);
             state.ResumeTiming();
         }
     }
@@ -149,6 +142,37 @@ BENCHMARK(BM_AivmScaleStep)
     ->Arg(1000)
     ->Arg(3000)
     ->Iterations(2 * kScaleWindow)
+    ->Unit(benchmark::kMillisecond);
+
+
+// The first step alone: the bridge's set-up and every program's first run, in which each
+// wingman without a leader looks for a target.
+void BM_AivmScaleFirstStep(benchmark::State& state) {
+    const int fighters = static_cast<int>(state.range(0));
+    const Scale& d = scale(fighters);
+    sim::World start;
+    std::string error;
+    if (!start.startMission(d.archive, d.image, datakit::scaleMissionId(fighters), nullptr, false,
+                            error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    sim::World w;
+    sim::ControlSample s;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w = start;
+        sim::attachAiBridge(w);
+        state.ResumeTiming();
+        w.step(s);
+    }
+    state.counters["units"] = static_cast<double>(w.units.size());
+}
+BENCHMARK(BM_AivmScaleFirstStep)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
