@@ -1,14 +1,17 @@
 // The legacy AI host and bridge: conversions, the virtual address ranges, native operations on
-// a record, the copy of the World in and out, goal events and wingman commands.
+// a record, the searches through the index of the records' positions, the copy of the World in
+// and out, goal events and wingman commands.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "data/legacy_image.h"
+#include "datakit/ai_assembler.h"
 #include "datakit/ai_program_writer.h"
 #include "datakit/legacy_tables_writer.h"
 #include "sim/ai/ai_bridge.h"
@@ -255,6 +258,222 @@ TEST(AiHost, EvasionMaskOfZeroLeavesStateSixWithoutAnEntry) {
     EXPECT_EQ(h.r(2).u8(OUnit::kState), 0);
 }
 
+// Records for the searches: record 0 searches, the others are placed around it (wu). Every
+// search is made twice, walking the chain of all records and through the index of positions,
+// and both must settle on the same record.
+struct SearchRig {
+    std::vector<uint8_t> image = aiImage();
+    std::vector<OUnit> records;
+    sim::OHost host{image};
+    explicit SearchRig(size_t n) : records(n) {
+        host.setRecords(&records);
+        for (size_t i = 0; i < n; ++i) {
+            records[i].setU32(OUnit::kChainAll, i + 1 < n ? sim::recordAddress(i + 1) : 0);
+            records[i].setU8(OUnit::kFlags, sim::kOFlagAirborne);
+            records[i].setI32(OUnit::kVisibility, 0x10000);
+        }
+        host.setCurrent(0);
+    }
+    OUnit& place(size_t i, double x, double z, double y = 500, uint8_t side = 4) {
+        OUnit& r = records[i];
+        r.setU32(OUnit::kX, sim::toFixedCoord(x));
+        r.setU32(OUnit::kZ, sim::toFixedCoord(z));
+        r.setI32(OUnit::kY, sim::toFixedHeight(y));
+        r.setU8(OUnit::kSide, side);
+        return r;
+    }
+    // A wall across x from 1100 to 1200 wu that hides what lies behind it.
+    void wall() {
+        const auto height = [](uint32_t x, uint32_t) {
+            const double wx = x / 65536.0;
+            return wx >= 1100 && wx <= 1200 ? sim::toFixedHeight(5000) : 0;
+        };
+        host.callbacks.groundHeight = height;
+        host.callbacks.surfaceHeight = height;
+    }
+    // The record found (-1 for none) by the walk and through the index.
+    std::pair<int, int> search(uint8_t sides, int64_t range, int64_t minimum, uint32_t options,
+                               uint8_t classes = sim::kOFlagAirborne) {
+        const auto index = [](sim::OHost::Found f) {
+            return f.record ? static_cast<int>((f.record - sim::kRecordBase) / sim::kRecordSize)
+                            : -1;
+        };
+        host.releaseIndex();
+        const int walked = index(host.search(sides, classes, range, minimum, options));
+        host.indexRecords();
+        EXPECT_TRUE(host.indexed());
+        const int indexed = index(host.search(sides, classes, range, minimum, options));
+        host.releaseIndex();
+        return {walked, indexed};
+    }
+    // The record ACT 3 takes: the nearest whose target is the leader's record.
+    std::pair<int, int> cover() {
+        std::pair<int, int> found;
+        for (const bool indexed : {false, true}) {
+            if (indexed)
+                host.indexRecords();
+            sim::AiRegisters g;
+            host.nativeOp(sim::kOpAct, {sim::kOpAct, 3, 0, 0}, g);
+            const uint32_t t = records[host.currentIndex()].u32(OUnit::kTarget);
+            const int i = t ? static_cast<int>((t - sim::kRecordBase) / sim::kRecordSize) : -1;
+            (indexed ? found.second : found.first) = i;
+            host.releaseIndex();
+        }
+        return found;
+    }
+};
+
+TEST(AiHostSearch, IndexFindsWhatTheWalkFinds) {
+    using sim::OHost;
+    constexpr int64_t kRange = int64_t{3040} << 16;
+    struct Other {
+        double x, z;
+        uint8_t side = 4;
+        double visibility = 1;
+        bool targetsSearcher = false;
+    };
+    struct Case {
+        const char* what;
+        double x, z;  // the searcher
+        std::vector<Other> others;
+        uint32_t options;
+        int64_t minimum;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"across the seam in x", 65530, 5000, {{65000, 5000}, {200, 5000}}, 0, 0, 2},
+        {"across the seam in z", 5000, 10, {{5000, 700}, {5000, 65500}}, 0, 0, 2},
+        {"across both seams", 65530, 10, {{65300, 300}, {20, 65520}}, 0, 0, 2},
+        // The searcher sits at the edge of its cell: the later record lies a ring nearer.
+        {"a tie keeps the first record", 25855.5, 9000, {{26155.5, 9000}, {25555.5, 9000}}, 0, 0,
+         1},
+        {"a tie across the seam", 65535.5, 9000, {{299.5, 9000}, {65235.5, 9000}}, 0, 0, 1},
+        {"the fold's twin is far away", 1000, 1000, {{33768, 1000}, {3000, 1000}}, 0, 0, 2},
+        {"nothing within range", 1000, 1000, {{4100, 1000}, {1000, 61000}}, 0, 0, -1},
+        {"a side the search does not want is passed by", 1000, 1000,
+         {{1100, 1000, 1}, {1300, 1000}}, 0, 0, 2},
+        {"behind the wall", 1000, 1000, {{1300, 1000}, {1000, 1500}}, OHost::kSight, 0, 2},
+        {"the wall without the sight check", 1000, 1000, {{1300, 1000}, {1000, 1500}}, 0, 0, 1},
+        {"hidden on every side but one", 1000, 1000, {{1300, 1000}, {1400, 1000}, {1000, 2900}},
+         OHost::kSight, 0, 3},
+        {"seen too late", 1000, 1000, {{1500, 1000, 2, 0.1}, {1800, 1000, 2, 1}},
+         OHost::kVisibility, 0, 2},
+        {"beyond the previous target", 1000, 1000, {{1300, 1000}, {1000, 1700}, {1000, 1500}},
+         OHost::kAboveMinimum, int64_t{400} << 16, 3},
+        {"only those that target the searcher", 1000, 1000,
+         {{1100, 1000}, {2000, 1000, 4, 1, true}, {1900, 1000}}, OHost::kTargetsMe, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SearchRig rig(c.others.size() + 1);
+        rig.wall();
+        rig.place(0, c.x, c.z, 500, 2);
+        for (size_t i = 0; i < c.others.size(); ++i) {
+            const Other& o = c.others[i];
+            OUnit& r = rig.place(i + 1, o.x, o.z, 500, o.side);
+            r.setI32(OUnit::kVisibility, sim::toFixedSpeed(o.visibility));
+            r.setU32(OUnit::kTarget, o.targetsSearcher ? sim::recordAddress(0) : 0);
+        }
+        const auto [walked, indexed] = rig.search(6, kRange, c.minimum, c.options);
+        EXPECT_EQ(walked, c.expected) << c.what;
+        EXPECT_EQ(indexed, c.expected) << c.what;
+    }
+}
+
+TEST(AiHostSearch, CoverTakesTheNearestThatTargetsTheLeaderAnywhere) {
+    // The leader is record 1; only the record half the world away in both axes targets it, in
+    // the last ring of the index, the slot shared with the searcher's neighbours.
+    SearchRig rig(4);
+    rig.place(0, 1000, 1000);
+    rig.place(1, 1200, 1000);
+    rig.place(2, 1000 + 32768, 1000 + 32768).setU32(OUnit::kTarget, sim::recordAddress(1));
+    rig.place(3, 1300, 1000).setU32(OUnit::kTarget, sim::recordAddress(2));
+    rig.records[0].setU32(OUnit::kLeader, sim::recordAddress(1));
+    EXPECT_EQ(rig.cover(), std::make_pair(2, 2));
+    // The searcher itself never counts; nobody else: no target.
+    rig.records[2].setU32(OUnit::kTarget, 0);
+    rig.records[0].setU32(OUnit::kTarget, sim::recordAddress(1));
+    EXPECT_EQ(rig.cover(), std::make_pair(-1, -1));
+}
+
+TEST(AiHostSearch, MovesAndChainChangesDuringTheStepReachTheIndex) {
+    constexpr int64_t kRange = int64_t{3040} << 16;
+    SearchRig rig(4);
+    rig.place(0, 1000, 1000, 500, 2);
+    rig.place(1, 1500, 1000);
+    rig.place(2, 9000, 9000);
+    rig.place(3, 1800, 1000);
+    rig.host.indexRecords();
+    const auto found = [&] {
+        const auto f = rig.host.search(4, sim::kOFlagAirborne, kRange, 0, 0);
+        return f.record ? static_cast<int>((f.record - sim::kRecordBase) / sim::kRecordSize) : -1;
+    };
+    EXPECT_EQ(found(), 1);
+    // A program stores a far record's position next to the searcher, x then z.
+    rig.host.writeVirtual(sim::recordAddress(2) + OUnit::kX, sim::toFixedCoord(1100));
+    rig.host.writeVirtual(sim::recordAddress(2) + OUnit::kZ, sim::toFixedCoord(1000));
+    EXPECT_EQ(found(), 2);
+    // The bridge moves a record at the end of its run and says so.
+    rig.records[3].setU32(OUnit::kX, sim::toFixedCoord(1050));
+    rig.host.recordMoved(3);
+    EXPECT_EQ(found(), 3);
+    // A program links record 1 past record 3: the walk no longer reaches 2 and 3, and the
+    // searches take the walk's result.
+    rig.host.writeVirtual(sim::recordAddress(1) + OUnit::kChainAll, 0);
+    EXPECT_FALSE(rig.host.indexed());
+    EXPECT_EQ(found(), 1);
+    // Linked back as it was, the index is in use again.
+    rig.host.writeVirtual(sim::recordAddress(1) + OUnit::kChainAll, sim::recordAddress(2));
+    EXPECT_TRUE(rig.host.indexed());
+    EXPECT_EQ(found(), 3);
+    rig.host.releaseIndex();
+    EXPECT_EQ(found(), 3) << "the walk agrees";
+}
+
+TEST(AiHostSearch, CrowdsAroundTheSeamGiveTheWalksResults) {
+    // Records on a 50 wu lattice (many equal distances) in a block across both seams, of mixed
+    // sides, classes, visibilities and targets, over ground with ridges; every kind of search
+    // from many of them.
+    constexpr size_t kCount = 240;
+    SearchRig rig(kCount);
+    const auto ridge = [](uint32_t x, uint32_t z) {
+        return ((x >> 23) + (z >> 24)) % 5 == 0 ? sim::toFixedHeight(900) : 0;
+    };
+    rig.host.callbacks.groundHeight = ridge;
+    rig.host.callbacks.surfaceHeight = ridge;
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (size_t i = 0; i < kCount; ++i) {
+        OUnit& r = rig.place(i, 63500.0 + 50.0 * next(80), 63500.0 + 50.0 * next(80),
+                             400.0 + 100.0 * next(6), next(2) ? 4 : 2);
+        r.setU8(OUnit::kFlags, next(4) ? sim::kOFlagAirborne : sim::kOFlagGround);
+        r.setI32(OUnit::kVisibility, static_cast<int32_t>(0x4000 * (1 + next(4))));
+        r.setU32(OUnit::kTarget, next(3) ? 0 : sim::recordAddress(next(8)));
+    }
+    using sim::OHost;
+    const uint32_t kOptions[] = {0, OHost::kAboveMinimum, OHost::kVisibility | OHost::kSight,
+                                 OHost::kTargetsMe | OHost::kVisibility, 15};
+    const int64_t kRanges[] = {int64_t{190} << 16, int64_t{1140} << 16, int64_t{3040} << 16,
+                               int64_t{11400} << 16};
+    int found = 0;
+    for (size_t searcher = 0; searcher < kCount; searcher += 7) {
+        rig.host.setCurrent(searcher);
+        for (const uint32_t options : kOptions)
+            for (const int64_t range : kRanges) {
+                const auto [walked, indexed] =
+                    rig.search(searcher % 2 ? 4 : 6, range, range / 8, options);
+                EXPECT_EQ(indexed, walked) << searcher << " " << options << " " << range;
+                found += walked >= 0;
+            }
+        rig.records[searcher].setU32(OUnit::kLeader, sim::recordAddress(next(8)));
+        const auto [walked, indexed] = rig.cover();
+        EXPECT_EQ(indexed, walked) << searcher;
+    }
+    EXPECT_GT(found, 100) << "the searches find something";
+}
+
 // A World with the player in the air and a computer fighter, the bridge attached.
 struct BridgeRig {
     std::vector<uint8_t> bytes = aiImage();
@@ -434,6 +653,49 @@ TEST(AiBridge, EntryPointsPastTheImageRunNothingAndTheUnitsStillMove) {
     EXPECT_EQ(s.instructions, 50) << "each run ends at its first fetch";
     EXPECT_EQ(s.overruns, 0);
     EXPECT_NEAR(b.w.units[static_cast<size_t>(u)].z, 3050, 1e-3);
+}
+
+TEST(AiBridge, ASearchSeesWhereAnEarlierRunMovedItsUnit) {
+    // The taxiing unit's run sets a speed of 8,500 wu a step: it moves from beyond the search's
+    // range to 500 wu in front of the searcher, whose run comes later in the same step and must
+    // find it there, nearer than the parked unit 2,000 wu away.
+    constexpr std::string_view kSource = R"(
+.org 0x374C8
+        JMP mover
+.org 0x37510
+        JMP searcher
+.org 0x37A00
+mover:  LDR R0, 0x2134
+        SHL R0, 16
+        STF R0, 127
+        END
+searcher:
+        LDF R0, 245
+        LDR R1, 0x100
+        SHL R1, 16
+        ADD R0, R1
+        STF R0, 245
+        TGT
+        END
+)";
+    datakit::AiProgram program;
+    std::string error;
+    ASSERT_TRUE(datakit::assembleAi(kSource, program, error)) << error;
+    datakit::ImageWriter iw;
+    datakit::putLegacyTables(iw, datakit::defaultTables());
+    datakit::putAiTrigTables(iw);
+    datakit::putAiSkillFactors(iw, {});
+    datakit::putAiProgram(iw, program);
+    BridgeRig b;
+    b.image.assign(iw.build());
+    sim::attachAiBridge(b.w);
+    const int mover = b.add(4, 5000, 500, 5000 - 8000 + 65536, 1);
+    const int searcher = b.add(2, 5000, 500, 5000, 3);
+    b.add(4, 7000, 500, 5000, 0);
+    b.w.units[static_cast<size_t>(searcher)].targetMask = sim::kOFlagAirborne;
+    b.w.aiBridge->run(b.w);
+    EXPECT_NEAR(b.w.units[static_cast<size_t>(mover)].z, 5500, 1e-3);
+    EXPECT_EQ(b.rec(searcher).u32(OUnit::kTarget), sim::recordAddress(mover));
 }
 
 }  // namespace
