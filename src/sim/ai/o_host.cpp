@@ -78,7 +78,15 @@ uint32_t addAngle(uint32_t angle, int64_t delta) {
 // ---- The index of the records ----
 
 void RecordGrid::build(const std::vector<OUnit>& records) {
-    head_.assign(size_t{1} << (2 * kSideShift), -1);
+    // Only the slots of the last build are cleared: a few hundred records leave most empty.
+    if (head_.empty()) {
+        head_.assign(size_t{1} << (2 * kSideShift), -1);
+        occupied_.assign(head_.size() / 64, 0);
+    }
+    for (const uint32_t slot : slot_) {
+        head_[slot] = -1;
+        occupied_[slot >> 6] = 0;
+    }
     next_.assign(records.size(), -1);
     previous_.assign(records.size(), -1);
     slot_.assign(records.size(), 0);
@@ -104,16 +112,20 @@ void RecordGrid::link(size_t index, size_t slot) {
     if (head_[slot] >= 0)
         previous_[static_cast<size_t>(head_[slot])] = i;
     head_[slot] = i;
+    occupied_[slot >> 6] |= uint64_t{1} << (slot & 63);
 }
 
 void RecordGrid::unlink(size_t index) {
     const int32_t p = previous_[index], n = next_[index];
+    const uint32_t slot = slot_[index];
     if (p >= 0)
         next_[static_cast<size_t>(p)] = n;
     else
-        head_[slot_[index]] = n;
+        head_[slot] = n;
     if (n >= 0)
         previous_[static_cast<size_t>(n)] = p;
+    if (head_[slot] < 0)
+        occupied_[slot >> 6] &= ~(uint64_t{1} << (slot & 63));
 }
 
 // ---- The host ----

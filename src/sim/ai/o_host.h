@@ -107,13 +107,18 @@ private:
     // A list per slot, linked through the records' entries: a move is an unlink and a link.
     std::vector<int32_t> head_, next_, previous_;
     std::vector<uint32_t> slot_;
+    // A bit per slot that holds a record: the cells a search passes over cost a bit each.
+    std::vector<uint64_t> occupied_;
 };
 
 template <class Visit>
 void RecordGrid::forEachInRing(uint32_t x, uint32_t z, int32_t k, Visit&& visit) const {
     const int64_t cx = x >> kCellShift, cz = z >> kCellShift;
     const auto cell = [&](int64_t a, int64_t b) {
-        for (int32_t i = head_[slotOf(cx + a, cz + b)]; i >= 0; i = next_[static_cast<size_t>(i)])
+        const size_t slot = slotOf(cx + a, cz + b);
+        if (!((occupied_[slot >> 6] >> (slot & 63)) & 1))
+            return;
+        for (int32_t i = head_[slot]; i >= 0; i = next_[static_cast<size_t>(i)])
             visit(i);
     };
     if (k <= 0) {
