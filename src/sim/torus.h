@@ -31,6 +31,10 @@ constexpr double kHalfWorld = 32768.0;
 
 // Reduces a coordinate into [0, 65536).
 inline double wrapCoord(double v) {
+    // Most coordinates are in range already: the sum gives them back unchanged, and −0 as +0,
+    // as the reduction below does.
+    if (v >= 0 && v < kWorldSize)
+        return v + 0.0;
     double r = v - std::floor(v / kWorldSize) * kWorldSize;
     // Rounding can land a tiny negative value exactly on the period.
     if (r >= kWorldSize)
@@ -41,13 +45,21 @@ inline double wrapCoord(double v) {
 // a − b taken the short way round, in [−32768, 32768).
 inline double wrapDelta(double a, double b) {
     const double d = a - b;
-    return d - std::floor((d + kHalfWorld) / kWorldSize) * kWorldSize;
+    // Within half a world already: the reduction below would take nothing off.
+    const double s = d + kHalfWorld;
+    if (s >= 0 && s < kWorldSize)
+        return d;
+    return d - std::floor(s / kWorldSize) * kWorldSize;
 }
 
 // An angle difference reduced into [−π, π).
 inline double wrapAngle(double a) {
     constexpr double kTwoPi = 2.0 * std::numbers::pi;
-    return a - std::floor((a + std::numbers::pi) / kTwoPi) * kTwoPi;
+    // Most angles are in range already; for them the quotient below rounds to less than one.
+    const double s = a + std::numbers::pi;
+    if (s >= 0 && s < kTwoPi)
+        return a;
+    return a - std::floor(s / kTwoPi) * kTwoPi;
 }
 
 // b − a with x and z taken the short way round and y plain.
