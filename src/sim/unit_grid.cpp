@@ -1,16 +1,6 @@
 #include "sim/unit_grid.h"
 
 namespace sim {
-namespace {
-
-// floor for values within a few worlds of the origin, without a library call.
-int64_t floorSmall(double v) {
-    const auto t = static_cast<int64_t>(v);
-    return static_cast<double>(t) > v ? t - 1 : t;
-}
-
-}  // namespace
-
 void UnitGrid::finish(double minCell) {
     // Cells at least as wide as the farthest unit reach keep a point query to 2 × 2 cells. Both
     // the cell size and the cells per side are powers of two with a product dividing the world's
@@ -29,7 +19,6 @@ void UnitGrid::finish(double minCell) {
     const int64_t side = int64_t{1} << shift_;
     const int64_t mask = side - 1;
     const size_t cells = static_cast<size_t>(side * side);
-    cellStart_.assign(cells + 1, 0);
     // Four times the grid's side (up to the whole world) keeps the presence map at about one bit
     // in sixty set when the grid holds one unit in eight cells.
     int32_t presence = shift_;
@@ -38,29 +27,45 @@ void UnitGrid::finish(double minCell) {
         ++presence;
     presenceShift_ = presence;
     const int64_t fineMask = (int64_t{1} << presence) - 1;
-    const auto bits = static_cast<size_t>(int64_t{1} << (2 * presence));
-    presence_.assign((bits + 63) / 64, 0);
-    auto cellOf = [&](const Entry& e) {
-        const int64_t col = static_cast<int64_t>(e.x * inverseCell_) & mask;
-        const int64_t row = static_cast<int64_t>(e.z * inverseCell_) & mask;
-        return static_cast<size_t>((col << shift_) | row);
-    };
-    for (const Entry& e : entries_) {
-        ++cellStart_[cellOf(e) + 1];
-        const int64_t col = static_cast<int64_t>(e.x * inverseCell_) & fineMask;
-        const int64_t row = static_cast<int64_t>(e.z * inverseCell_) & fineMask;
-        const auto bit = static_cast<size_t>((col << presence) | row);
-        presence_[bit >> 6] |= uint64_t{1} << (bit & 63);
+    const auto words = static_cast<size_t>(int64_t{1} << (2 * presence - 6));
+    // The tables keep their size from build to build while the cell size and count hold: only
+    // what the last build set is cleared, so that a build costs in proportion to its units
+    // rather than to the cells.
+    if (ranges_.size() != cells || presence_.size() != words) {
+        ranges_.assign(cells, {0, 0});
+        presence_.assign(words, 0);
+    } else {
+        for (const uint32_t c : occupied_)
+            ranges_[c] = {0, 0};
+        for (const uint32_t w : presenceSet_)
+            presence_[w] = 0;
     }
-    for (size_t c = 0; c < cells; ++c)
-        cellStart_[c + 1] += cellStart_[c];
+    occupied_.clear();
+    presenceSet_.clear();
+    // Counted in each cell's end, the cells listed as they are first met.
+    for (Entry& e : entries_) {
+        const auto cx = static_cast<int64_t>(e.x * inverseCell_);
+        const auto cz = static_cast<int64_t>(e.z * inverseCell_);
+        e.cell = static_cast<uint32_t>(((cx & mask) << shift_) | (cz & mask));
+        Range& r = ranges_[e.cell];
+        if (r.end++ == 0)
+            occupied_.push_back(e.cell);
+        uint64_t& word = presence_[presenceWord(cx & fineMask, cz & fineMask)];
+        if (word == 0)
+            presenceSet_.push_back(static_cast<uint32_t>(&word - presence_.data()));
+        word |= uint64_t{1} << presenceBit(cx, cz);
+    }
+    int32_t start = 0;
+    for (const uint32_t c : occupied_) {
+        const int32_t n = ranges_[c].end;
+        ranges_[c] = {start, start};
+        start += n;
+    }
     items_.resize(entries_.size());
     // Filled in ascending index, so every cell lists its units in ascending index.
-    std::vector<int32_t>& fill = scratch_;
-    fill.assign(cellStart_.begin(), cellStart_.end() - 1);
     for (const Entry& e : entries_)
-        items_[static_cast<size_t>(fill[cellOf(e)]++)] = {e.index, static_cast<float>(e.x),
-                                                          static_cast<float>(e.z), e.tag};
+        items_[static_cast<size_t>(ranges_[e.cell].end++)] = {e.index, static_cast<float>(e.x),
+                                                              static_cast<float>(e.z), e.tag};
     live_ = true;
 }
 
@@ -94,32 +99,13 @@ bool UnitGrid::anyNear(double x, double z, double reach) const {
                 continue;
             const auto cell =
                 static_cast<size_t>((((cx + a) & mask) << shift_) | ((cz + b) & mask));
-            const auto to = static_cast<size_t>(cellStart_[cell + 1]);
-            for (auto k = static_cast<size_t>(cellStart_[cell]); k < to; ++k)
+            const Range range = ranges_[cell];
+            for (auto k = static_cast<size_t>(range.begin); k < static_cast<size_t>(range.end); ++k)
                 if (!beyond(wx, items_[k].x, r) && !beyond(wz, items_[k].z, r))
                     return true;
         }
     }
     return false;
-}
-
-bool UnitGrid::columns(double v, double reach, int64_t& first, int64_t& count,
-                       double& wrapped) const {
-    const int64_t side = int64_t{1} << shift_;
-    first = 0;
-    count = side;
-    if (!(std::fabs(v) < kCoordLimit) || !(std::fabs(reach) < kWorldSize))
-        return false;
-    // Most callers pass wrapped coordinates already.
-    const double w = v >= 0 && v < kWorldSize ? v : wrapCoord(v);
-    const auto lo = floorSmall((w - reach) * inverseCell_);
-    const auto hi = floorSmall((w + reach) * inverseCell_);
-    if (hi - lo + 1 >= side)
-        return false;
-    first = lo;
-    count = hi - lo + 1;
-    wrapped = w;
-    return true;
 }
 
 }  // namespace sim

@@ -33,6 +33,11 @@ public:
     void build(const std::vector<Unit>& units, Keep&& keep, Reach&& reachOf, double minCell,
                Tag&& tagOf);
 
+    // As build, for count points that are not units (reach 0): pointOf(i, x, z, tag) sets the
+    // position and label of point i and returns whether it is indexed.
+    template <class Point>
+    void buildPoints(size_t count, Point&& pointOf, double minCell = 16);
+
     // A label that every filter of forEachInRange lets through.
     static constexpr int32_t kNoTag = -1;
 
@@ -86,7 +91,27 @@ private:
     void finish(double minCell);
     // The cells a query covers along one axis, and the query's wrapped coordinate there; false
     // when the axis cannot be narrowed (every cell is covered).
-    bool columns(double v, double reach, int64_t& first, int64_t& count, double& wrapped) const;
+    bool columns(double v, double reach, int64_t& first, int64_t& count, double& wrapped) const {
+        first = 0;
+        count = int64_t{1} << shift_;
+        if (!(std::fabs(v) < kCoordLimit) || !(std::fabs(reach) < kWorldSize))
+            return false;
+        // Most callers pass wrapped coordinates already.
+        const double w = v >= 0 && v < kWorldSize ? v : wrapCoord(v);
+        const int64_t lo = floorSmall((w - reach) * inverseCell_);
+        const int64_t hi = floorSmall((w + reach) * inverseCell_);
+        if (hi - lo + 1 >= count)
+            return false;
+        first = lo;
+        count = hi - lo + 1;
+        wrapped = w;
+        return true;
+    }
+    // floor for values within a few worlds of the origin, without a library call.
+    static int64_t floorSmall(double v) {
+        const auto t = static_cast<int64_t>(v);
+        return static_cast<double>(t) > v ? t - 1 : t;
+    }
     // Farther than reach from w the short way round, judged on the stored coordinate.
     static bool beyond(double w, float stored, double reach) {
         double d = std::fabs(w - static_cast<double>(stored));
@@ -98,14 +123,20 @@ private:
     // taken modulo its side, which is a multiple of the grid's.
     bool present(int64_t col, int64_t row) const {
         const int64_t mask = (int64_t{1} << presenceShift_) - 1;
-        const auto bit = static_cast<size_t>(((col & mask) << presenceShift_) | (row & mask));
-        return (presence_[bit >> 6] >> (bit & 63)) & 1;
+        return (presence_[presenceWord(col & mask, row & mask)] >> presenceBit(col, row)) & 1;
     }
+    // Each word of the presence map holds a block of 8 × 8 cells, so that the few cells of a
+    // small query mostly share one word. Columns and rows already taken modulo the side.
+    size_t presenceWord(int64_t col, int64_t row) const {
+        return static_cast<size_t>(((col >> 3) << (presenceShift_ - 3)) | (row >> 3));
+    }
+    static int64_t presenceBit(int64_t col, int64_t row) { return ((col & 7) << 3) | (row & 7); }
 
     struct Entry {
         int32_t index;
         double x, z;
         int32_t tag;
+        uint32_t cell = 0;
     };
     // A binned unit as the cells list it: the coordinates narrow the candidates of cells shared
     // with units a multiple of the grid's span away without touching the unit list. Floats are
@@ -118,7 +149,13 @@ private:
     std::vector<Entry> entries_;      // binned units, ascending index
     std::vector<int32_t> all_;        // every indexed unit, ascending
     std::vector<int32_t> always_;     // units offered to every query, ascending
-    std::vector<int32_t> cellStart_;  // cells × cells + 1 offsets into items_
+    // The items of each cell, empty for a cell without units.
+    struct Range {
+        int32_t begin, end;
+    };
+    std::vector<Range> ranges_;
+    std::vector<uint32_t> occupied_;     // cells with units, as the build met them
+    std::vector<uint32_t> presenceSet_;  // words of the presence map the build set
     // One bit per cell of a map of the same cell size spanning more of the world than the grid,
     // so that cells the grid shares between distant units are told apart: most point queries
     // end here, in a table that stays in the cache.
@@ -165,6 +202,31 @@ void UnitGrid::build(const std::vector<Unit>& units, Keep&& keep, Reach&& reachO
     finish(minCell);
 }
 
+template <class Point>
+void UnitGrid::buildPoints(size_t count, Point&& pointOf, double minCell) {
+    entries_.clear();
+    all_.clear();
+    always_.clear();
+    entryOf_.assign(count, -1);
+    maxReach_ = 0;
+    drift_ = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const auto index = static_cast<int32_t>(i);
+        double x = 0, z = 0;
+        int32_t tag = kNoTag;
+        if (!pointOf(i, x, z, tag))
+            continue;
+        all_.push_back(index);
+        if (!(std::fabs(x) < kCoordLimit) || !(std::fabs(z) < kCoordLimit)) {
+            always_.push_back(index);
+            continue;
+        }
+        entryOf_[i] = static_cast<int32_t>(entries_.size());
+        entries_.push_back({index, wrapCoord(x), wrapCoord(z), tag});
+    }
+    finish(minCell);
+}
+
 template <class Visit>
 void UnitGrid::forEachCandidate(double x, double z, double reach, Visit&& visit) const {
     const double r = reach + maxReach_ + drift_ + kMargin;
@@ -185,8 +247,9 @@ void UnitGrid::forEachCandidate(double x, double z, double reach, Visit&& visit)
             if (both && !present(cx + a, cz + b))
                 continue;
             const auto cell = static_cast<size_t>((col << shift_) | ((cz + b) & mask));
-            const auto to = static_cast<size_t>(cellStart_[cell + 1]);
-            for (auto k = static_cast<size_t>(cellStart_[cell]); k < to; ++k) {
+            const Range range = ranges_[cell];
+            for (auto k = static_cast<size_t>(range.begin); k < static_cast<size_t>(range.end);
+                 ++k) {
                 const Item& it = items_[k];
                 if ((binnedX && beyond(wx, it.x, r)) || (binnedZ && beyond(wz, it.z, r)))
                     continue;
@@ -216,8 +279,9 @@ void UnitGrid::forEachInRange(double x, double z, double reach, Want&& want, Vis
             if (!present(cx + a, cz + b))
                 continue;
             const auto cell = static_cast<size_t>((col << shift_) | ((cz + b) & mask));
-            const auto to = static_cast<size_t>(cellStart_[cell + 1]);
-            for (auto k = static_cast<size_t>(cellStart_[cell]); k < to; ++k) {
+            const Range range = ranges_[cell];
+            for (auto k = static_cast<size_t>(range.begin); k < static_cast<size_t>(range.end);
+                 ++k) {
                 const Item& it = items_[k];
                 double dx = std::fabs(wx - static_cast<double>(it.x));
                 double dz = std::fabs(wz - static_cast<double>(it.z));

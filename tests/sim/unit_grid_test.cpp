@@ -213,6 +213,142 @@ TEST_P(UnitGridTest, FollowsUnitsMovedSinceTheBuild) {
     }
 }
 
+// One grid rebuilt over layouts of different sizes and places, as the World rebuilds its grids
+// each step: nothing of an earlier build may be offered or lost by a later one.
+TEST_P(UnitGridTest, ARebuiltGridHoldsOnlyTheNewLayout) {
+    const Scenario& s = GetParam();
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<double> around(-s.spread, s.spread);
+    std::uniform_real_distribution<double> unit01(0, 1);
+    auto labelOf = [](const Unit& u) { return u.side; };
+    UnitGrid grid;
+    // The same count twice keeps the grid's cells; a third or a double of it changes them.
+    const int counts[] = {s.units, s.units, s.units / 3, s.units / 3, s.units * 2, s.units, 1, 0};
+    for (size_t round = 0; round < std::size(counts); ++round) {
+        // Every other layout moves the block by a random offset, across the seam for some.
+        const double cx = s.centre + (round % 2 ? 65536.0 * unit01(rng) : 0.0);
+        const double cz = s.centre + (round % 2 ? 65536.0 * unit01(rng) : 0.0);
+        std::vector<Unit> units(static_cast<size_t>(counts[round]));
+        for (Unit& u : units) {
+            u.x = sim::wrapCoord(cx + around(rng));
+            u.z = sim::wrapCoord(cz + around(rng));
+            u.radius = s.radius * unit01(rng);
+            u.side = static_cast<int32_t>(rng() % 3);
+            u.destroyed = unit01(rng) < 0.1 ? 1 : 0;
+            if (s.oddities && unit01(rng) < 0.05)
+                u.x = rng() % 2 ? std::numeric_limits<double>::quiet_NaN() : 5e12;
+        }
+        grid.build(
+            units, kept, [](const Unit& u) { return u.radius; }, 16, labelOf);
+        for (int q = 0; q < 300; ++q) {
+            // Queries over the new block and over the old one.
+            const bool here = q % 2 == 0;
+            const double x = (here ? cx : s.centre) + around(rng) * 1.1;
+            const double z = (here ? cz : s.centre) + around(rng) * 1.1;
+            const double reach = q % 3 == 0 ? 0.0 : s.reach * unit01(rng);
+            const int32_t side = q % 3;
+            std::vector<int32_t> scan, ranged;
+            for (size_t i = 0; i < units.size(); ++i) {
+                const Unit& u = units[i];
+                if (!kept(u, static_cast<int32_t>(i)))
+                    continue;
+                if (accepts(u, x, z, reach))
+                    scan.push_back(static_cast<int32_t>(i));
+                if (u.side == side &&
+                    std::hypot(sim::wrapDelta(x, u.x), sim::wrapDelta(z, u.z)) <= reach + u.radius)
+                    ranged.push_back(static_cast<int32_t>(i));
+            }
+            std::vector<int32_t> offered, offeredInRange;
+            grid.forEachNear(x, z, reach, [&](int32_t i) {
+                EXPECT_LT(static_cast<size_t>(i), units.size()) << "a unit of an earlier build";
+                if (static_cast<size_t>(i) < units.size() &&
+                    accepts(units[static_cast<size_t>(i)], x, z, reach))
+                    offered.push_back(i);
+                return false;
+            });
+            grid.forEachInRange(
+                x, z, reach, [&](int32_t label) { return label == side; },
+                [&](int32_t i) {
+                    ASSERT_LT(static_cast<size_t>(i), units.size()) << "a unit of an earlier build";
+                    const Unit& u = units[static_cast<size_t>(i)];
+                    if (u.side == side && std::hypot(sim::wrapDelta(x, u.x),
+                                                     sim::wrapDelta(z, u.z)) <= reach + u.radius)
+                        offeredInRange.push_back(i);
+                });
+            std::sort(offeredInRange.begin(), offeredInRange.end());
+            ASSERT_EQ(offered, scan) << s.name << " round " << round << " query " << q;
+            ASSERT_EQ(offeredInRange, ranged) << s.name << " round " << round << " query " << q;
+            if (!scan.empty()) {
+                ASSERT_TRUE(grid.anyNear(x, z, reach)) << s.name << " round " << round;
+            }
+        }
+    }
+}
+
+// Points that are not units (flares and chaff), labelled by kind: a range query with a label
+// filter offers what a scan of the list finds within the distance.
+TEST_P(UnitGridTest, PointsOfferWhatTheScanFindsByDistanceAndLabel) {
+    const Scenario& s = GetParam();
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> around(-s.spread, s.spread);
+    std::uniform_real_distribution<double> unit01(0, 1);
+    struct Point {
+        double x, z;
+        int32_t kind;
+        bool kept;
+    };
+    UnitGrid grid;
+    for (int round = 0; round < 4; ++round) {
+        std::vector<Point> points(static_cast<size_t>(s.units / (round + 1)));
+        for (Point& p : points) {
+            p.x = s.centre + around(rng);
+            p.z = s.centre + around(rng);
+            // Positions are not always wrapped by their writers.
+            if (unit01(rng) < 0.1)
+                p.z -= 65536.0;
+            p.kind = static_cast<int32_t>(rng() % 3) - (unit01(rng) < 0.1 ? 9 : 0);
+            p.kept = unit01(rng) < 0.9;
+            if (s.oddities && unit01(rng) < 0.05) {
+                const double odd[] = {std::numeric_limits<double>::quiet_NaN(),
+                                      std::numeric_limits<double>::infinity(), -2e12};
+                (rng() % 2 ? p.x : p.z) = odd[rng() % 3];
+            }
+        }
+        grid.buildPoints(
+            points.size(),
+            [&](size_t i, double& x, double& z, int32_t& tag) {
+                x = points[i].x;
+                z = points[i].z;
+                tag = points[i].kind >= 0 ? points[i].kind : UnitGrid::kNoTag;
+                return points[i].kept;
+            },
+            s.reach);
+        for (int q = 0; q < 300; ++q) {
+            const double x = s.centre + around(rng) * 1.1;
+            const double z = s.centre + around(rng) * 1.1;
+            const double reach = s.reach * unit01(rng);
+            const int32_t kind = q % 3;
+            auto within = [&](const Point& p) {
+                return p.kept && p.kind == kind &&
+                       std::hypot(sim::wrapDelta(x, p.x), sim::wrapDelta(z, p.z)) <= reach;
+            };
+            std::vector<int32_t> scan, offered;
+            for (size_t i = 0; i < points.size(); ++i)
+                if (within(points[i]))
+                    scan.push_back(static_cast<int32_t>(i));
+            grid.forEachInRange(
+                x, z, reach, [&](int32_t label) { return label == kind; },
+                [&](int32_t i) {
+                    ASSERT_LT(static_cast<size_t>(i), points.size());
+                    if (within(points[static_cast<size_t>(i)]))
+                        offered.push_back(i);
+                });
+            std::sort(offered.begin(), offered.end());
+            ASSERT_EQ(offered, scan) << s.name << " round " << round << " query " << q;
+        }
+    }
+}
+
 TEST(UnitGrid, StopsAtTheFirstVisitThatSaysSo) {
     std::vector<Unit> units(6);
     for (Unit& u : units)
