@@ -597,33 +597,63 @@ void bombStep(World& w, size_t index) {
     });
 }
 
+// What the missile walk builds once for all missiles, when the first needs it.
+struct MissileWalk {
+    bool heatGridBuilt = false;
+    bool decoyGridBuilt = false;
+    size_t decoysIndexed = 0;  // decoys released during the walk are not in the index
+};
+
 // The farthest matching decoy near the target and inside the seeker cone pulls the missile off.
-bool decoyed(const World& w, const Missile& m, const WeaponType& type) {
+bool decoyed(World& w, const Missile& m, const WeaponType& type, MissileWalk& walk) {
+    if (!walk.decoyGridBuilt) {
+        w.decoyGrid.buildPoints(
+            w.countermeasures.size(),
+            [&w](size_t i, double& x, double& z, int32_t& tag) {
+                const Countermeasure& c = w.countermeasures[i];
+                x = c.x;
+                z = c.z;
+                tag = c.type == 0 || c.type == 1 ? c.type : UnitGrid::kNoTag;
+                return true;
+            },
+            kDecoyRange);
+        walk.decoyGridBuilt = true;
+        walk.decoysIndexed = w.countermeasures.size();
+    }
     const Unit& target = unitAt(w, m.target);
     const V3 from{m.x, m.y, m.z};
     const int32_t kind = type.guidance == 1 ? 0 : 1;
     const double half = std::fabs(static_cast<double>(type.seekerHalfAngle) * kAngleUnit);
-    const Countermeasure* best = nullptr;
+    // The first of the farthest in list order, as a scan of the list would keep it.
+    int32_t best = -1;
     double bestDistance = -1;
-    for (const Countermeasure& c : w.countermeasures) {
+    auto consider = [&](int32_t i) {
+        const Countermeasure& c = w.countermeasures[static_cast<size_t>(i)];
         if (c.type != kind)
-            continue;
+            return;
         const V3 cp{c.x, c.y, c.z};
         const double fromTarget = length(offset(World::position(target), cp));
         if (fromTarget > kDecoyRange)
-            continue;
+            return;
         const V3 d = offset(from, cp);
         if (std::fabs(wrapAngle(azimuthOf(d) - m.heading)) > half ||
             std::fabs(wrapAngle(elevationOf(d) - m.pitch)) > half)
-            continue;
-        if (fromTarget > bestDistance) {
+            return;
+        if (fromTarget > bestDistance || (best >= 0 && fromTarget == bestDistance && i < best)) {
             bestDistance = fromTarget;
-            best = &c;
+            best = i;
         }
-    }
-    if (!best)
+    };
+    // Only a decoy within range of the target can be taken, and range in space bounds the
+    // distance in x and z.
+    w.decoyGrid.forEachInRange(
+        target.x, target.z, kDecoyRange, [kind](int32_t tag) { return tag == kind; }, consider);
+    for (size_t i = walk.decoysIndexed; i < w.countermeasures.size(); ++i)
+        consider(static_cast<int32_t>(i));
+    if (best < 0)
         return false;
-    const V3 toDecoy = offset(from, {best->x, best->y, best->z});
+    const Countermeasure& c = w.countermeasures[static_cast<size_t>(best)];
+    const V3 toDecoy = offset(from, {c.x, c.y, c.z});
     const V3 toTarget = offset(from, World::position(target));
     const double limit = target.side == kSidePlayer ? half / 2 : half;
     return std::fabs(wrapAngle(azimuthOf(toDecoy) - azimuthOf(toTarget))) >= limit ||
@@ -648,7 +678,7 @@ V3 targetVelocity(World& w, int32_t target) {
     return memo.velocity;
 }
 
-void guidedStep(World& w, size_t index, bool& heatGridBuilt) {
+void guidedStep(World& w, size_t index, MissileWalk& walk) {
     Missile& m = w.missiles[index];
     const WeaponType& type = w.weaponTypes[static_cast<size_t>(m.weapon)];
     if (--m.life <= 0) {
@@ -668,12 +698,12 @@ void guidedStep(World& w, size_t index, bool& heatGridBuilt) {
         if (m.weapon == kWeaponSiteMissile)
             m.proximityArmed = 1;
         if (type.guidance == 1 && m.target < 0 && w.stepCount % 16 == 0) {
-            if (!heatGridBuilt) {
+            if (!walk.heatGridBuilt) {
                 w.aircraftGrid.build(
                     w.units,
                     [](const Unit& u, int32_t) { return !u.destroyed && airborneAircraft(u); },
                     [](const Unit&) { return 0.0; }, kHeatSearchRange);
-                heatGridBuilt = true;
+                walk.heatGridBuilt = true;
             }
             // The nearest, the first in the list on a tie.
             double best = kHeatSearchRange;
@@ -709,7 +739,7 @@ void guidedStep(World& w, size_t index, bool& heatGridBuilt) {
             t.irMissileWarning = 1;
         else
             t.radarMissileWarning = 1;
-        if (m.life % 16 == 0 && decoyed(w, m, type)) {
+        if (m.life % 16 == 0 && decoyed(w, m, type, walk)) {
             if (m.target == w.playerIndex)
                 w.postNotice("The missile lost its target!", 2.0);
             m.target = -1;
@@ -757,7 +787,7 @@ void World::missileStep() {
     // Units stand still while missiles fly, so one index serves the whole walk.
     if (!contactGridKept)
         buildContactGrid();
-    bool heatGridBuilt = false;
+    MissileWalk walk;
     // Indexed walk: damage may reach code that appends to the list.
     for (size_t i = 0; i < missiles.size(); ++i) {
         Missile& m = missiles[i];
@@ -778,7 +808,7 @@ void World::missileStep() {
         if (m.weapon == kWeaponBomb)
             bombStep(*this, i);
         else
-            guidedStep(*this, i, heatGridBuilt);
+            guidedStep(*this, i, walk);
     }
     for (Countermeasure& c : countermeasures)
         --c.life;

@@ -37,12 +37,6 @@ double distance3(const Unit& a, const Unit& b) {
 
 }  // namespace
 
-const HeightField* World::activeHeights() const {
-    if (heights)
-        return heights->empty() ? nullptr : heights;
-    return terrain.empty() ? nullptr : &terrain;
-}
-
 bool World::startMission(const vtr::ResourceArchive& archive, const vtr::LegacyImage& legacyImage,
                          const std::string& name, const MissionOptions* options, bool optional,
                          std::string& error) {
@@ -93,13 +87,10 @@ double World::surfaceHeight(double x, double z) const {
     return static_cast<double>(v);
 }
 
-bool World::inGround(double x, double y, double z, double margin) const {
+bool World::inGroundNear(double x, double y, double z, double margin) const {
     // Both heights are at most four times the largest corner sample of the cell, so a point
-    // above the bound of the cell's block (or of the whole field) is clear without either query.
-    // Most of what flies is far above the ground.
+    // above the bound of the cell's block is clear without either query.
     if (const HeightField* h = activeHeights()) {
-        if (y > 4.0 * h->top() + margin)
-            return false;
         if (std::fabs(x) < kExactCellLimit && std::fabs(z) < kExactCellLimit &&
             y > 4.0 * h->topNear(floorToInt(z / 128.0), floorToInt(x / 128.0)) + margin)
             return false;

@@ -135,6 +135,7 @@ public:
     UnitGrid contactGrid;   // units a weapon can hit
     UnitGrid aircraftGrid;  // airborne aircraft, for the heat seekers' search
     UnitGrid searchGrid;    // every unit, for the searches of the unit behaviour and air defence
+    UnitGrid decoyGrid;     // flares and chaff, for the missiles' seekers
     // Scratch of the missile step: the velocity of a targeted unit for the heading, pitch and
     // speed it was worked out from, reused by every missile aiming at the unit while they hold.
     struct VelocityMemo {
@@ -143,6 +144,14 @@ public:
         bool valid = false;
     };
     std::vector<VelocityMemo> velocityMemo;
+    // Scratch of the formation flying: a leader's axes for the heading, pitch and roll they were
+    // worked out from, reused by each of its wingmen while they hold.
+    struct AxesMemo {
+        double heading = 0, pitch = 0, roll = 0;
+        V3 right, up, forward;
+        bool valid = false;
+    };
+    std::vector<AxesMemo> axesMemo;
     // Set by the step while the contact index it built serves both the missiles and the bullets;
     // called on their own, each builds its own.
     bool contactGridKept = false;
@@ -204,7 +213,13 @@ public:
     double groundHeight(double x, double z) const;
     double surfaceHeight(double x, double z) const;
     // True when y lies at or below both height queries plus the margin.
-    bool inGround(double x, double y, double z, double margin) const;
+    bool inGround(double x, double y, double z, double margin) const {
+        // Both heights are at most four times the field's largest sample: most of what flies is
+        // far above it.
+        if (const HeightField* h = activeHeights(); h && y > 4.0 * h->top() + margin)
+            return false;
+        return inGroundNear(x, y, z, margin);
+    }
     bool lineOfSight(const V3& a, const V3& b) const;
     bool playerLineOfSight(int32_t unit) const;
     // Cosine of the angle between the player's forward axis and the line to the unit.
@@ -233,7 +248,12 @@ public:
     void evaluateGoals();
 
 private:
-    const HeightField* activeHeights() const;
+    const HeightField* activeHeights() const {
+        if (heights)
+            return heights->empty() ? nullptr : heights;
+        return terrain.empty() ? nullptr : &terrain;
+    }
+    bool inGroundNear(double x, double y, double z, double margin) const;
     void routeArrival();
     void expireNotices();
     void choosePlayer();

@@ -2,6 +2,7 @@
 #include "sim/ai/native_behaviour.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -290,6 +291,25 @@ Axes axesOf(const Unit& l) {
     return {right0 * cr - up0 * sr, up0 * cr + right0 * sr, forward};
 }
 
+// axesOf the unit, kept while its heading, pitch and roll hold: every wingman of a flight asks
+// for its leader's.
+Axes leaderAxes(World& w, int32_t leader) {
+    if (w.axesMemo.size() != w.units.size())
+        w.axesMemo.assign(w.units.size(), {});
+    const Unit& l = w.units[static_cast<size_t>(leader)];
+    World::AxesMemo& memo = w.axesMemo[static_cast<size_t>(leader)];
+    // Compared bit for bit: −0 and 0 give axes whose zeros differ in sign.
+    auto same = [](double a, double b) {
+        return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+    };
+    if (!memo.valid || !same(memo.heading, l.heading) || !same(memo.pitch, l.pitch) ||
+        !same(memo.roll, l.roll)) {
+        const Axes a = axesOf(l);
+        memo = {l.heading, l.pitch, l.roll, a.right, a.up, a.forward, true};
+    }
+    return {memo.right, memo.up, memo.forward};
+}
+
 void form(World& w, int32_t index, const AircraftType& t) {
     Unit& u = w.units[static_cast<size_t>(index)];
     if (!living(w, u.leader)) {
@@ -314,7 +334,7 @@ void form(World& w, int32_t index, const AircraftType& t) {
         }
     }
     const FormationOffset o = formationOffset(w.image, u.formationSet, u.formationSlot);
-    const Axes a = axesOf(l);
+    const Axes a = leaderAxes(w, u.leader);
     const V3 slot = wrappedPoint(World::position(l) + a.right * o.lateral + a.up * o.vertical +
                                  a.forward * o.longitudinal);
     const V3 d = wrappedDifference(World::position(u), slot);
@@ -446,21 +466,22 @@ void move(World& w, int32_t index) {
     u.x = wrapCoord(u.x + u.speed * std::sin(u.heading) * std::cos(p));
     u.y += u.speed * std::sin(p);
     u.z = wrapCoord(u.z + u.speed * std::cos(u.heading) * std::cos(p));
-    const double s = w.surfaceHeight(u.x, u.z);
+    // The surface height is asked only where it is used: most units are in the air, and marked
+    // as having been there.
     if (u.onGround) {
-        u.y = s;
+        u.y = w.surfaceHeight(u.x, u.z);
         return;
     }
     if (w.inGround(u.x, u.y, u.z, kCrashMargin)) {
         if (u.aiState == kAiTakeoff) {
-            u.y = s + 1.0;
+            u.y = w.surfaceHeight(u.x, u.z) + 1.0;
         } else {
             destroy(w, index, World::position(u), -1);
             ++w.aiCrashes;
             return;
         }
     }
-    if (u.y > s + kAirborneClearance)
+    if (u.airborneMark != 1 && u.y > w.surfaceHeight(u.x, u.z) + kAirborneClearance)
         u.airborneMark = 1;
 }
 
