@@ -775,12 +775,13 @@ void guidedStep(World& w, size_t index, MissileWalk& walk) {
 
 }  // namespace
 
-// Units that a missile, bomb or bullet can hit, boxed by their radius.
+// Units that a missile, bomb or bullet can hit, boxed by their radius. Cells about as wide as a
+// bullet's step and a small box keep most of the bullets' queries to one or two cells.
 void World::buildContactGrid() {
     contactGrid.build(
         units,
         [](const Unit& u, int32_t) { return !u.destroyed && u.category != kCategoryScenery; },
-        [](const Unit& u) { return u.radius; });
+        [](const Unit& u) { return u.radius; }, 32);
 }
 
 void World::missileStep() {

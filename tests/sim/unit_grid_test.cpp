@@ -367,6 +367,50 @@ TEST(UnitGrid, StopsAtTheFirstVisitThatSaysSo) {
     EXPECT_FALSE(UnitGrid().anyNear(100, 100, 0)) << "empty grid";
 }
 
+// A unit exactly at the edge of a query's reach, on either side of the seam and along the axes
+// and diagonals, is near, from the reach of a point up to past a bullet's half step.
+TEST(UnitGrid, UnitsAtTheEdgeOfTheReachAreNear) {
+    const struct {
+        double x, z;  // of the query
+    } places[] = {{30000.25, 1234.5}, {65535.75, 0.25}, {0.125, 65535.5}, {4096, 8192}};
+    const double reaches[] = {0, 1.5, 3.75, 7.9375, 8, 8.5, 40};
+    const double radii[] = {0, 2, 15, 70};
+    const struct {
+        double dx, dz;
+    } directions[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+    for (const auto& p : places) {
+        for (const double reach : reaches) {
+            for (const double radius : radii) {
+                const double r = reach + radius;
+                std::vector<Unit> units;
+                for (const auto& d : directions) {
+                    Unit u;
+                    u.x = sim::wrapCoord(p.x + d.dx * r);
+                    u.z = sim::wrapCoord(p.z + d.dz * r);
+                    u.radius = radius;
+                    units.push_back(u);
+                }
+                // Each unit alone, then all of them with a far one.
+                for (size_t only = 0; only <= units.size(); ++only) {
+                    std::vector<Unit> layout = units;
+                    if (only < units.size())
+                        layout = {units[only]};
+                    Unit far;
+                    far.x = sim::wrapCoord(p.x + 20000);
+                    far.z = p.z;
+                    layout.push_back(far);
+                    UnitGrid grid;
+                    grid.build(layout, kept, [](const Unit& u) { return u.radius; });
+                    EXPECT_TRUE(grid.anyNear(p.x, p.z, reach))
+                        << "query " << p.x << ", " << p.z << " reach " << reach << " radius "
+                        << radius << " unit " << only;
+                    EXPECT_FALSE(grid.anyNear(p.x, p.z + 30000, reach)) << "nothing there";
+                }
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Worlds, UnitGridTest,
     ::testing::Values(Scenario{"dense block", 32768, 150, 3, 0, false, 300},

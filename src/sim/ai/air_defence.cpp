@@ -20,7 +20,9 @@ constexpr int32_t kSubtypeSite = 2;
 int32_t nearestAircraft(const World& world, const Unit& shooter, double range, bool weighted,
                         const V3* sightFrom) {
     const V3 from = World::position(shooter);
-    std::vector<SearchCandidate> found;
+    // Kept from search to search, so that a wide search does not grow a new list each time.
+    thread_local std::vector<SearchCandidate> found;
+    found.clear();
     const double farthest = weighted ? range * largestVisibility(world) : range;
     auto opposedAircraft = [&](int32_t side, int32_t category) {
         return category == kCategoryAircraft && sidesOpposed(shooter.side, side);

@@ -36,7 +36,9 @@ int32_t search(const World& world, int32_t searcher, double range, bool weighted
         return -1;
     const Unit& u = world.units[static_cast<size_t>(searcher)];
     const V3 from = World::position(u);
-    std::vector<SearchCandidate> found;
+    // Kept from search to search, so that a wide search does not grow a new list each time.
+    thread_local std::vector<SearchCandidate> found;
+    found.clear();
     const double farthest = weighted ? range * largestVisibility(world) : range;
     auto wanted = [&](int32_t side, int32_t category) {
         return sidesOpposed(u.side, side) &&
