@@ -404,7 +404,13 @@ TEST(UnitGrid, UnitsAtTheEdgeOfTheReachAreNear) {
                     EXPECT_TRUE(grid.anyNear(p.x, p.z, reach))
                         << "query " << p.x << ", " << p.z << " reach " << reach << " radius "
                         << radius << " unit " << only;
-                    EXPECT_FALSE(grid.anyNear(p.x, p.z + 30000, reach)) << "nothing there";
+                    // A query of a few cells far from every unit finds nothing there (a wider
+                    // one may cover the whole of a small grid).
+                    if (reach <= 8.5) {
+                        EXPECT_FALSE(grid.anyNear(p.x, p.z + 30000, reach))
+                            << "nothing there: " << p.x << ", " << p.z << " reach " << reach
+                            << " radius " << radius << " unit " << only;
+                    }
                 }
             }
         }

@@ -224,6 +224,65 @@ TEST(WeaponsLaunch, DecoysDrawAMissileOff) {
     }
 }
 
+// Several decoys around the player as a heat seeker closes from behind: the farthest of those
+// within range of the target and inside the seeker cone decides, the first in the list on a tie.
+// One to the side (x) draws the missile off; one straight behind the target (z) does not.
+TEST(WeaponsLaunch, TheFarthestDecoyNearTheTargetDecides) {
+    struct Decoy {
+        int type;
+        double dx, dz;  // from the target
+    };
+    const struct {
+        const char* what;
+        std::vector<Decoy> decoys;
+        bool lost;
+    } cases[] = {
+        {"to the side", {{0, 150, 0}}, true},
+        {"behind", {{0, 0, 150}}, false},
+        {"a tie, the side one first", {{0, 150, 0}, {0, 0, 150}}, true},
+        {"a tie, the one behind first", {{0, 0, 150}, {0, 150, 0}}, false},
+        {"the one behind farther", {{0, 150, 0}, {0, 0, 400}}, false},
+        {"the side one farther", {{0, 0, 150}, {0, 240, 0}}, true},
+        {"the one behind just in range", {{0, 150, 0}, {0, 0, 1130}}, false},
+        {"the one behind out of range", {{0, 150, 0}, {0, 0, 1150}}, true},
+        {"chaff does not count", {{1, 0, 150}, {0, 150, 0}, {1, 0, 300}}, true},
+        {"the side one among chaff", {{1, 150, 0}, {0, 0, 150}, {1, 200, 0}}, false},
+    };
+    // The same scenes with the target just short of the seam in x, and in z.
+    const struct {
+        double x, z;
+    } places[] = {{weaponstest::kBaseX, weaponstest::kBaseZ},
+                  {65535.5, weaponstest::kBaseZ},
+                  {weaponstest::kBaseX, 65500.25}};
+    for (const auto& place : places) {
+        for (const auto& c : cases) {
+            WeaponsWorld f;
+            f.world.flight.velocity = {};
+            f.player().x = place.x;
+            f.player().z = place.z;
+            const int launcher = f.add(sim::kCategoryAircraft, sim::kSideEnemy, 0, 0, 0);
+            f.unit(launcher).x = place.x;
+            f.unit(launcher).z = sim::wrapCoord(place.z - 600);
+            sim::launch(f.world, launcher, 1, 0, 0, 0, 0, false);
+            sim::Missile& m = f.world.missiles[0];
+            m.speed = f.world.weaponTypes[1].maxSpeed;
+            m.life = 33;
+            for (const Decoy& d : c.decoys) {
+                sim::Countermeasure cm;
+                cm.type = d.type;
+                cm.x = sim::wrapCoord(place.x + d.dx);
+                cm.y = f.player().y;
+                cm.z = sim::wrapCoord(place.z + d.dz);
+                f.world.countermeasures.push_back(cm);
+            }
+            f.step();
+            ASSERT_EQ(f.world.missiles.size(), 1u) << c.what;
+            EXPECT_EQ(f.world.missiles[0].target == -1, c.lost)
+                << c.what << " at " << place.x << ", " << place.z;
+        }
+    }
+}
+
 TEST(WeaponsLaunch, BombDamagesGroundUnitsAndNeverAircraft) {
     WeaponsWorld f;
     f.player().y = 40;
