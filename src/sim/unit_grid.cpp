@@ -92,6 +92,16 @@ bool UnitGrid::anyNear(double x, double z, double reach) const {
     double wx = 0, wz = 0;
     if (!always_.empty() || !columns(x, r, cx, nx, wx) || !columns(z, r, cz, nz, wz))
         return !all_.empty();
+    // Most queries cover a few cells of one block of the presence map: one word read and a
+    // mask of the covered bits answer them when none is set.
+    const int64_t fineMask = (int64_t{1} << presenceShift_) - 1;
+    const int64_t col0 = cx & fineMask, row0 = cz & fineMask;
+    if (nx > 0 && nz > 0 && (col0 & 7) + nx <= 8 && (row0 & 7) + nz <= 8) {
+        const uint64_t rows = ((uint64_t{1} << nz) - 1) << (row0 & 7);
+        const uint64_t cols = (uint64_t{0x0101010101010101} >> (8 * (8 - nx))) << (8 * (col0 & 7));
+        if ((presence_[presenceWord(col0, row0)] & rows * cols) == 0)
+            return false;
+    }
     const int64_t mask = (int64_t{1} << shift_) - 1;
     for (int64_t a = 0; a < nx; ++a) {
         for (int64_t b = 0; b < nz; ++b) {
