@@ -27,7 +27,7 @@ void UnitGrid::finish(double minCell) {
         ++presence;
     presenceShift_ = presence;
     const int64_t fineMask = (int64_t{1} << presence) - 1;
-    const auto words = static_cast<size_t>(int64_t{1} << (2 * presence - 6));
+    const auto words = static_cast<size_t>(int64_t{1} << (presence + std::max(presence - 6, 0)));
     // The tables keep their size from build to build while the cell size and count hold: only
     // what the last build set is cleared, so that a build costs in proportion to its units
     // rather than to the cells.
@@ -53,7 +53,7 @@ void UnitGrid::finish(double minCell) {
         uint64_t& word = presence_[presenceWord(cx & fineMask, cz & fineMask)];
         if (word == 0)
             presenceSet_.push_back(static_cast<uint32_t>(&word - presence_.data()));
-        word |= uint64_t{1} << presenceBit(cx, cz);
+        word |= uint64_t{1} << presenceBit(cz & fineMask);
     }
     int32_t start = 0;
     for (const uint32_t c : occupied_) {
@@ -86,22 +86,16 @@ void UnitGrid::moved(const Unit& u, int32_t index) {
         drift_ = std::isnan(d) ? kWorldSize : d;
 }
 
-bool UnitGrid::anyNear(double x, double z, double reach) const {
-    const double r = reach + maxReach_ + drift_ + kMargin;
-    int64_t cx = 0, nx = 0, cz = 0, nz = 0;
-    double wx = 0, wz = 0;
-    if (!always_.empty() || !columns(x, r, cx, nx, wx) || !columns(z, r, cz, nz, wz))
-        return !all_.empty();
-    // Most queries cover a few cells of one block of the presence map: one word read and a
-    // mask of the covered bits answer them when none is set.
-    const int64_t fineMask = (int64_t{1} << presenceShift_) - 1;
-    const int64_t col0 = cx & fineMask, row0 = cz & fineMask;
-    if (nx > 0 && nz > 0 && (col0 & 7) + nx <= 8 && (row0 & 7) + nz <= 8) {
-        const uint64_t rows = ((uint64_t{1} << nz) - 1) << (row0 & 7);
-        const uint64_t cols = (uint64_t{0x0101010101010101} >> (8 * (8 - nx))) << (8 * (col0 & 7));
-        if ((presence_[presenceWord(col0, row0)] & rows * cols) == 0)
-            return false;
-    }
+bool UnitGrid::anyPresentWide(int64_t cx, int64_t nx, int64_t cz, int64_t nz) const {
+    for (int64_t a = 0; a < nx; ++a)
+        for (int64_t b = 0; b < nz; ++b)
+            if (present(cx + a, cz + b))
+                return true;
+    return false;
+}
+
+bool UnitGrid::anyItemNear(int64_t cx, int64_t nx, int64_t cz, int64_t nz, double wx, double wz,
+                           double r) const {
     const int64_t mask = (int64_t{1} << shift_) - 1;
     for (int64_t a = 0; a < nx; ++a) {
         for (int64_t b = 0; b < nz; ++b) {

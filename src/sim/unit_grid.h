@@ -54,6 +54,16 @@ public:
     template <class Want, class Visit>
     void forEachInRange(double x, double z, double reach, Want&& want, Visit&& visit) const;
 
+    // As forEachInRange, the cells taken in square rings outward from the one of (x, z), for
+    // searches of the nearest: after each ring but the last, ringDone(bound) is told a distance
+    // such that every unit left to visit lies farther than it from (x, z) along x or z (however
+    // it moved since the build), and the walk ends when ringDone returns true. Units the grid
+    // could not bin come first. Returns whether ringDone ended the walk; when it did not, every
+    // candidate has been visited.
+    template <class Want, class Visit, class RingDone>
+    bool forEachInRangeOutward(double x, double z, double reach, Want&& want, Visit&& visit,
+                               RingDone&& ringDone) const;
+
     // As forEachCandidate, in ascending index order, until visit(index) returns true. Returns
     // whether a visit did. Not reentrant: visit must not query the same grid.
     template <class Visit>
@@ -66,7 +76,26 @@ public:
 
     // False only when no indexed unit can lie within reach + its own reach of (x, z): a cheap
     // test before a batch of queries near the point, none of which could then find anything.
-    bool anyNear(double x, double z, double reach) const;
+    bool anyNear(double x, double z, double reach) const {
+        const double r = reach + maxReach_ + drift_ + kMargin;
+        // A query no wider than a cell, such as a bullet's step, covers two cells or one along
+        // each axis: the bits of the four cells from its lowest corner answer most. (NaN fails
+        // the tests of the range.)
+        if (r <= 0.5 * cellSize_ && x >= 0 && x < kWorldSize && z >= 0 && z < kWorldSize &&
+            presenceShift_ >= 6 && always_.empty()) {
+            const int64_t c = cellFloor((x - r) * inverseCell_);
+            const int64_t row = cellFloor((z - r) * inverseCell_);
+            if (!(presentBit(c, row) | presentBit(c, row + 1) | presentBit(c + 1, row) |
+                  presentBit(c + 1, row + 1)))
+                return false;
+            return anyItemNear(c, 2, row, 2, x, z, r);
+        }
+        int64_t cx = 0, nx = 0, cz = 0, nz = 0;
+        double wx = 0, wz = 0;
+        if (!always_.empty() || !columns(x, r, cx, nx, wx) || !columns(z, r, cz, nz, wz))
+            return !all_.empty();
+        return anyPresent(cx, nx, cz, nz) && anyItemNear(cx, nx, cz, nz, wx, wz, r);
+    }
 
     // Tells the grid that the unit may have moved since the build: every later query reaches as
     // much farther as it did, so that nothing is missed until the next build.
@@ -98,8 +127,8 @@ private:
             return false;
         // Most callers pass wrapped coordinates already.
         const double w = v >= 0 && v < kWorldSize ? v : wrapCoord(v);
-        const int64_t lo = floorSmall((w - reach) * inverseCell_);
-        const int64_t hi = floorSmall((w + reach) * inverseCell_);
+        const int64_t lo = cellFloor((w - reach) * inverseCell_);
+        const int64_t hi = cellFloor((w + reach) * inverseCell_);
         if (hi - lo + 1 >= count)
             return false;
         first = lo;
@@ -107,10 +136,12 @@ private:
         wrapped = w;
         return true;
     }
-    // floor for values within a few worlds of the origin, without a library call.
-    static int64_t floorSmall(double v) {
-        const auto t = static_cast<int64_t>(v);
-        return static_cast<double>(t) > v ? t - 1 : t;
+    // floor of a cell coordinate of a query's end, within a world of the origin (at most 8192
+    // cells), as a truncation of a positive value: the sum may round a value within 2^-37 of
+    // an integer up to it, which moves the end by far less than every query's margin.
+    static int64_t cellFloor(double v) {
+        constexpr double kOffset = 16384;
+        return static_cast<int64_t>(v + kOffset) - static_cast<int64_t>(kOffset);
     }
     // Farther than reach from w the short way round, judged on the stored coordinate.
     static bool beyond(double w, float stored, double reach) {
@@ -119,18 +150,52 @@ private:
             d = kWorldSize - d;
         return d > reach;
     }
+    // Whether the presence map has a unit in a cell of columns [cx, cx + nx) and rows
+    // [cz, cz + nz), taken modulo its side. A query of a bullet's step covers a few cells along
+    // each axis: for each column the covered rows are one run of bits of a word, or two.
+    bool anyPresent(int64_t cx, int64_t nx, int64_t cz, int64_t nz) const {
+        if (presenceShift_ < 6 || nz > 63 || nx > 16)
+            return anyPresentWide(cx, nx, cz, nz);
+        const int64_t fineMask = (int64_t{1} << presenceShift_) - 1;
+        const int32_t strip = presenceShift_ - 6;
+        const int64_t row = cz & fineMask;
+        const int64_t bit = row & 63, end = bit + nz;
+        const size_t word = static_cast<size_t>(row >> 6);
+        const size_t next = (word + 1) & ((size_t{1} << strip) - 1);
+        const uint64_t first = ((uint64_t{1} << nz) - 1) << bit;
+        const uint64_t second = end > 64 ? (uint64_t{1} << (end - 64)) - 1 : 0;
+        for (int64_t a = 0; a < nx; ++a) {
+            const size_t column = static_cast<size_t>((cx + a) & fineMask) << strip;
+            if ((presence_[column | word] & first) || (presence_[column | next] & second))
+                return true;
+        }
+        return false;
+    }
+    bool anyPresentWide(int64_t cx, int64_t nx, int64_t cz, int64_t nz) const;
+    // The rest of anyNear once the presence map has a unit in a covered cell: a unit of those
+    // cells within r of (wx, wz) in x and z.
+    bool anyItemNear(int64_t cx, int64_t nx, int64_t cz, int64_t nz, double wx, double wz,
+                     double r) const;
     // Whether a unit lies in the cell (col, row) of the finer presence map: columns and rows
     // taken modulo its side, which is a multiple of the grid's.
     bool present(int64_t col, int64_t row) const {
         const int64_t mask = (int64_t{1} << presenceShift_) - 1;
-        return (presence_[presenceWord(col & mask, row & mask)] >> presenceBit(col, row)) & 1;
+        return (presence_[presenceWord(col & mask, row & mask)] >> presenceBit(row & mask)) & 1;
     }
-    // Each word of the presence map holds a block of 8 × 8 cells, so that the few cells of a
-    // small query mostly share one word. Columns and rows already taken modulo the side.
+    // present as a bit, for a map of at least 64 cells along a side; any columns and rows.
+    uint64_t presentBit(int64_t col, int64_t row) const {
+        const int64_t mask = (int64_t{1} << presenceShift_) - 1;
+        const auto word = static_cast<size_t>(((col & mask) << (presenceShift_ - 6)) |
+                                              ((row & mask) >> 6));
+        return (presence_[word] >> (row & 63)) & 1;
+    }
+    // Each word of the presence map holds 64 rows of one column (a whole column of a smaller
+    // map), so that the cells of a query along a column are a run of bits. Columns and rows
+    // already taken modulo the side.
     size_t presenceWord(int64_t col, int64_t row) const {
-        return static_cast<size_t>(((col >> 3) << (presenceShift_ - 3)) | (row >> 3));
+        return static_cast<size_t>((col << std::max(presenceShift_ - 6, 0)) | (row >> 6));
     }
-    static int64_t presenceBit(int64_t col, int64_t row) { return ((col & 7) << 3) | (row & 7); }
+    static int64_t presenceBit(int64_t row) { return row & 63; }
 
     struct Entry {
         int32_t index;
@@ -297,6 +362,67 @@ void UnitGrid::forEachInRange(double x, double z, double reach, Want&& want, Vis
     }
     for (int32_t i : always_)
         visit(i);
+}
+
+template <class Want, class Visit, class RingDone>
+bool UnitGrid::forEachInRangeOutward(double x, double z, double reach, Want&& want, Visit&& visit,
+                                     RingDone&& ringDone) const {
+    const double r = reach + maxReach_ + 2 * drift_ + kMargin;
+    int64_t cx = 0, nx = 0, cz = 0, nz = 0;
+    double wx = 0, wz = 0;
+    if (!columns(x, r, cx, nx, wx) || !columns(z, r, cz, nz, wz)) {
+        forEachCandidate(x, z, reach, visit);
+        return false;
+    }
+    // The cell of the point itself (the query's coordinates are in range here).
+    const auto px = static_cast<int64_t>(wx * inverseCell_);
+    const auto pz = static_cast<int64_t>(wz * inverseCell_);
+    const int64_t ex = cx + nx - 1, ez = cz + nz - 1;
+    if (px < cx || px > ex || pz < cz || pz > ez) {
+        forEachInRange(x, z, reach, want, visit);
+        return false;
+    }
+    for (int32_t i : always_)
+        visit(i);
+    const double rr = r * r;
+    const int64_t mask = (int64_t{1} << shift_) - 1;
+    auto visitCell = [&](int64_t a, int64_t b) {
+        if (!present(a, b))
+            return;
+        const Range range = ranges_[static_cast<size_t>(((a & mask) << shift_) | (b & mask))];
+        for (auto k = static_cast<size_t>(range.begin); k < static_cast<size_t>(range.end); ++k) {
+            const Item& it = items_[k];
+            double dx = std::fabs(wx - static_cast<double>(it.x));
+            double dz = std::fabs(wz - static_cast<double>(it.z));
+            if (dx > kHalfWorld)
+                dx = kWorldSize - dx;
+            if (dz > kHalfWorld)
+                dz = kWorldSize - dz;
+            if (dx * dx + dz * dz > rr || (it.tag != kNoTag && !want(it.tag)))
+                continue;
+            visit(it.index);
+        }
+    };
+    const int64_t last = std::max({px - cx, ex - px, pz - cz, ez - pz});
+    for (int64_t k = 0; k <= last; ++k) {
+        // Ring k: the columns px ± k whole, the rows pz ± k of the columns between.
+        for (int64_t a = std::max(px - k, cx); a <= std::min(px + k, ex); ++a) {
+            if (a == px - k || a == px + k) {
+                for (int64_t b = std::max(pz - k, cz); b <= std::min(pz + k, ez); ++b)
+                    visitCell(a, b);
+                continue;
+            }
+            if (pz - k >= cz)
+                visitCell(a, pz - k);
+            if (pz + k <= ez)
+                visitCell(a, pz + k);
+        }
+        // A unit binned outside the rings so far lies more than k cells from the point along x
+        // or z, and has moved at most the drift since.
+        if (k < last && ringDone(static_cast<double>(k) * cellSize_ - drift_ - kMargin))
+            return true;
+    }
+    return false;
 }
 
 template <class Visit>

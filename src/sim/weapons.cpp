@@ -822,10 +822,49 @@ void World::missileStep() {
 void World::bulletStep() {
     if (!contactGridKept)
         buildContactGrid();
-    for (size_t i = 0; i < bullets.size(); ++i) {
-        // Whether anything lies near the step's path: asked once, at the first half-step's
-        // point, for both; most bullets are nowhere near a unit.
-        bool mayHit = true;
+    // Most bullets are nowhere near a unit: asked once, at the first half-step's point, whether
+    // anything lies near the step's path (the second point lies within half the velocity of the
+    // first in x and z; NaN velocities give a reach no index can narrow), those that are not
+    // make their whole step first, from their own state and the ground alone.
+    const size_t count = bullets.size();
+    bulletNear.clear();
+    // Above the highest ground nothing is in it (without heights, above 0): the ground test
+    // without a call for most points.
+    const HeightField* h = activeHeights();
+    const double clear = h ? 4.0 * h->top() : 0.0;
+    auto inGroundAt = [&](double x, double y, double z) {
+        return !(y > clear) && inGround(x, y, z, 0);
+    };
+    for (size_t i = 0; i < count; ++i) {
+        Bullet& b = bullets[i];
+        if (b.life <= 0) {
+            b.life -= 2;
+            continue;
+        }
+        const double x = wrapCoord(b.x + b.vx / 2);
+        const double y = b.y + b.vy / 2;
+        const double z = wrapCoord(b.z + b.vz / 2);
+        if (!inGroundAt(x, y, z) &&
+            contactGrid.anyNear(x, z, (std::fabs(b.vx) + std::fabs(b.vz)) / 2)) {
+            bulletNear.push_back(static_cast<uint32_t>(i));
+            continue;
+        }
+        b.x = x;
+        b.y = y;
+        b.z = z;
+        if (inGroundAt(x, y, z)) {
+            b.life = -2;
+            continue;
+        }
+        b.x = wrapCoord(x + b.vx / 2);
+        b.y = y + b.vy / 2;
+        b.z = wrapCoord(z + b.vz / 2);
+        b.life = inGroundAt(b.x, b.y, b.z) ? -2 : b.life - 2;
+    }
+    // The others in the order of the list, hits and their damage as they come; bullets the
+    // damage may add make their whole step here.
+    for (size_t n = 0; n < bulletNear.size() + (bullets.size() - count); ++n) {
+        const size_t i = n < bulletNear.size() ? bulletNear[n] : count + (n - bulletNear.size());
         for (int half = 0; half < 2 && bullets[i].life > 0; ++half) {
             Bullet& b = bullets[i];
             b.x = wrapCoord(b.x + b.vx / 2);
@@ -835,12 +874,6 @@ void World::bulletStep() {
                 b.life = 0;
                 break;
             }
-            // The second point lies within half the velocity of the first in x and z (NaN
-            // velocities give a reach no index can narrow).
-            if (half == 0)
-                mayHit = contactGrid.anyNear(b.x, b.z, (std::fabs(b.vx) + std::fabs(b.vz)) / 2);
-            if (!mayHit)
-                continue;
             const V3 at{b.x, b.y, b.z};
             const int32_t idx = contactGrid.firstMatch(at.x, at.z, 0, [&](int32_t k) {
                 const Unit& u = units[static_cast<size_t>(k)];

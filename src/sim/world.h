@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -152,6 +153,8 @@ public:
         bool valid = false;
     };
     std::vector<AxesMemo> axesMemo;
+    // Scratch of the bullet step: the bullets whose step may meet a unit, ascending.
+    std::vector<uint32_t> bulletNear;
     // Set by the step while the contact index it built serves both the missiles and the bullets;
     // called on their own, each builds its own.
     bool contactGridKept = false;
@@ -187,6 +190,25 @@ public:
         }
         for (size_t i = 0; i < units.size(); ++i)
             visit(static_cast<int32_t>(i));
+    }
+
+    // As forEachUnitInRange for a search of the nearest: through the index, nearest cells first,
+    // with ringDone(bound) asked after each ring of cells while every unit not visited yet lies
+    // farther than bound from (x, z); the walk ends when it returns true. Once every unit has
+    // been visited, ringDone is asked with an infinite bound.
+    template <class Want, class Visit, class RingDone>
+    void forEachUnitOutward(double x, double z, double reach, Want&& want, Visit&& visit,
+                            RingDone&& ringDone) const {
+        if (searchGrid.live()) {
+            if (searchGrid.forEachInRangeOutward(
+                    x, z, reach, [&](int32_t tag) { return want(tag & 255, tag >> 8); }, visit,
+                    ringDone))
+                return;
+        } else {
+            for (size_t i = 0; i < units.size(); ++i)
+                visit(static_cast<int32_t>(i));
+        }
+        ringDone(std::numeric_limits<double>::infinity());
     }
 
     // weapons

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <vector>
 
 #include "ai_fixture.h"
 #include "data/legacy_image.h"
@@ -136,6 +138,44 @@ TEST(AiSearch, PlayerVisibilityNearestAndSight) {
     w.field.assign(v);
     w.unit(a).z = aitest::kBaseZ;
     EXPECT_EQ(search(w.world, s, 3040, false), -1);
+}
+
+// The search through the step's index, nearest cells first, picks what the scan of the whole
+// list picks, over a crowd of both sides behind ridges that hide many of the nearest.
+TEST(AiSearch, TheIndexedSearchPicksWhatTheScanPicks) {
+    AiWorld w;
+    std::vector<uint8_t> v(HeightField::kSampleCount, 0);
+    // Ridges every 10 samples (1280 wu) across z, high enough to hide units flying at 1000.
+    for (int c = 0; c < HeightField::kSize; ++c)
+        for (int r = 0; r < HeightField::kSize; r += 10)
+            v[static_cast<size_t>(r) * HeightField::kSize + static_cast<size_t>(c)] = 255;
+    w.field.assign(v);
+    std::mt19937 rng(8);
+    std::uniform_real_distribution<double> around(-6000, 6000);
+    for (int i = 0; i < 600; ++i) {
+        const int u = w.add(i % 5 == 0 ? kCategoryGround : kCategoryAircraft,
+                            i % 2 ? kSidePlayer : kSideEnemy, around(rng), around(rng) / 20,
+                            around(rng));
+        w.unit(u).destroyed = i % 11 == 0 ? 1 : 0;
+        w.unit(u).targetMask = i % 3 == 0 ? 3 : 1;
+    }
+    const double ranges[] = {700, 3040, 5700};
+    int found = 0;
+    for (size_t s = 1; s < w.world.units.size(); s += 7) {
+        for (const double range : ranges) {
+            for (const bool weighted : {false, true}) {
+                const int32_t scanned = search(w.world, static_cast<int32_t>(s), range, weighted);
+                w.world.searchGrid.build(
+                    w.world.units, [](const Unit&, int32_t) { return true; },
+                    [](const Unit&) { return 0.0; }, 512, World::searchTag);
+                const int32_t indexed = search(w.world, static_cast<int32_t>(s), range, weighted);
+                w.world.searchGrid.release();
+                EXPECT_EQ(indexed, scanned) << "searcher " << s << " range " << range;
+                found += scanned >= 0;
+            }
+        }
+    }
+    EXPECT_GT(found, 100);
 }
 
 TEST(AiFormationTable, RoundTripAndFallbacks) {

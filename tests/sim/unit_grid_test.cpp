@@ -285,6 +285,78 @@ TEST_P(UnitGridTest, ARebuiltGridHoldsOnlyTheNewLayout) {
     }
 }
 
+// The outward walk of a nearest search: whenever it reports a bound, every unit in range not yet
+// visited lies farther than the bound along x or z, also for units moved since the build; walked
+// to the end it visits what a range query visits.
+TEST_P(UnitGridTest, TheOutwardWalkLeavesOnlyFartherUnits) {
+    const Scenario& s = GetParam();
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<double> around(-s.spread, s.spread);
+    std::uniform_real_distribution<double> unit01(0, 1);
+    auto labelOf = [](const Unit& u) { return u.side; };
+    for (int world = 0; world < 4; ++world) {
+        std::vector<Unit> units(static_cast<size_t>(s.units));
+        for (Unit& u : units) {
+            u.x = sim::wrapCoord(s.centre + around(rng));
+            u.z = sim::wrapCoord(s.centre + around(rng));
+            u.radius = s.radius * unit01(rng);
+            u.side = static_cast<int32_t>(rng() % 2);
+            if (s.oddities && unit01(rng) < 0.05)
+                u.z = rng() % 2 ? std::numeric_limits<double>::quiet_NaN() : 7e12;
+        }
+        UnitGrid grid;
+        grid.build(
+            units, kept, [](const Unit& u) { return u.radius; }, 64, labelOf);
+        if (world % 2 == 1) {
+            for (size_t i = 0; i < units.size(); i += 2) {
+                units[i].x = sim::wrapCoord(units[i].x + 50 * (unit01(rng) * 2 - 1));
+                units[i].z += 50 * (unit01(rng) * 2 - 1);
+                grid.moved(units[i], static_cast<int32_t>(i));
+            }
+        }
+        for (int q = 0; q < 200; ++q) {
+            const double x = s.centre + around(rng) * 1.1;
+            const double z = s.centre + around(rng) * 1.1;
+            const double reach = s.reach * unit01(rng);
+            const int32_t side = q % 2;
+            auto inRange = [&](const Unit& u) {
+                return std::hypot(sim::wrapDelta(x, u.x), sim::wrapDelta(z, u.z)) <=
+                       reach + u.radius;
+            };
+            std::vector<int32_t> ranged, visited;
+            for (size_t i = 0; i < units.size(); ++i)
+                if (kept(units[i], static_cast<int32_t>(i)) && units[i].side == side &&
+                    inRange(units[i]))
+                    ranged.push_back(static_cast<int32_t>(i));
+            std::vector<bool> seen(units.size(), false);
+            const bool ended = grid.forEachInRangeOutward(
+                x, z, reach, [&](int32_t label) { return label == side; },
+                [&](int32_t i) {
+                    ASSERT_FALSE(seen[static_cast<size_t>(i)]) << "visited twice: " << i;
+                    seen[static_cast<size_t>(i)] = true;
+                    const Unit& u = units[static_cast<size_t>(i)];
+                    if (u.side == side && inRange(u))
+                        visited.push_back(i);
+                },
+                [&](double bound) {
+                    for (const int32_t i : ranged) {
+                        if (seen[static_cast<size_t>(i)])
+                            continue;
+                        const Unit& u = units[static_cast<size_t>(i)];
+                        const double off = std::max(std::fabs(sim::wrapDelta(x, u.x)),
+                                                    std::fabs(sim::wrapDelta(z, u.z)));
+                        EXPECT_GT(off, bound) << s.name << " world " << world << " query " << q
+                                              << " unit " << i << " left behind";
+                    }
+                    return false;
+                });
+            EXPECT_FALSE(ended);
+            std::sort(visited.begin(), visited.end());
+            ASSERT_EQ(visited, ranged) << s.name << " world " << world << " query " << q;
+        }
+    }
+}
+
 // Points that are not units (flares and chaff), labelled by kind: a range query with a label
 // filter offers what a scan of the list finds within the distance.
 TEST_P(UnitGridTest, PointsOfferWhatTheScanFindsByDistanceAndLabel) {

@@ -20,27 +20,24 @@ constexpr int32_t kSubtypeSite = 2;
 int32_t nearestAircraft(const World& world, const Unit& shooter, double range, bool weighted,
                         const V3* sightFrom) {
     const V3 from = World::position(shooter);
-    // Kept from search to search, so that a wide search does not grow a new list each time.
-    thread_local std::vector<SearchCandidate> found;
-    found.clear();
     const double farthest = weighted ? range * largestVisibility(world) : range;
     auto opposedAircraft = [&](int32_t side, int32_t category) {
         return category == kCategoryAircraft && sidesOpposed(shooter.side, side);
     };
-    world.forEachUnitInRange(from.x, from.z, farthest, opposedAircraft, [&](int32_t index) {
-        const Unit& c = world.units[static_cast<size_t>(index)];
-        if (c.destroyed || !isAirborneAircraft(c) || !sidesOpposed(shooter.side, c.side))
-            return;
-        const double d = length(wrappedDifference(from, World::position(c)));
-        const double reach = weighted ? range * visibility(world, index) : range;
-        if (d <= reach)
-            found.push_back({d, index});
-    });
-    return nearestInSight(found, [&](int32_t index) {
-        return !sightFrom ||
-               world.lineOfSight(*sightFrom,
-                                 World::position(world.units[static_cast<size_t>(index)]));
-    });
+    return nearestInSightAround(
+        world, from, farthest, opposedAircraft,
+        [&](int32_t index, double& d) {
+            const Unit& c = world.units[static_cast<size_t>(index)];
+            if (c.destroyed || !isAirborneAircraft(c) || !sidesOpposed(shooter.side, c.side))
+                return false;
+            d = length(wrappedDifference(from, World::position(c)));
+            return d <= (weighted ? range * visibility(world, index) : range);
+        },
+        [&](int32_t index) {
+            return !sightFrom ||
+                   world.lineOfSight(*sightFrom,
+                                     World::position(world.units[static_cast<size_t>(index)]));
+        });
 }
 
 double bearingTo(const V3& from, const V3& to) {

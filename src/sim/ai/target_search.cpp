@@ -36,9 +36,6 @@ int32_t search(const World& world, int32_t searcher, double range, bool weighted
         return -1;
     const Unit& u = world.units[static_cast<size_t>(searcher)];
     const V3 from = World::position(u);
-    // Kept from search to search, so that a wide search does not grow a new list each time.
-    thread_local std::vector<SearchCandidate> found;
-    found.clear();
     const double farthest = weighted ? range * largestVisibility(world) : range;
     auto wanted = [&](int32_t side, int32_t category) {
         return sidesOpposed(u.side, side) &&
@@ -46,19 +43,20 @@ int32_t search(const World& world, int32_t searcher, double range, bool weighted
                 ((u.targetMask & 2) &&
                  (category == kCategoryGround || category == kCategoryStructure)));
     };
-    world.forEachUnitInRange(from.x, from.z, farthest, wanted, [&](int32_t index) {
-        const Unit& c = world.units[static_cast<size_t>(index)];
-        if (index == searcher || c.destroyed || !sidesOpposed(u.side, c.side) ||
-            !matchesTargetMask(c, u.targetMask))
-            return;
-        const double d = length(wrappedDifference(from, World::position(c)));
-        const double reach = weighted ? range * visibility(world, index) : range;
-        if (d <= reach)
-            found.push_back({d, index});
-    });
-    return nearestInSight(found, [&](int32_t index) {
-        return world.lineOfSight(from, World::position(world.units[static_cast<size_t>(index)]));
-    });
+    return nearestInSightAround(
+        world, from, farthest, wanted,
+        [&](int32_t index, double& d) {
+            const Unit& c = world.units[static_cast<size_t>(index)];
+            if (index == searcher || c.destroyed || !sidesOpposed(u.side, c.side) ||
+                !matchesTargetMask(c, u.targetMask))
+                return false;
+            d = length(wrappedDifference(from, World::position(c)));
+            return d <= (weighted ? range * visibility(world, index) : range);
+        },
+        [&](int32_t index) {
+            return world.lineOfSight(from,
+                                     World::position(world.units[static_cast<size_t>(index)]));
+        });
 }
 
 }  // namespace sim

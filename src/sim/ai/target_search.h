@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
-namespace sim {
+#include "sim/world.h"
 
-class World;
-struct Unit;
+namespace sim {
 
 // How far away a unit can be seen, as a factor on search ranges: the player shows more with the
 // bay doors open and the radar on; the player's side flies low-signature aircraft.
@@ -59,6 +59,50 @@ int32_t nearestInSight(std::vector<SearchCandidate>& candidates, SightLine&& sig
         if (sightLine(c.unit))
             return c.unit;
     return -1;
+}
+
+// The nearest unit within farthest of from that accept(index, distance) takes (setting its
+// distance) and sightLine accepts, as nearestInSight of every such candidate gives it. The
+// World's index is walked nearest cells first, and the walk ends once a candidate in sight is
+// nearer than every unit still to visit. want(side, category) passes over units as in
+// World::forEachUnitInRange.
+template <class Want, class Accept, class SightLine>
+int32_t nearestInSightAround(const World& world, const V3& from, double farthest, Want&& want,
+                             Accept&& accept, SightLine&& sightLine) {
+    // Kept from search to search, so that a wide search does not grow a new list each time.
+    thread_local std::vector<SearchCandidate> found;
+    found.clear();
+    int32_t chosen = -1;
+    auto before = [](const SearchCandidate& a, const SearchCandidate& b) {
+        return a.distance < b.distance || (a.distance == b.distance && a.unit < b.unit);
+    };
+    world.forEachUnitOutward(
+        from.x, from.z, farthest, want,
+        [&](int32_t index) {
+            double d = 0;
+            if (accept(index, d))
+                found.push_back({d, index});
+        },
+        [&](double bound) {
+            if (!(bound < std::numeric_limits<double>::infinity())) {
+                chosen = nearestInSight(found, sightLine);
+                return true;
+            }
+            // Candidates no farther than the bound come before every unit still to visit.
+            while (!found.empty()) {
+                const auto nearest = std::min_element(found.begin(), found.end(), before);
+                if (!(nearest->distance <= bound))
+                    return false;
+                if (sightLine(nearest->unit)) {
+                    chosen = nearest->unit;
+                    return true;
+                }
+                *nearest = found.back();
+                found.pop_back();
+            }
+            return false;
+        });
+    return chosen;
 }
 
 }  // namespace sim
