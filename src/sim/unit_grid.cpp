@@ -66,6 +66,7 @@ void UnitGrid::finish(double minCell) {
     for (const Entry& e : entries_)
         items_[static_cast<size_t>(ranges_[e.cell].end++)] = {e.index, static_cast<float>(e.x),
                                                               static_cast<float>(e.z), e.tag};
+    pointReach_ = presenceShift_ >= 6 && always_.empty() ? 0.5 * cellSize_ : -1.0;
     live_ = true;
 }
 

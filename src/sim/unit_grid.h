@@ -81,12 +81,10 @@ public:
         // A query no wider than a cell, such as a bullet's step, covers two cells or one along
         // each axis: the bits of the four cells from its lowest corner answer most. (NaN fails
         // the tests of the range.)
-        if (r <= 0.5 * cellSize_ && x >= 0 && x < kWorldSize && z >= 0 && z < kWorldSize &&
-            presenceShift_ >= 6 && always_.empty()) {
+        if (r <= pointReach_ && x >= 0 && x < kWorldSize && z >= 0 && z < kWorldSize) {
             const int64_t c = cellFloor((x - r) * inverseCell_);
             const int64_t row = cellFloor((z - r) * inverseCell_);
-            if (!(presentBit(c, row) | presentBit(c, row + 1) | presentBit(c + 1, row) |
-                  presentBit(c + 1, row + 1)))
+            if (!cornersPresent(c, row))
                 return false;
             return anyItemNear(c, 2, row, 2, x, z, r);
         }
@@ -182,12 +180,21 @@ private:
         const int64_t mask = (int64_t{1} << presenceShift_) - 1;
         return (presence_[presenceWord(col & mask, row & mask)] >> presenceBit(row & mask)) & 1;
     }
-    // present as a bit, for a map of at least 64 cells along a side; any columns and rows.
-    uint64_t presentBit(int64_t col, int64_t row) const {
+    // Whether a unit lies in one of the cells (col, row) to (col + 1, row + 1) of a presence map
+    // of at least 64 cells along a side; any columns and rows. The two rows mostly share the
+    // words of both columns.
+    bool cornersPresent(int64_t col, int64_t row) const {
         const int64_t mask = (int64_t{1} << presenceShift_) - 1;
-        const auto word = static_cast<size_t>(((col & mask) << (presenceShift_ - 6)) |
-                                              ((row & mask) >> 6));
-        return (presence_[word] >> (row & 63)) & 1;
+        const int32_t strip = presenceShift_ - 6;
+        const auto left = static_cast<size_t>(col & mask) << strip;
+        const auto right = static_cast<size_t>((col + 1) & mask) << strip;
+        const int64_t r0 = row & mask, bit = r0 & 63;
+        const auto word = static_cast<size_t>(r0 >> 6);
+        if (bit != 63)
+            return ((presence_[left | word] | presence_[right | word]) >> bit) & 3;
+        const auto next = static_cast<size_t>(((row + 1) & mask) >> 6);
+        return ((presence_[left | word] | presence_[right | word]) >> 63) |
+               ((presence_[left | next] | presence_[right | next]) & 1);
     }
     // Each word of the presence map holds 64 rows of one column (a whole column of a smaller
     // map), so that the cells of a query along a column are a run of bits. Columns and rows
@@ -232,6 +239,10 @@ private:
     double inverseCell_ = 1.0 / 16;
     double maxReach_ = 0;
     double drift_ = 0;  // farthest a binned unit has moved since the build
+    // The widest reach (with the unit reaches and margins) that anyNear answers from the four
+    // cells at a query's lowest corner: half a cell, when the presence map is wide enough and
+    // every unit is binned; −1 otherwise.
+    double pointReach_ = -1;
     bool live_ = false;
     int32_t shift_ = 0;          // log2 of the cells along one side
     int32_t presenceShift_ = 0;  // log2 of the presence map's cells along one side
