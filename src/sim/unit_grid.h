@@ -170,6 +170,11 @@ private:
         return false;
     }
     bool anyPresentWide(int64_t cx, int64_t nx, int64_t cz, int64_t nz) const;
+    // The units of the cell (col, row) (any column and row) within √rr of (wx, wz) in x and z
+    // the short way round and with a label want lets through, offered to visit.
+    template <class Want, class Visit>
+    void visitInRange(int64_t col, int64_t row, double wx, double wz, double rr, Want& want,
+                      Visit& visit) const;
     // The rest of anyNear once the presence map has a unit in a covered cell: a unit of those
     // cells within r of (wx, wz) in x and z.
     bool anyItemNear(int64_t cx, int64_t nx, int64_t cz, int64_t nz, double wx, double wz,
@@ -348,31 +353,32 @@ void UnitGrid::forEachInRange(double x, double z, double reach, Want&& want, Vis
         return;
     }
     const double rr = r * r;
-    const int64_t mask = (int64_t{1} << shift_) - 1;
-    for (int64_t a = 0; a < nx; ++a) {
-        const int64_t col = (cx + a) & mask;
-        for (int64_t b = 0; b < nz; ++b) {
-            if (!present(cx + a, cz + b))
-                continue;
-            const auto cell = static_cast<size_t>((col << shift_) | ((cz + b) & mask));
-            const Range range = ranges_[cell];
-            for (auto k = static_cast<size_t>(range.begin); k < static_cast<size_t>(range.end);
-                 ++k) {
-                const Item& it = items_[k];
-                double dx = std::fabs(wx - static_cast<double>(it.x));
-                double dz = std::fabs(wz - static_cast<double>(it.z));
-                if (dx > kHalfWorld)
-                    dx = kWorldSize - dx;
-                if (dz > kHalfWorld)
-                    dz = kWorldSize - dz;
-                if (dx * dx + dz * dz > rr || (it.tag != kNoTag && !want(it.tag)))
-                    continue;
-                visit(it.index);
-            }
-        }
-    }
+    for (int64_t a = 0; a < nx; ++a)
+        for (int64_t b = 0; b < nz; ++b)
+            visitInRange(cx + a, cz + b, wx, wz, rr, want, visit);
     for (int32_t i : always_)
         visit(i);
+}
+
+template <class Want, class Visit>
+void UnitGrid::visitInRange(int64_t col, int64_t row, double wx, double wz, double rr, Want& want,
+                            Visit& visit) const {
+    if (!present(col, row))
+        return;
+    const int64_t mask = (int64_t{1} << shift_) - 1;
+    const Range range = ranges_[static_cast<size_t>(((col & mask) << shift_) | (row & mask))];
+    for (auto k = static_cast<size_t>(range.begin); k < static_cast<size_t>(range.end); ++k) {
+        const Item& it = items_[k];
+        double dx = std::fabs(wx - static_cast<double>(it.x));
+        double dz = std::fabs(wz - static_cast<double>(it.z));
+        if (dx > kHalfWorld)
+            dx = kWorldSize - dx;
+        if (dz > kHalfWorld)
+            dz = kWorldSize - dz;
+        if (dx * dx + dz * dz > rr || (it.tag != kNoTag && !want(it.tag)))
+            continue;
+        visit(it.index);
+    }
 }
 
 template <class Want, class Visit, class RingDone>
@@ -396,24 +402,7 @@ bool UnitGrid::forEachInRangeOutward(double x, double z, double reach, Want&& wa
     for (int32_t i : always_)
         visit(i);
     const double rr = r * r;
-    const int64_t mask = (int64_t{1} << shift_) - 1;
-    auto visitCell = [&](int64_t a, int64_t b) {
-        if (!present(a, b))
-            return;
-        const Range range = ranges_[static_cast<size_t>(((a & mask) << shift_) | (b & mask))];
-        for (auto k = static_cast<size_t>(range.begin); k < static_cast<size_t>(range.end); ++k) {
-            const Item& it = items_[k];
-            double dx = std::fabs(wx - static_cast<double>(it.x));
-            double dz = std::fabs(wz - static_cast<double>(it.z));
-            if (dx > kHalfWorld)
-                dx = kWorldSize - dx;
-            if (dz > kHalfWorld)
-                dz = kWorldSize - dz;
-            if (dx * dx + dz * dz > rr || (it.tag != kNoTag && !want(it.tag)))
-                continue;
-            visit(it.index);
-        }
-    };
+    auto visitCell = [&](int64_t a, int64_t b) { visitInRange(a, b, wx, wz, rr, want, visit); };
     const int64_t last = std::max({px - cx, ex - px, pz - cz, ez - pz});
     for (int64_t k = 0; k <= last; ++k) {
         // Ring k: the columns px ± k whole, the rows pz ± k of the columns between.

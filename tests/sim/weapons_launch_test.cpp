@@ -341,6 +341,61 @@ TEST(WeaponsLaunch, GroundFireHitsAircraftOnly) {
     }
 }
 
+// Bullets far from every unit make their step apart from those near one: both kinds move by
+// two half-steps, stop in the ground at either half, hit at either half in list order, and leave
+// the list when they hit or their time runs out.
+TEST(WeaponsLaunch, BulletsNearAndFarStepAlike) {
+    using weaponstest::kBaseX;
+    using weaponstest::kBaseY;
+    using weaponstest::kBaseZ;
+    WeaponsWorld f;
+    const int target = f.add(sim::kCategoryAircraft, sim::kSideEnemy, 3000, 0, 0);
+    const double tx = kBaseX + 3000;
+    const struct {
+        const char* what;
+        double x, y, z, vx, vy, vz;
+        int32_t life;
+        bool stays;
+    } cases[] = {
+        {"far", kBaseX + 9000, kBaseY, kBaseZ, 1, 0.5, 1, 380, true},
+        {"ground at the first half", kBaseX + 9000, 0.5, kBaseZ, 0, -2, 0, 380, false},
+        {"ground at the second half", kBaseX + 9000, 1.5, kBaseZ, 0, -2, 0, 380, false},
+        {"hit at the first half", tx, kBaseY, kBaseZ - 3, 0, 0, 4, 380, false},
+        {"hit at the second half", tx, kBaseY, kBaseZ - 9, 0, 0, 8, 380, false},
+        {"near, passing by", tx + 3, kBaseY, kBaseZ - 4, 0, 0, 4, 380, true},
+        {"far, out of time", kBaseX + 9000, kBaseY, kBaseZ, 1, 0, 1, 2, false},
+        {"near, out of time", tx + 3, kBaseY, kBaseZ, 0, 0, 1, 1, false},
+    };
+    for (const auto& c : cases) {
+        sim::Bullet b;
+        b.x = c.x;
+        b.y = c.y;
+        b.z = c.z;
+        b.vx = c.vx;
+        b.vy = c.vy;
+        b.vz = c.vz;
+        b.life = c.life;
+        b.damage = 7;
+        b.owner = 0;  // the player's: hits are counted
+        f.world.bullets.push_back(b);
+    }
+    f.world.bulletStep();
+    size_t next = 0;
+    for (const auto& c : cases) {
+        if (!c.stays)
+            continue;
+        ASSERT_LT(next, f.world.bullets.size()) << c.what;
+        const sim::Bullet& b = f.world.bullets[next++];
+        EXPECT_EQ(b.x, c.x + c.vx / 2 + c.vx / 2) << c.what;
+        EXPECT_EQ(b.y, c.y + c.vy / 2 + c.vy / 2) << c.what;
+        EXPECT_EQ(b.z, c.z + c.vz / 2 + c.vz / 2) << c.what;
+        EXPECT_EQ(b.life, c.life - 2) << c.what;
+    }
+    EXPECT_EQ(f.world.bullets.size(), next);
+    EXPECT_EQ(f.world.gunHits, 2);
+    EXPECT_LT(f.unit(target).hitPoints, 100);
+}
+
 TEST(WeaponsLaunch, CountermeasuresReleaseAndExpire) {
     WeaponsWorld f;
     f.world.chaff = 0;
