@@ -844,15 +844,15 @@ void World::bulletStep() {
         const double x = wrapCoord(b.x + b.vx / 2);
         const double y = b.y + b.vy / 2;
         const double z = wrapCoord(b.z + b.vz / 2);
-        if (!inGroundAt(x, y, z) &&
-            contactGrid.anyNear(x, z, (std::fabs(b.vx) + std::fabs(b.vz)) / 2)) {
+        const bool ground = inGroundAt(x, y, z);
+        if (!ground && contactGrid.anyNear(x, z, (std::fabs(b.vx) + std::fabs(b.vz)) / 2)) {
             bulletNear.push_back(static_cast<uint32_t>(i));
             continue;
         }
         b.x = x;
         b.y = y;
         b.z = z;
-        if (inGroundAt(x, y, z)) {
+        if (ground) {
             b.life = -2;
             continue;
         }

@@ -88,18 +88,19 @@ int32_t nearestInSightAround(const World& world, const V3& from, double farthest
                 chosen = nearestInSight(found, sightLine);
                 return true;
             }
-            // Candidates no farther than the bound come before every unit still to visit.
-            while (!found.empty()) {
-                const auto nearest = std::min_element(found.begin(), found.end(), before);
-                if (!(nearest->distance <= bound))
-                    return false;
-                if (sightLine(nearest->unit)) {
-                    chosen = nearest->unit;
+            // Candidates no farther than the bound come before every unit still to visit: they
+            // are tried in order, and those out of sight are done with.
+            const auto settled = std::partition(found.begin(), found.end(), [&](const auto& c) {
+                return c.distance <= bound;
+            });
+            std::sort(found.begin(), settled, before);
+            for (auto c = found.begin(); c != settled; ++c) {
+                if (sightLine(c->unit)) {
+                    chosen = c->unit;
                     return true;
                 }
-                *nearest = found.back();
-                found.pop_back();
             }
+            found.erase(found.begin(), settled);
             return false;
         });
     return chosen;
