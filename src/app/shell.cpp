@@ -535,6 +535,9 @@ int Shell::normalRun() {
     const bool intro = !options_.directStart && !options_.skipIntro && !options_.flowTest &&
                        !options_.soundTest && !options_.testRun;
     if (intro) {
+        // The loop pushes the volumes only from its first iteration on; the intro's sound track
+        // already plays at the saved effects volume.
+        audio_.setVolumeOptions(port_->soundVolumeOption(), port_->musicVolumeOption());
         playVideos(kIntroVideos, true);
     }
     if (!options_.replayFile.empty()) {

@@ -1,6 +1,6 @@
 // The video's sound track on the mixer: "KDV_L" and "KDV_R" on channels 6 and 7, whose left
-// channel's position is the video's clock. With audio off every call is skipped, and videos run
-// on the wall clock.
+// channel's position is the video's clock; the music is silenced while a track plays. With audio
+// off every call is skipped, and videos run on the wall clock.
 #pragma once
 
 #include "audio/sound_mixer.h"
@@ -23,8 +23,13 @@ public:
         return active_ ? mixer_.registerSound(name, samples, sampleRate) : -1;
     }
     void startChannel(int channel, int sound, float volume, float pan) override {
-        if (active_)
-            mixer_.startChannel(channel, sound, volume, pan, 1.0f, false);
+        if (!active_)
+            return;
+        // A video's own sound track is not to be heard over the music: the music stops with the
+        // track's start, and the shell starts the menu music again after the videos.
+        if (channel == SoundMixer::kVideoLeftChannel)
+            mixer_.stopMusic();
+        mixer_.startChannel(channel, sound, volume, pan, 1.0f, false);
     }
     void stopChannel(int channel) override {
         if (active_)

@@ -74,6 +74,10 @@ void WorldSession::restart() {
     afterLoadOrRestart();
     targets_->selectView(kFirstView, false);
     scene_.endViewReset();
+    // The crash left the music on its death loop with the combat and kill music shut off; the
+    // restarted flight begins its sounds and music afresh, as a new start does.
+    if (audio_)
+        audio_->cues().flightStart(world_);
 }
 
 bool WorldSession::loadTerrain(std::string& error) {

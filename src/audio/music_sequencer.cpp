@@ -24,6 +24,14 @@ void MusicSequencer::queue(Song song) {
     restart_ = true;
 }
 
+void MusicSequencer::stop() {
+    std::lock_guard<std::mutex> hold(lock_);
+    queue_.clear();
+    // The restart pass sends the notes off and finds nothing to play.
+    restart_ = playing_ || restart_;
+    playing_ = false;
+}
+
 std::string MusicSequencer::currentName() const {
     std::lock_guard<std::mutex> hold(lock_);
     return playing_ ? current_.name : std::string();

@@ -28,6 +28,9 @@ public:
     // plays, else starts the song at once.
     void play(Song song);
     void queue(Song song);
+    // Cuts the current song (notes off at the thread's next pass) and forgets the queue; the
+    // sequencer stays idle until the next play or queue.
+    void stop();
     std::string currentName() const;
     size_t queuedCount() const;
 

@@ -103,6 +103,8 @@ public:
     // Music: a song that does not parse leaves the music as it was.
     bool playSong(const std::string& name, bool loop) override;
     bool queueSong(const std::string& name, bool loop) override;
+    // Silences the music and forgets its queue (a video with its own sound track plays).
+    void stopMusic() { sequencer_.stop(); }
     std::string currentSongName() const override { return sequencer_.currentName(); }
     // The song as the sequencer would play it; false when it does not parse.
     bool parseSong(const std::string& name, Song& song) const;

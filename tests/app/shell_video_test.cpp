@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/launch_options.h"
 #include "app/shell.h"
@@ -13,6 +14,7 @@
 #include "datakit/kdv_writer.h"
 #include "fake_gl.h"
 #include "fake_platform.h"
+#include "frontend/save_file.h"
 
 namespace {
 
@@ -119,6 +121,26 @@ TEST_F(ShellVideo, TheIntroPlaysInOrderAndAKeyOrClickSkipsTheRest) {
 
     // --nointro: nothing plays.
     EXPECT_TRUE(spans(run({"--nointro"}, nullptr, nullptr, 50)).empty());
+}
+
+TEST_F(ShellVideo, TheIntroPlaysAtTheSavedVolumes) {
+    writeVideo(temp.path() / "video" / "ZEPH_640.KDV", 15);
+    vtr::Roster saved;
+    saved.options.soundVolume = 30;
+    saved.options.musicVolume = 40;
+    std::ofstream(temp.path() / vtr::kSaveFileName) << vtr::formatRoster(saved);
+    std::vector<std::pair<float, float>> volumes;  // effects, music at every pump of the intro
+    const auto listen = [&volumes](vtr::Shell& shell, FakeWindow&) {
+        if (shell.videoPlaying())
+            volumes.emplace_back(shell.audio().mixer().effectsVolume(),
+                                 shell.audio().mixer().musicVolume());
+    };
+    run({}, listen, nullptr, 200);
+    ASSERT_FALSE(volumes.empty());
+    for (const auto& [effects, music] : volumes) {
+        EXPECT_FLOAT_EQ(effects, 0.3f);
+        EXPECT_FLOAT_EQ(music, 0.4f);
+    }
 }
 
 TEST_F(ShellVideo, TheFrontEndsQueuePlaysBeforeTheNextFrame) {

@@ -2,12 +2,16 @@
 // "KDV_L" plays fully left and "KDV_R" fully right; with audio off the mixer is not touched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/video_sound.h"
 #include "data/resource_archive.h"
+#include "datakit/archive_writer.h"
 #include "datakit/kdv_writer.h"
+#include "datakit/sound_writer.h"
 
 namespace {
 
@@ -18,6 +22,8 @@ public:
     uint64_t nowNanoseconds() override { return now; }
     void sleepMilliseconds(int ms) override { now += static_cast<uint64_t>(ms) * 1'000'000; }
     void pumpMessages() override {
+        if (onPump)
+            onPump();
         if (mixer_) {
             std::vector<int16_t> out(vtr::kFramesPerBuffer * 2);
             mixer_->mixBuffer(out.data());
@@ -34,6 +40,7 @@ public:
     std::span<uint32_t> picture() override { return pixels; }
     void showPicture(int) override { ++shown; }
 
+    std::function<void()> onPump;
     uint64_t now = 0;
     int shown = 0;
     int buffers = 0;
@@ -44,9 +51,10 @@ private:
     vtr::SoundMixer* mixer_;
 };
 
-vtr::KdvDecoder videoWithSound() {
+vtr::KdvDecoder videoWithSound(bool withSound = true) {
     datakit::KdvWriter w(4, 4, 4);  // 30 frames a second
-    w.stereoSound(std::vector<uint8_t>(22050, 0xC0), std::vector<uint8_t>(22050, 0x80));
+    if (withSound)
+        w.stereoSound(std::vector<uint8_t>(22050, 0xC0), std::vector<uint8_t>(22050, 0x80));
     for (int n = 0; n < 30; ++n) {
         datakit::KdvFrameWriter f;
         f.fill(static_cast<uint8_t>(n + 1));
@@ -77,6 +85,29 @@ TEST(VideoSound, TheMixerPlaysTheTrackAndClocksThePictures) {
         EXPECT_EQ(mixer.soundInfo(static_cast<int>(i)).rate, 22050);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"KDV_L", "KDV_R"}));
+}
+
+TEST(VideoSound, ATrackSilencesTheMusicAndASilentVideoLeavesIt) {
+    datakit::ArchiveWriter songs;
+    songs.add("MENULOOP.MID",
+              datakit::midiFile(96, {datakit::MidiTrack().noteOn(0, 0, 60, 100).end(96)}));
+    vtr::ResourceArchive archive;
+    ASSERT_TRUE(archive.openBytes(songs.build(), songs.key()));
+    for (bool withSound : {true, false}) {
+        SCOPED_TRACE(withSound ? "with a sound track" : "silent");
+        vtr::SoundMixer mixer;
+        mixer.openOffline(archive);
+        ASSERT_TRUE(mixer.playSong("MENULOOP.MID", true));
+        vtr::MixerVideoSound sound(mixer, true);
+        MixingHost host(&mixer);
+        std::vector<std::string> heard;
+        host.onPump = [&] { heard.push_back(mixer.currentSongName()); };
+        vtr::KdvDecoder d = videoWithSound(withSound);
+        EXPECT_TRUE(vtr::playKdv(d, host, sound));
+        ASSERT_FALSE(heard.empty());
+        const std::string music = withSound ? "" : "MENULOOP.MID";
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), music), std::ssize(heard));
+    }
 }
 
 TEST(VideoSound, WithAudioOffTheWallClockRunsAndTheMixerIsUntouched) {

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/shell.h"
+#include "audio/game_audio.h"
+#include "datakit/sound_writer.h"
 #include "fake_platform.h"
 #include "render/model_cache.h"
 #include "session_rig.h"
@@ -136,6 +138,44 @@ TEST(WorldSession, EndNoticeOncePerMission) {
         ASSERT_TRUE(rig.start());
         EXPECT_FALSE(rig.session->endNoticeShown());
     }
+}
+
+TEST(WorldSession, ARestartAfterACrashStartsTheFlightMusicAfresh) {
+    // Every song of the cues, one note long.
+    datakit::ArchiveWriter songs;
+    for (const std::string& name : vtr::cueSongs())
+        songs.add(name,
+                  datakit::midiFile(96, {datakit::MidiTrack().noteOn(0, 0, 60, 100).end(96)}));
+    vtr::ResourceArchive songArchive;
+    ASSERT_TRUE(songArchive.openBytes(songs.build(), songs.key()));
+    vtr::GameAudio audio;
+    audio.openOffline(songArchive);
+    SessionRig rig;
+    rig.session->setAudio(&audio);
+    ASSERT_TRUE(rig.start());
+    vtr::SoundCues& cues = audio.cues();
+    const auto song = [&audio] { return audio.mixer().currentSongName(); };
+    const auto takeOff = [&rig, &cues] {
+        sim::Unit& p = *rig.world().player();
+        p.onGround = 0;
+        p.airborneMark = 1;
+        cues.frame(rig.world(), {});
+    };
+    takeOff();
+    EXPECT_EQ(song(), "TAKEOFF.MID");
+    sim::crashPlayer(rig.world(), "Crash");
+    cues.frame(rig.world(), {});
+    EXPECT_EQ(song(), "CRSHBURN.MID");
+    EXPECT_EQ(cues.musicState(), vtr::kMusicCrashed);
+
+    rig.session->restart();
+    EXPECT_EQ(cues.musicState(), vtr::kMusicGround);
+    EXPECT_EQ(song(), "QINTRO.MID");
+    cues.frame(rig.world(), {});
+    // The takeoff of the restarted flight has its music, and the combat music follows it.
+    takeOff();
+    EXPECT_EQ(song(), "TAKEOFF.MID");
+    EXPECT_EQ(cues.musicState(), vtr::kMusicCruise);
 }
 
 TEST(WorldSession, EventsAreDroppedUnlessTheCallerReadsThem) {

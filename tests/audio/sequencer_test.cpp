@@ -181,6 +181,19 @@ TEST_F(SequencerTest, QueueLoopsAndCuts) {
     EXPECT_EQ(resets, 16);
     runUntil(nowUs + 1000000);
     EXPECT_EQ(seq.currentName(), "");
+
+    // Stopping silences the song at the next pass, forgets the queue and stays idle.
+    seq.play(parsed(loop, true, "LOOP"));
+    seq.queue(parsed(intro, false, "QUEUED"));
+    runUntil(nowUs + 100000);
+    seq.stop();
+    EXPECT_EQ(seq.currentName(), "");
+    EXPECT_EQ(seq.queuedCount(), 0u);
+    midi.messages.clear();
+    EXPECT_EQ(seq.service(nowUs), MusicSequencer::kIdleSleepMs);
+    EXPECT_EQ(midi.messages.size(), 32u);  // notes off and controller reset on every channel
+    runUntil(nowUs + 2000000);
+    EXPECT_EQ(midi.messages.size(), 32u);
 }
 
 TEST_F(SequencerTest, QueueingWhileIdleStartsAtOnceAndIdlePollsSlowly) {

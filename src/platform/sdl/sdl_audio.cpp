@@ -14,15 +14,47 @@
 #include <string>
 #include <vector>
 
+#include "platform/midi_render_queue.h"
+#include "platform/process/process_services.h"
+
 namespace vtr::platform {
 
 namespace {
 constexpr int kRate = 44100;
 constexpr const char* kDistributionSoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+
+void applyToSynth(fluid_synth_t* synth, const TimedMidiMessage& m) {
+    const int ch = m.status & 15;
+    switch (m.status & 0xF0) {
+        case 0x80:
+            fluid_synth_noteoff(synth, ch, m.data1);
+            break;
+        case 0x90:
+            fluid_synth_noteon(synth, ch, m.data1, m.data2);
+            break;
+        case 0xA0:
+            fluid_synth_key_pressure(synth, ch, m.data1, m.data2);
+            break;
+        case 0xB0:
+            fluid_synth_cc(synth, ch, m.data1, m.data2);
+            break;
+        case 0xC0:
+            fluid_synth_program_change(synth, ch, m.data1);
+            break;
+        case 0xD0:
+            fluid_synth_channel_pressure(synth, ch, m.data1);
+            break;
+        case 0xE0:
+            fluid_synth_pitch_bend(synth, ch, m.data1 | (m.data2 << 7));
+            break;
+        default:
+            break;
+    }
+}
 }  // namespace
 
 // The SDL device and what feeds it: the queued wave buffers in the order written, and the
-// synthesizer mixed on top.
+// synthesizer mixed on top, each MIDI message rendered at the sample of its arrival.
 class SdlAudioStream {
 public:
     ~SdlAudioStream() { closeDevice(); }
@@ -84,6 +116,11 @@ public:
     void setSynth(fluid_synth_t* synth) {
         std::lock_guard<std::mutex> hold(lock_);
         synth_ = synth;
+        midi_.clear();
+    }
+    // The sequencer thread: the message is due now.
+    void postMidi(uint8_t status, uint8_t data1, uint8_t data2) {
+        midi_.post({steadyNanoseconds(), status, data1, data2});
     }
 
 private:
@@ -142,7 +179,15 @@ private:
             right_.resize(static_cast<size_t>(frames));
             std::fill(left_.begin(), left_.end(), 0.0f);
             std::fill(right_.begin(), right_.end(), 0.0f);
-            fluid_synth_write_float(synth_, frames, left_.data(), 0, 1, right_.data(), 0, 1);
+            fluid_synth_t* synth = synth_;
+            int at = 0;
+            midi_.render(
+                steadyNanoseconds(), frames,
+                [&](int n) {
+                    fluid_synth_write_float(synth, n, left_.data(), at, 1, right_.data(), at, 1);
+                    at += n;
+                },
+                [synth](const TimedMidiMessage& m) { applyToSynth(synth, m); });
             for (int f = 0; f < frames; ++f) {
                 for (int c = 0; c < 2; ++c) {
                     const float m = (c == 0 ? left_ : right_)[static_cast<size_t>(f)] * 32767.0f;
@@ -171,6 +216,7 @@ private:
     int offset_ = 0;
     fluid_synth_t* synth_ = nullptr;
     std::vector<float> left_, right_;
+    MidiRenderQueue midi_{kRate};
 };
 
 namespace {
@@ -260,35 +306,11 @@ public:
         return true;
     }
 
+    // Rendered by the device's thread at the sample where the message arrived (one and a half
+    // blocks later), so each note keeps its own time.
     void shortMessage(uint8_t status, uint8_t data1, uint8_t data2) override {
-        if (!synth_)
-            return;
-        const int ch = status & 15;
-        switch (status & 0xF0) {
-            case 0x80:
-                fluid_synth_noteoff(synth_, ch, data1);
-                break;
-            case 0x90:
-                fluid_synth_noteon(synth_, ch, data1, data2);
-                break;
-            case 0xA0:
-                fluid_synth_key_pressure(synth_, ch, data1, data2);
-                break;
-            case 0xB0:
-                fluid_synth_cc(synth_, ch, data1, data2);
-                break;
-            case 0xC0:
-                fluid_synth_program_change(synth_, ch, data1);
-                break;
-            case 0xD0:
-                fluid_synth_channel_pressure(synth_, ch, data1);
-                break;
-            case 0xE0:
-                fluid_synth_pitch_bend(synth_, ch, data1 | (data2 << 7));
-                break;
-            default:
-                break;
-        }
+        if (acquired_)
+            stream_->postMidi(status, data1, data2);
     }
 
     void close() override {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/process/process_services.h"
+#include "platform/process/timer_resolution.h"
 #include "platform/win32/win32_audio.h"
 #include "platform/win32/win32_joystick.h"
 #include "platform/win32/win32_pad.h"
@@ -44,6 +45,8 @@ public:
     std::unique_ptr<MidiOutput> createMidiOutput() override { return createWin32MidiOutput(); }
 
 private:
+    // 1 ms timer ticks while the program runs: the sequencer's and the videos' 2 ms sleeps.
+    TimerResolution timerResolution_;
     uint64_t frequency_ = 1;
     Win32Joystick joystick_;
     Win32Pad pad_;
