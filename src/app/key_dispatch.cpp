@@ -15,13 +15,35 @@ bool isAltF4(const platform::KeyEvent& key) {
 
 }  // namespace
 
+bool isModifierOrLockKey(int virtualKey) {
+    switch (virtualKey) {
+        case vk::Shift:
+        case vk::Control:
+        case vk::Menu:
+        case 0x14:  // Caps Lock
+        case 0x5B:  // left Windows key
+        case 0x5C:  // right Windows key
+        case 0x90:  // Num Lock
+        case 0x91:  // Scroll Lock
+        case 0xA0:  // left and right Shift, Ctrl and Alt
+        case 0xA1:
+        case 0xA2:
+        case 0xA3:
+        case 0xA4:
+        case 0xA5:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool dispatchKeyDown(const platform::KeyEvent& key, KeyTargets& targets) {
     if (targets.videoPlaying() && !isAltF4(key)) {
         if (isAltEnter(key)) {
             if (!key.repeat) {
                 targets.toggleFullscreenByKey();
             }
-        } else {
+        } else if (!key.repeat && !isModifierOrLockKey(key.virtualKey)) {
             targets.skipVideo();
         }
         return true;

@@ -40,8 +40,14 @@ public:
 
 inline constexpr uint32_t kScanEnd = 79;  // with the extended flag: the End key
 
+// A key alone that does not skip a video: the modifiers and the lock keys, which the system also
+// reports of its own when the window gains or loses the keyboard (a modifier still held as
+// another window comes and goes), and with which Alt+Tab and the like leave the window.
+bool isModifierOrLockKey(int virtualKey);
+
 // A key-down or system-key-down message. True when handled; false asks for the system's default
-// handling (Alt+F4 in flight, system keys in the front end).
+// handling (Alt+F4 in flight, system keys in the front end). Under a video only a new press of a
+// key other than a modifier skips it, never an auto-repeat.
 bool dispatchKeyDown(const platform::KeyEvent& key, KeyTargets& targets);
 // The flight table: Escape and End leave the mission (or the program after a direct start);
 // every other key goes to the flight's handler.

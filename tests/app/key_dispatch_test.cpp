@@ -133,6 +133,42 @@ TEST(KeyDispatch, ByModeAndVideo) {
     }
 }
 
+TEST(KeyDispatch, OnlyNewPressesOfRealKeysSkipAVideo) {
+    // What arrives as windows come and go: key repeats, modifiers the system reports of its own
+    // as the keyboard comes back, and Alt of an Alt+Tab.
+    struct Case {
+        const char* name;
+        platform::KeyEvent event;
+        bool skips;
+    } cases[] = {
+        {"a letter", key('G', 0x22), true},
+        {"escape", key(vk::Escape, 1), true},
+        {"space", key(vk::Space, 0x39), true},
+        {"a letter held", repeated(key('G', 0x22)), false},
+        {"escape held", repeated(key(vk::Escape, 1)), false},
+        {"shift", key(vk::Shift, 0x2A), false},
+        {"right ctrl", key(vk::Control, 0x1D, true), false},
+        {"alt", withAlt(key(vk::Menu, 0x38)), false},
+        {"windows key", key(0x5B, 0x5B, true), false},
+        {"caps lock", key(0x14, 0x3A), false},
+        {"num lock", key(0x90, 0x45, true), false},
+        {"left ctrl by its own code", key(0xA2, 0x1D), false},
+        {"ctrl+a", [] {
+             auto k = key('A', 0x1E);
+             k.ctrl = true;
+             return k;
+         }(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Targets t;
+        t.appMode = AppMode::FrontEnd;
+        t.video = true;
+        EXPECT_TRUE(dispatchKeyDown(c.event, t));
+        EXPECT_EQ(t.log, c.skips ? std::vector<std::string>{"skip"} : std::vector<std::string>{});
+    }
+}
+
 TEST(KeyDispatch, CharactersGoToTheFrontEndOnly) {
     Targets t;
     t.appMode = AppMode::FrontEnd;
