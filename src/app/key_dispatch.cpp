@@ -13,7 +13,23 @@ bool isAltF4(const platform::KeyEvent& key) {
     return key.alt && key.virtualKey == vk::F4;
 }
 
+// Keys whose action leaves the screen (back, continue, fly, quit): held, their repeats would run
+// through screen after screen.
+bool actsOnFirstPressOnly(int virtualKey) {
+    return virtualKey == vk::Escape || virtualKey == vk::Return || virtualKey == vk::Space;
+}
+
 }  // namespace
+
+void KeyPresses::down(const platform::KeyEvent& key, bool toMenus) {
+    if (!key.repeat) {
+        menus_.set(index(key), toMenus);
+    }
+}
+
+void KeyPresses::up(const platform::KeyEvent& key) {
+    menus_.reset(index(key));
+}
 
 bool isModifierOrLockKey(int virtualKey) {
     switch (virtualKey) {
@@ -64,6 +80,9 @@ bool dispatchKeyDown(const platform::KeyEvent& key, KeyTargets& targets) {
     }
     if (key.system) {
         return false;
+    }
+    if (key.repeat && (actsOnFirstPressOnly(key.virtualKey) || !targets.pressBeganInMenus(key))) {
+        return true;
     }
     int answer = targets.frontEndKey(key.virtualKey);
     if (answer == 2) {
