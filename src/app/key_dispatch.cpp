@@ -13,7 +13,45 @@ bool isAltF4(const platform::KeyEvent& key) {
     return key.alt && key.virtualKey == vk::F4;
 }
 
+// Keys whose action leaves the screen (back, continue, fly, quit): held, their repeats would run
+// through screen after screen.
+bool actsOnFirstPressOnly(int virtualKey) {
+    return virtualKey == vk::Escape || virtualKey == vk::Return || virtualKey == vk::Space;
+}
+
 }  // namespace
+
+void KeyPresses::down(const platform::KeyEvent& key, bool toMenus) {
+    if (!key.repeat) {
+        menus_.set(index(key), toMenus);
+    }
+}
+
+void KeyPresses::up(const platform::KeyEvent& key) {
+    menus_.reset(index(key));
+}
+
+bool isModifierOrLockKey(int virtualKey) {
+    switch (virtualKey) {
+        case vk::Shift:
+        case vk::Control:
+        case vk::Menu:
+        case 0x14:  // Caps Lock
+        case 0x5B:  // left Windows key
+        case 0x5C:  // right Windows key
+        case 0x90:  // Num Lock
+        case 0x91:  // Scroll Lock
+        case 0xA0:  // left and right Shift, Ctrl and Alt
+        case 0xA1:
+        case 0xA2:
+        case 0xA3:
+        case 0xA4:
+        case 0xA5:
+            return true;
+        default:
+            return false;
+    }
+}
 
 bool dispatchKeyDown(const platform::KeyEvent& key, KeyTargets& targets) {
     if (targets.videoPlaying() && !isAltF4(key)) {
@@ -21,7 +59,7 @@ bool dispatchKeyDown(const platform::KeyEvent& key, KeyTargets& targets) {
             if (!key.repeat) {
                 targets.toggleFullscreenByKey();
             }
-        } else {
+        } else if (!key.repeat && !isModifierOrLockKey(key.virtualKey)) {
             targets.skipVideo();
         }
         return true;
@@ -42,6 +80,9 @@ bool dispatchKeyDown(const platform::KeyEvent& key, KeyTargets& targets) {
     }
     if (key.system) {
         return false;
+    }
+    if (key.repeat && (actsOnFirstPressOnly(key.virtualKey) || !targets.pressBeganInMenus(key))) {
+        return true;
     }
     int answer = targets.frontEndKey(key.virtualKey);
     if (answer == 2) {

@@ -1,6 +1,8 @@
 // Key messages to their receivers by shell mode: a playing video, the front end or the flight.
 #pragma once
 
+#include <bitset>
+#include <cstddef>
 #include <cstdint>
 
 #include "app/app_mode.h"
@@ -36,12 +38,43 @@ public:
     virtual int frontEndKey(int virtualKey) = 0;
     virtual void frontEndChar(uint32_t code) = 0;
     virtual void requestStart() = 0;
+    // The press of this held key reached the menus (see KeyPresses); its auto-repeats may then
+    // reach them too.
+    virtual bool pressBeganInMenus(const platform::KeyEvent& key) const { return true; }
+};
+
+// Where the press of every held key went: to the menus, or elsewhere (the flight, a video, or
+// another window before this one had the keyboard). The menus take the auto-repeats of a held
+// key only when its press went to them, so Escape held to end a mission does not run on through
+// the debriefing and the menus after it.
+class KeyPresses {
+public:
+    // Every key-down message, before it is dispatched; toMenus: the front end takes it.
+    void down(const platform::KeyEvent& key, bool toMenus);
+    void up(const platform::KeyEvent& key);
+    // The window lost the keyboard: its key-ups now go elsewhere.
+    void clear() { menus_.reset(); }
+    bool beganInMenus(const platform::KeyEvent& key) const { return menus_.test(index(key)); }
+
+private:
+    static size_t index(const platform::KeyEvent& key) {
+        return (key.scanCode & 0xFFu) | (key.extended ? 0x100u : 0u);
+    }
+    std::bitset<512> menus_;
 };
 
 inline constexpr uint32_t kScanEnd = 79;  // with the extended flag: the End key
 
+// A key alone that does not skip a video: the modifiers and the lock keys, which the system also
+// reports of its own when the window gains or loses the keyboard (a modifier still held as
+// another window comes and goes), and with which Alt+Tab and the like leave the window.
+bool isModifierOrLockKey(int virtualKey);
+
 // A key-down or system-key-down message. True when handled; false asks for the system's default
-// handling (Alt+F4 in flight, system keys in the front end).
+// handling (Alt+F4 in flight, system keys in the front end). Under a video only a new press of a
+// key other than a modifier skips it, never an auto-repeat. The menus act on the first press of
+// Escape, Enter and Space only; other auto-repeats (Tab, the arrows, Backspace) reach them while
+// the key's press went to them.
 bool dispatchKeyDown(const platform::KeyEvent& key, KeyTargets& targets);
 // The flight table: Escape and End leave the mission (or the program after a direct start);
 // every other key goes to the flight's handler.

@@ -943,11 +943,13 @@ void Shell::onSize(int clientWidth, int clientHeight) {
 
 bool Shell::onKeyDown(const platform::KeyEvent& key) {
     held_.set(heldIndex(key.scanCode, key.extended));
+    presses_.down(key, mode_ == AppMode::FrontEnd && !videoPlaying_);
     return dispatchKeyDown(key, *this);
 }
 
 void Shell::onKeyUp(const platform::KeyEvent& key) {
     held_.reset(heldIndex(key.scanCode, key.extended));
+    presses_.up(key);
 }
 
 void Shell::onMouseMove(int x, int y) {

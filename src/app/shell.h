@@ -123,7 +123,10 @@ public:
     void onMouseMove(int x, int y) override;
     void onMouseButton(bool down) override;
     // Key-ups now go to another window: every held key counts as released.
-    void onFocusLost() override { held_.reset(); }
+    void onFocusLost() override {
+        held_.reset();
+        presses_.clear();
+    }
     bool hideCursorOverClient() override { return mode_ == AppMode::FrontEnd; }
     // Not in flight, where the Alt combinations are the game's keys.
     bool systemMenuAllowed() override { return mode_ != AppMode::Flight; }
@@ -140,6 +143,9 @@ public:
     int frontEndKey(int virtualKey) override;
     void frontEndChar(uint32_t code) override { port_->character(code); }
     void requestStart() override { startRequest_ = true; }
+    bool pressBeganInMenus(const platform::KeyEvent& key) const override {
+        return presses_.beganInMenus(key);
+    }
 
     // ControllerCommands (those that act on the World are recorded, and kept from a replay's)
     void cycleWeapon() override { worldCommand(FlightCommand::CycleWeapon); }
@@ -258,6 +264,7 @@ private:
     int lastSelection_ = 0;
     bool audioActive_ = false;
     bool videoPlaying_ = false;
+    KeyPresses presses_;
     bool videoSkip_ = false;
     std::bitset<512> held_;  // scan code + 256 × extended flag
     KeyTap keyTap_{*this};

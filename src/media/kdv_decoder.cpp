@@ -1,6 +1,7 @@
 #include "media/kdv_decoder.h"
 
 #include <cstring>
+#include <new>
 
 #include "data/file_bytes.h"
 
@@ -78,17 +79,50 @@ int kdvFramesPerSecond(int32_t rateValue) {
     return fps >= 1 ? fps : 1;
 }
 
+uint64_t kdvChannelSampleLimit(int32_t frameCount, int framesPerSecond) {
+    const uint64_t frames = frameCount > 0 ? static_cast<uint64_t>(frameCount) : 0;
+    const uint64_t fps = framesPerSecond > 0 ? static_cast<uint64_t>(framesPerSecond) : 1;
+    const uint64_t rate = kKdvSampleRate;
+    const uint64_t length = (frames * rate + fps - 1) / fps + kKdvSoundMarginSeconds * rate;
+    return length < kKdvMaxChannelSamples ? length : kKdvMaxChannelSamples;
+}
+
 bool KdvDecoder::open(const std::string& path) {
-    open_ = false;
-    std::vector<uint8_t> bytes;
-    if (!readFileBytes(path, bytes))
+    release();
+    // A file too large for the memory there is is a video that cannot be played, not the end of
+    // the program.
+    try {
+        std::vector<uint8_t> bytes;
+        if (!readFileBytes(path, bytes))
+            return false;
+        return openBytes(std::move(bytes));
+    } catch (const std::bad_alloc&) {
+        release();
         return false;
-    return openBytes(std::move(bytes));
+    }
+}
+
+void KdvDecoder::release() {
+    open_ = false;
+    std::vector<uint8_t>().swap(file_);
+    std::vector<uint8_t>().swap(left_);
+    std::vector<uint8_t>().swap(right_);
+    std::vector<uint8_t>().swap(frame_);
 }
 
 bool KdvDecoder::openBytes(std::vector<uint8_t> file) {
-    open_ = false;
-    file_ = std::move(file);
+    release();
+    try {
+        file_ = std::move(file);
+        if (readHeaderAndSound())
+            return true;
+    } catch (const std::bad_alloc&) {
+    }
+    release();
+    return false;
+}
+
+bool KdvDecoder::readHeaderAndSound() {
     if (file_.size() < static_cast<size_t>(kKdvHeaderSize) || !tagAt(file_, 0, kKdvMagic))
         return false;
     const auto width = static_cast<int32_t>(u32At(file_, 8));
@@ -105,23 +139,32 @@ bool KdvDecoder::openBytes(std::vector<uint8_t> file) {
     palette_.fill(0);
     frame_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
     memory_ = {};
-    collectSound();
+    if (!collectSound())
+        return false;
     nextChunk_ = firstChunk_;
     lastFrame_ = -1;
     open_ = true;
     return true;
 }
 
-void KdvDecoder::collectSound() {
+bool KdvDecoder::collectSound() {
     left_.clear();
     right_.clear();
     // Every sample of a sound track stands once in the file, so no channel of a sound file can
     // be longer than the file; chunks whose data would make it so (data reaching into the
     // chunks after them, counted again and again) are not used.
     const size_t limit = file_.size();
-    const auto append = [limit](std::vector<uint8_t>& to, const uint8_t* from, size_t n) {
-        if (n <= limit - to.size())
-            to.insert(to.end(), from, from + n);
+    const uint64_t channelLimit = kdvChannelSampleLimit(frameCount_, fps_);
+    bool withinLimit = true;
+    const auto append = [limit, channelLimit, &withinLimit](std::vector<uint8_t>& to,
+                                                            const uint8_t* from, size_t n) {
+        if (n > limit - to.size())
+            return;
+        if (n > channelLimit - to.size()) {
+            withinLimit = false;
+            return;
+        }
+        to.insert(to.end(), from, from + n);
     };
     size_t at = firstChunk_;
     uint32_t size = 0;
@@ -145,10 +188,13 @@ void KdvDecoder::collectSound() {
                 sub += 16 + static_cast<size_t>(length);
             }
         }
+        if (!withinLimit)
+            return false;
         at += size;
     }
     if (right_.empty())
         right_ = left_;
+    return true;
 }
 
 bool KdvDecoder::decodeNextFrame() {

@@ -26,6 +26,15 @@ inline constexpr char kKdvStereoTag[] = "sVDK";
 // A palette chunk replaces the palette only when it holds all 256 entries.
 inline constexpr uint32_t kKdvFullPaletteChunk = 8 + 768;
 
+// The most sound one channel of a video may hold, in samples: the length of its frames at its rate
+// and a margin, and never more than the cap (about 25 minutes at 22050 Hz, longer than any film
+// of these videos). Playback ends with the last frame, so sound past it is never heard; a file
+// that carries far more is not taken as a video, since the mixer keeps every sample as a float
+// (four times its size again, for both channels).
+inline constexpr uint64_t kKdvSoundMarginSeconds = 30;
+inline constexpr uint64_t kKdvMaxChannelSamples = uint64_t{32} << 20;
+uint64_t kdvChannelSampleLimit(int32_t frameCount, int framesPerSecond);
+
 // Frames per second from the header's rate value: 120 / u in integers, 15 for 0. A value that
 // gives less than one frame a second (negative, or over 120) is taken as one, so that every
 // video reaches its end.
@@ -40,7 +49,8 @@ public:
         size_t offset = 0;
     };
 
-    // Reads the file; false when it cannot be read or is not a valid KDV file.
+    // Reads the file; false when it cannot be read or is not a valid KDV file (its sound over the
+    // limit above included), or when the memory for it cannot be had.
     bool open(const std::string& path);
     // The same on bytes already in memory.
     bool openBytes(std::vector<uint8_t> file);
@@ -73,7 +83,11 @@ public:
                               std::span<uint8_t> frame, BlockMemory& memory);
 
 private:
-    void collectSound();
+    // The header's checks and the sound of the file in file_.
+    bool readHeaderAndSound();
+    // False when a channel would grow past its limit.
+    bool collectSound();
+    void release();
 
     std::vector<uint8_t> file_;
     bool open_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace vtr {
 
@@ -31,13 +32,28 @@ bool playKdv(KdvDecoder& decoder, KdvPlaybackHost& host, KdvSoundTrack& sound,
              const KdvPlayOptions& options) {
     if (!decoder.isOpen())
         return true;
+    // Memory that cannot be had for the pictures skips the video like a file that does not open;
+    // for the sound it leaves the video silent, on the wall clock.
+    std::vector<uint32_t> converted;
+    try {
+        converted.resize(static_cast<size_t>(decoder.width()) * decoder.height());
+    } catch (const std::bad_alloc&) {
+        return true;
+    }
     sound.stopAll();
-    const int left = sound.registerSound(kKdvLeftSound, decoder.leftSamples(), kKdvSampleRate);
-    const int right = sound.registerSound(kKdvRightSound, decoder.rightSamples(), kKdvSampleRate);
+    int left = -1;
+    int right = -1;
+    try {
+        left = sound.registerSound(kKdvLeftSound, decoder.leftSamples(), kKdvSampleRate);
+        right = sound.registerSound(kKdvRightSound, decoder.rightSamples(), kKdvSampleRate);
+    } catch (const std::bad_alloc&) {
+        left = right = -1;
+    }
     host.setPlaybackActive(true);
 
     const uint64_t start = host.nowNanoseconds();
-    const bool soundClock = sound.enabled() && !decoder.leftSamples().empty();
+    const bool soundClock =
+        sound.enabled() && !decoder.leftSamples().empty() && left >= 0 && right >= 0;
     if (soundClock) {
         sound.startChannel(kKdvLeftChannel, left, 1.0f, -1.0f);
         sound.startChannel(kKdvRightChannel, right, 1.0f, 1.0f);
@@ -47,7 +63,6 @@ bool playKdv(KdvDecoder& decoder, KdvPlaybackHost& host, KdvSoundTrack& sound,
                options.framesToShow.end();
     };
 
-    std::vector<uint32_t> converted(static_cast<size_t>(decoder.width()) * decoder.height());
     const int64_t frameCount = decoder.frameCount();
     int shown = -1;
     while (!host.interrupted() && !host.quitRequested()) {

@@ -16,6 +16,7 @@ public:
     bool video = false;
     bool direct = false;
     int frontEndAnswer = 0;
+    bool pressInMenus = true;
     std::vector<std::string> log;
 
     AppMode mode() const override { return appMode; }
@@ -32,6 +33,7 @@ public:
     }
     void frontEndChar(uint32_t code) override { log.push_back("char"); }
     void requestStart() override { log.push_back("start"); }
+    bool pressBeganInMenus(const platform::KeyEvent&) const override { return pressInMenus; }
     void onFlightKey(const platform::KeyEvent& key) override {
         log.push_back("flight " + std::to_string(key.scanCode));
     }
@@ -131,6 +133,87 @@ TEST(KeyDispatch, ByModeAndVideo) {
         EXPECT_EQ(dispatchKeyDown(c.event, t), c.handled);
         EXPECT_EQ(t.log, c.log);
     }
+}
+
+TEST(KeyDispatch, OnlyNewPressesOfRealKeysSkipAVideo) {
+    // What arrives as windows come and go: key repeats, modifiers the system reports of its own
+    // as the keyboard comes back, and Alt of an Alt+Tab.
+    struct Case {
+        const char* name;
+        platform::KeyEvent event;
+        bool skips;
+    } cases[] = {
+        {"a letter", key('G', 0x22), true},
+        {"escape", key(vk::Escape, 1), true},
+        {"space", key(vk::Space, 0x39), true},
+        {"a letter held", repeated(key('G', 0x22)), false},
+        {"escape held", repeated(key(vk::Escape, 1)), false},
+        {"shift", key(vk::Shift, 0x2A), false},
+        {"right ctrl", key(vk::Control, 0x1D, true), false},
+        {"alt", withAlt(key(vk::Menu, 0x38)), false},
+        {"windows key", key(0x5B, 0x5B, true), false},
+        {"caps lock", key(0x14, 0x3A), false},
+        {"num lock", key(0x90, 0x45, true), false},
+        {"left ctrl by its own code", key(0xA2, 0x1D), false},
+        {"ctrl+a", [] {
+             auto k = key('A', 0x1E);
+             k.ctrl = true;
+             return k;
+         }(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Targets t;
+        t.appMode = AppMode::FrontEnd;
+        t.video = true;
+        EXPECT_TRUE(dispatchKeyDown(c.event, t));
+        EXPECT_EQ(t.log, c.skips ? std::vector<std::string>{"skip"} : std::vector<std::string>{});
+    }
+}
+
+TEST(KeyDispatch, TheMenusTakeRepeatsOnlyWhereTheyMoveAndOfTheirOwnPresses) {
+    struct Case {
+        const char* name;
+        platform::KeyEvent event;
+        bool pressInMenus;
+        bool reaches;
+    } cases[] = {
+        {"escape pressed", key(vk::Escape, 1), true, true},
+        {"escape held", repeated(key(vk::Escape, 1)), true, false},
+        {"enter held", repeated(key(vk::Return, 0x1C)), true, false},
+        {"keypad enter held", repeated(key(vk::Return, 0x1C, true)), true, false},
+        {"space held", repeated(key(vk::Space, 0x39)), true, false},
+        {"tab held", repeated(key(vk::Tab, 0x0F)), true, true},
+        {"down arrow held", repeated(key(vk::Down, 0x50, true)), true, true},
+        {"backspace held", repeated(key(vk::Back, 0x0E)), true, true},
+        // Held since the flight (or from before the window had the keyboard).
+        {"arrow held from the flight", repeated(key(vk::Up, 0x48, true)), false, false},
+        {"a new press after it", key(vk::Up, 0x48, true), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Targets t;
+        t.appMode = AppMode::FrontEnd;
+        t.pressInMenus = c.pressInMenus;
+        EXPECT_TRUE(dispatchKeyDown(c.event, t));
+        EXPECT_EQ(t.log.size(), c.reaches ? 1u : 0u);
+    }
+
+    // Where each held key's press went, by physical key (right Ctrl is not left Ctrl).
+    KeyPresses presses;
+    const auto up = key(vk::Up, 0x48, true);
+    const auto keypad8 = key(0x68, 0x48);
+    presses.down(up, false);
+    presses.down(keypad8, true);
+    presses.down(repeated(up), true);  // a repeat keeps where the press went
+    EXPECT_FALSE(presses.beganInMenus(up));
+    EXPECT_TRUE(presses.beganInMenus(keypad8));
+    presses.up(keypad8);
+    EXPECT_FALSE(presses.beganInMenus(keypad8));
+    presses.down(up, true);
+    EXPECT_TRUE(presses.beganInMenus(up));
+    presses.clear();
+    EXPECT_FALSE(presses.beganInMenus(up));
 }
 
 TEST(KeyDispatch, CharactersGoToTheFrontEndOnly) {

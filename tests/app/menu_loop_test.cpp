@@ -27,10 +27,31 @@ using vtrtest::TempFolder;
 
 constexpr uint64_t kFrameNs = 25'000'000;
 
-platform::KeyEvent virtualKey(int vk) {
+platform::KeyEvent virtualKey(int vk, bool repeat = false) {
     platform::KeyEvent e;
     e.virtualKey = vk;
-    e.scanCode = vk == platform::vk::Escape ? 1 : 0;
+    // The physical key (repeats and key-ups are told apart from other keys by it).
+    switch (vk) {
+        case platform::vk::Escape:
+            e.scanCode = 1;
+            break;
+        case platform::vk::Return:
+            e.scanCode = 0x1C;
+            break;
+        case platform::vk::Space:
+            e.scanCode = 0x39;
+            break;
+        case platform::vk::Tab:
+            e.scanCode = 0x0F;
+            break;
+        case platform::vk::Up:
+            e.scanCode = 0x48;
+            e.extended = true;
+            break;
+        default:
+            break;
+    }
+    e.repeat = repeat;
     return e;
 }
 
@@ -38,6 +59,7 @@ struct Seen {
     AppMode mode = AppMode::FrontEnd;
     int screen = 0;
     bool fullscreen = false;
+    int focus = -1;
 };
 
 class MenuLoop : public ::testing::Test {
@@ -65,7 +87,8 @@ protected:
             w.procs = vtrtest::FakeGl::proc;
             w.onPump = [&](FakeWindow& window) {
                 platform.clockNs += kFrameNs;
-                seen.push_back({shell.appMode(), shell.frontEnd().screen, window.fullscreen});
+                seen.push_back({shell.appMode(), shell.frontEnd().screen, window.fullscreen,
+                                shell.frontEnd().focus});
                 // A quick click: pressed and released within one frame.
                 if (auto c = clicks.find(window.pumps); c != clicks.end()) {
                     window.listener->onMouseMove(160 + c->second.first * 3 / 2,
@@ -76,6 +99,12 @@ protected:
                 auto [first, last] = keys.equal_range(window.pumps);
                 for (auto it = first; it != last; ++it)
                     window.listener->onKeyDown(virtualKey(it->second));
+                auto [held, heldEnd] = repeats.equal_range(window.pumps);
+                for (auto it = held; it != heldEnd; ++it)
+                    window.listener->onKeyDown(virtualKey(it->second, true));
+                auto [up, upEnd] = releases.equal_range(window.pumps);
+                for (auto it = up; it != upEnd; ++it)
+                    window.listener->onKeyUp(virtualKey(it->second, true));
                 if (window.pumps >= pumps)
                     window.listener->onClose();
             };
@@ -94,6 +123,8 @@ protected:
     TempFolder temp;
     FakePlatform platform;
     std::map<int, std::pair<int, int>> clicks;  // pump: a click at this frame position
+    std::multimap<int, int> repeats;             // pump: an auto-repeat of this key
+    std::multimap<int, int> releases;            // pump: this key released
 };
 
 TEST_F(MenuLoop, AMissionFromTheMenusEndsInItsDebriefing) {
@@ -123,6 +154,41 @@ TEST_F(MenuLoop, AMissionFromTheMenusEndsInItsDebriefing) {
     // The result was saved: one mission flown, none won.
     const std::string save = saveFile();
     EXPECT_NE(save.find("stats 0 0 1 0 0 "), std::string::npos) << save;
+}
+
+TEST_F(MenuLoop, KeysHeldFromTheFlightLeaveTheDebriefingShown) {
+    using namespace platform::vk;
+    const std::multimap<int, int> keys = {
+        {2, Tab}, {3, Return}, {5, Tab}, {6, Return}, {8, Tab}, {9, Return},  // fly
+        {30, Escape},                                                          // leave the mission
+        {52, Tab},                                                             // a new press
+        {58, Escape},                                                          // continue
+    };
+    // Escape, held to leave the mission, repeats about 30 times a second into the debriefing,
+    // and so do the fire button and a stick key held with it; Enter held since the briefing.
+    for (int pump = 31; pump < 50; ++pump) {
+        repeats.insert({pump, Escape});
+        repeats.insert({pump, Space});
+        repeats.insert({pump, Up});
+        repeats.insert({pump, Return});
+    }
+    releases = {{50, Escape}, {50, Space}, {50, Up}, {50, Return}};
+    // Tab pressed on the debriefing moves on while it is held.
+    repeats.insert({53, Tab});
+    int exitCode = -1;
+    const std::vector<Seen> s = run(keys, 60, exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(s[30].mode, AppMode::Flight);
+    for (int pump = 32; pump <= 52; ++pump) {
+        SCOPED_TRACE(pump);
+        EXPECT_EQ(s[pump].mode, AppMode::FrontEnd);
+        EXPECT_EQ(s[pump].screen, kScreenDebriefing);
+        EXPECT_EQ(s[pump].focus, s[32].focus);  // the arrow held from the flight moved nothing
+    }
+    EXPECT_NE(s[53].focus, s[52].focus);  // the new Tab press
+    EXPECT_NE(s[54].focus, s[53].focus);  // and its repeat
+    EXPECT_EQ(s[58].screen, kScreenDebriefing);
+    EXPECT_EQ(s[59].screen, kScreenBriefing);  // a new press of Escape continues
 }
 
 TEST_F(MenuLoop, TheFullscreenOptionClickedReachesTheWindowAndIsSaved) {

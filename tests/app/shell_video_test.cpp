@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/launch_options.h"
 #include "app/shell.h"
@@ -140,6 +141,53 @@ TEST_F(ShellVideo, TheIntroPlaysAtTheSavedVolumes) {
     for (const auto& [effects, music] : volumes) {
         EXPECT_FLOAT_EQ(effects, 0.3f);
         EXPECT_FLOAT_EQ(music, 0.4f);
+    }
+}
+
+TEST_F(ShellVideo, WindowsComingAndGoingDoNotSkipTheIntro) {
+    writeVideo(temp.path() / "video" / "ZEPH_640.KDV", 15);
+    writeVideo(temp.path() / "video" / "HVTRINTR.KDV", 30);
+    using vtr::platform::KeyEvent;
+    namespace vk = vtr::platform::vk;
+    const auto keyOf = [](int virtualKey, uint32_t scan, bool repeat) {
+        KeyEvent k;
+        k.virtualKey = virtualKey;
+        k.scanCode = scan;
+        k.repeat = repeat;
+        return k;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(vtr::platform::WindowListener&)> send;
+    };
+    const Case cases[] = {
+        {"focus lost, the held keys released",
+         [&](vtr::platform::WindowListener& l) {
+             l.onFocusLost();
+             l.onKeyUp(keyOf('A', 0x1E, true));
+             l.onKeyUp(keyOf(vk::Escape, 1, true));
+         }},
+        {"a button released", [](vtr::platform::WindowListener& l) { l.onMouseButton(false); }},
+        {"a key held since before the video",
+         [&](vtr::platform::WindowListener& l) { l.onKeyDown(keyOf(vk::Escape, 1, true)); }},
+        {"modifiers reported as the keyboard comes back",
+         [&](vtr::platform::WindowListener& l) {
+             l.onKeyDown(keyOf(vk::Control, 0x1D, false));
+             l.onKeyDown(keyOf(vk::Shift, 0x36, false));
+             KeyEvent alt = keyOf(vk::Menu, 0x38, false);
+             alt.alt = alt.system = true;
+             l.onKeyDown(alt);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto send = [&c](vtr::Shell&, FakeWindow& w) {
+            if (w.pumps == 50)
+                c.send(*w.listener);
+        };
+        const std::vector<int> played = spans(run({}, send, nullptr, 320));
+        ASSERT_EQ(played.size(), 1u);
+        EXPECT_NEAR(played[0], 300, 4);  // both videos to their ends
     }
 }
 

@@ -317,6 +317,82 @@ TEST(KdvSound, MonoStereoAndDataPastTheEnd) {
     }
 }
 
+TEST(KdvSound, AChannelPastTheLengthOfTheFramesSkipsTheVideo) {
+    // The frames' length at their rate, rounded up, and 30 s more; never above the cap.
+    constexpr uint64_t kMargin = 30 * 22050;
+    struct Limit {
+        int32_t frames;
+        int fps;
+        uint64_t samples;
+    };
+    const Limit limits[] = {
+        {15, 15, 22050 + kMargin},   {1, 30, 735 + kMargin},
+        {2, 15, 2940 + kMargin},     {0, 15, kMargin},
+        {-5, 15, kMargin},           {0x7FFFFFFF, 1, vtr::kKdvMaxChannelSamples},
+        {1'000'000, 15, vtr::kKdvMaxChannelSamples},
+    };
+    for (const Limit& l : limits) {
+        EXPECT_EQ(vtr::kdvChannelSampleLimit(l.frames, l.fps), l.samples)
+            << l.frames << " at " << l.fps;
+    }
+
+    // One second of frames at 15 a second: up to 31 s of sound per channel.
+    const size_t limit = 22050 + kMargin;
+    const auto oneSecond = [](KdvWriter& w) {
+        for (int n = 0; n < 15; ++n) {
+            KdvFrameWriter f;
+            f.fill(1).repeat().repeat().repeat();
+            w.frame(f.payload());
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(KdvWriter&)> sound;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"mono at the limit",
+         [&](KdvWriter& w) { w.monoSound(Pixels(limit, 0x80)); },
+         true},
+        {"mono one sample over",
+         [&](KdvWriter& w) { w.monoSound(Pixels(limit + 1, 0x80)); },
+         false},
+        {"over by the chunks together",
+         [&](KdvWriter& w) { w.monoSound(Pixels(limit - 10, 0x80)).monoSound(Pixels(11, 0x80)); },
+         false},
+        {"the right channel over",
+         [&](KdvWriter& w) {
+             w.stereoSound(Pixels(100, 0x80), Pixels(limit / 2, 0x80))
+                 .stereoSound(Pixels(100, 0x80), Pixels(limit / 2 + 2, 0x80));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KdvWriter w(4, 4, 8);
+        c.sound(w);
+        oneSecond(w);
+        KdvDecoder d;
+        EXPECT_EQ(d.openBytes(w.build()), c.opens);
+        EXPECT_EQ(d.isOpen(), c.opens);
+        if (!c.opens) {
+            // Nothing of the refused file is kept, and it plays no frame.
+            EXPECT_TRUE(d.leftSamples().empty());
+            EXPECT_TRUE(d.rightSamples().empty());
+            EXPECT_FALSE(d.decodeNextFrame());
+        }
+    }
+
+    // The same sound is fine for a video whose header claims ten seconds of frames.
+    KdvWriter w(4, 4, 8);
+    w.monoSound(Pixels(limit + 1, 0x80));
+    oneSecond(w);
+    w.setFrameCount(150);
+    KdvDecoder d;
+    EXPECT_TRUE(d.openBytes(w.build()));
+    EXPECT_EQ(d.leftSamples().size(), limit + 1);
+}
+
 // Pictures of a 32×16 video: flat areas, a moving bar, a block of many colours and unchanged
 // parts, so the encoder uses fills, two- and four-colour tables, raw blocks and repeats.
 Pixels testPicture(int n) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <new>
 
 #include "datakit/kdv_writer.h"
 #include "media/kdv_player.h"
@@ -50,6 +51,7 @@ public:
 class FakeSound : public vtr::KdvSoundTrack {
 public:
     bool on = true;
+    bool outOfMemory = false;  // storing a sound fails as an allocation does
     std::vector<std::string> calls;
     std::map<std::string, std::vector<uint8_t>> sounds;
     std::function<double()> position = [] { return -1.0; };
@@ -59,6 +61,8 @@ public:
     int registerSound(const std::string& name, std::span<const uint8_t> samples,
                       int rate) override {
         EXPECT_EQ(rate, 22050);
+        if (outOfMemory)
+            throw std::bad_alloc();
         sounds[name].assign(samples.begin(), samples.end());
         calls.push_back("register " + name);
         return name == "KDV_L" ? 10 : 11;
@@ -206,6 +210,19 @@ TEST(KdvPlayer, TheSoundTrackDrivesTheClock) {
         EXPECT_EQ(s.calls.size(), 5u);
         EXPECT_EQ(h.shown.size(), 30u);
     }
+}
+
+TEST(KdvPlayer, ASoundTrackThatCannotBeStoredLeavesTheVideoSilentOnTheWallClock) {
+    KdvDecoder d = video(30, 4, -1, true);
+    FakeHost host;
+    FakeSound sound;
+    sound.outOfMemory = true;
+    sound.position = [] { return 0.0; };  // a clock that would never move
+    const uint64_t start = host.now;
+    EXPECT_TRUE(vtr::playKdv(d, host, sound));
+    EXPECT_EQ(host.shown.size(), 30u);
+    EXPECT_NEAR(static_cast<double>(host.now - start) / 1e9, 1.0, 0.01);
+    EXPECT_EQ(sound.calls, (std::vector<std::string>{"stopAll", "stop 6", "stop 7"}));
 }
 
 TEST(KdvPlayer, ScalesToThePictureByNearestNeighbour) {

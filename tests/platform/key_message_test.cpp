@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace vtr::platform {
 namespace {
 
@@ -30,6 +33,71 @@ TEST(KeyMessage, ScanCodeExtendedAndRepeatComeFromTheirBits) {
         EXPECT_TRUE(key.ctrl);
         EXPECT_FALSE(key.shift || key.alt);
     }
+}
+
+TEST(KeyMessage, ModifiersFollowTheKeyMessagesInTheirOrder) {
+    // lParam of a key message: scan code, extended flag.
+    const auto param = [](uint32_t scan, bool extended = false) {
+        return (scan << 16) | (extended ? 1u << 24 : 0u) | 1u;
+    };
+    struct Message {
+        uint32_t lParam;
+        int virtualKey;
+        bool down;
+        const char* state;  // "s", "c", "a" held after the message
+    };
+    struct Case {
+        const char* name;
+        std::vector<Message> messages;
+    };
+    const Case cases[] = {
+        {"ctrl+P pressed and released at once",
+         {{param(0x1D), vk::Control, true, "c"},
+          {param(0x19), 'P', true, "c"},
+          {param(0x19), 'P', false, "c"},
+          {param(0x1D), vk::Control, false, ""}}},
+        {"two ctrl keys: one released, ctrl still down",
+         {{param(0x1D), vk::Control, true, "c"},
+          {param(0x1D, true), vk::Control, true, "c"},
+          {param(0x1D), vk::Control, false, "c"},
+          {param(0x2E), 'C', true, "c"},
+          {param(0x1D, true), vk::Control, false, ""}}},
+        {"left and right shift by scan code",
+         {{param(0x2A), vk::Shift, true, "s"},
+          {param(0x36), vk::Shift, true, "s"},
+          {param(0x2A), vk::Shift, false, "s"},
+          {param(0x36), vk::Shift, false, ""}}},
+        {"alt gr: left ctrl and right alt",
+         {{param(0x1D), vk::Control, true, "c"},
+          {param(0x38, true), vk::Menu, true, "ca"},
+          {param(0x38, true), vk::Menu, false, "c"},
+          {param(0x1D), vk::Control, false, ""}}},
+        {"side-specific codes",
+         {{param(0x2A), 0xA0, true, "s"},
+          {param(0x38), 0xA4, true, "sa"},
+          {param(0x2A), 0xA0, false, "a"},
+          {param(0x38), 0xA4, false, ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModifierKeys m;
+        for (const Message& msg : c.messages) {
+            m.keyMessage(msg.lParam, msg.virtualKey, msg.down);
+            const std::string held = std::string(m.shift() ? "s" : "") + (m.ctrl() ? "c" : "") +
+                                     (m.alt() ? "a" : "");
+            EXPECT_EQ(held, msg.state) << std::hex << msg.lParam;
+        }
+    }
+
+    // Losing the keyboard forgets what was held; getting it back takes the state then.
+    ModifierKeys m;
+    m.keyMessage(param(0x1D), vk::Control, true);
+    m.clear();
+    EXPECT_FALSE(m.ctrl());
+    m.set(false, false, false, true, false, false);
+    EXPECT_TRUE(m.ctrl());
+    m.keyMessage(param(0x1D, true), vk::Control, false);
+    EXPECT_FALSE(m.ctrl() || m.shift() || m.alt());
 }
 
 TEST(KeyMessage, MouseCoordinatesAreSigned16Bit) {

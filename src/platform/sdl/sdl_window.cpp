@@ -108,6 +108,8 @@ bool SdlWindow::create(const std::string& title, int clientWidth, int clientHeig
     listener_ = listener;
     fullscreen_ = false;
     cursorHidden_ = false;
+    // Until a focus event says otherwise: the drivers without a display send none.
+    focused_ = true;
     SDL_StartTextInput();
     textInput_ = true;
     SDL_GetWindowSize(window_, &width_, &height_);
@@ -162,7 +164,11 @@ void SdlWindow::dispatch(const SDL_Event& event) {
                     listener_->onSize(width_, height_);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
+                    focused_ = false;
                     listener_->onFocusLost();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    focused_ = true;
                     break;
                 default:
                     break;
@@ -186,6 +192,10 @@ void SdlWindow::dispatch(const SDL_Event& event) {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
+            // The click that gives the window the keyboard back only activates it, as on
+            // Windows; it neither presses a menu button nor skips a video.
+            if (event.type == SDL_MOUSEBUTTONDOWN && !focused_)
+                break;
             if (event.button.button == SDL_BUTTON_LEFT) {
                 // The Windows button messages carry the position too.
                 listener_->onMouseMove(event.button.x, event.button.y);
@@ -201,7 +211,9 @@ void SdlWindow::dispatchKey(const SDL_KeyboardEvent& event, bool down) {
     PcKey pc;
     if (!pcKeyFor(static_cast<int>(event.keysym.scancode), pc))
         return;
-    const SDL_Keymod mods = SDL_GetModState();
+    // The modifiers the event carries: the keyboard's state when it is handled is that after
+    // every event of the queue, so a chord released within one frame would lose its Ctrl.
+    const auto mods = static_cast<SDL_Keymod>(event.keysym.mod);
     KeyEvent key;
     key.scanCode = pc.scanCode;
     key.extended = pc.extended;

@@ -46,6 +46,9 @@ private:
     bool headless_ = false;
     bool fullscreen_ = false;
     bool cursorHidden_ = false;
+    // From the focus events in their order (the window flag would tell the state after the
+    // whole queue).
+    bool focused_ = true;
     int width_ = 0;
     int height_ = 0;
 };

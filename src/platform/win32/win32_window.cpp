@@ -78,6 +78,7 @@ void Win32Window::release() {
         hwnd_ = nullptr;
     }
     listener_ = nullptr;
+    modifiers_.clear();
     fullscreen_ = false;
 }
 
@@ -261,11 +262,26 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             listener->onSize(width_, height_);
             return 0;
         case WM_ACTIVATE:
-            if (LOWORD(wParam) == WA_INACTIVE)
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                modifiers_.clear();
                 listener->onFocusLost();
+            }
             break;
         case WM_KILLFOCUS:
+            modifiers_.clear();
             listener->onFocusLost();
+            break;
+        case WM_SETFOCUS:
+            // Modifiers pressed while another window had the keyboard: the key state as of this
+            // message, which is in step with the queue.
+            modifiers_.set(keyHeld(VK_LSHIFT), keyHeld(VK_RSHIFT), keyHeld(VK_LCONTROL),
+                           keyHeld(VK_RCONTROL), keyHeld(VK_LMENU), keyHeld(VK_RMENU));
+            break;
+        case WM_MOUSEACTIVATE:
+            // The click that activates the window only activates it: it neither presses a menu
+            // button nor skips a video.
+            if (LOWORD(lParam) == HTCLIENT)
+                return MA_ACTIVATEANDEAT;
             break;
         case WM_CLOSE:
             // The frame loop ends and the process exits; the window is not destroyed here.
@@ -279,9 +295,10 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN: {
-            const KeyEvent key =
-                keyEventFromMessage(bits, static_cast<int>(wParam), message == WM_SYSKEYDOWN,
-                                    keyHeld(VK_SHIFT), keyHeld(VK_CONTROL), keyHeld(VK_MENU));
+            modifiers_.keyMessage(bits, static_cast<int>(wParam), true);
+            const KeyEvent key = keyEventFromMessage(bits, static_cast<int>(wParam),
+                                                     message == WM_SYSKEYDOWN, modifiers_.shift(),
+                                                     modifiers_.ctrl(), modifiers_.alt());
             // Handled keys stay away from the default handling, so F10 opens no menu.
             if (listener->onKeyDown(key))
                 return 0;
@@ -289,9 +306,10 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_KEYUP:
         case WM_SYSKEYUP:
+            modifiers_.keyMessage(bits, static_cast<int>(wParam), false);
             listener->onKeyUp(keyEventFromMessage(bits, static_cast<int>(wParam),
-                                                  message == WM_SYSKEYUP, keyHeld(VK_SHIFT),
-                                                  keyHeld(VK_CONTROL), keyHeld(VK_MENU)));
+                                                  message == WM_SYSKEYUP, modifiers_.shift(),
+                                                  modifiers_.ctrl(), modifiers_.alt()));
             break;
         case WM_MENUCHAR:
             // Alt+Enter, Alt+W and the like name no menu item; answered here they do not beep.

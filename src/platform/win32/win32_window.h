@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/key_message.h"
 #include "platform/platform.h"
 
 namespace vtr::platform {
@@ -46,6 +47,8 @@ private:
     HMODULE openGl_ = nullptr;
     bool fullscreen_ = false;
     WINDOWPLACEMENT savedPlacement_{};
+    // Shift, Ctrl and Alt as the key messages handled so far left them.
+    ModifierKeys modifiers_;
     int width_ = 0;
     int height_ = 0;
 };

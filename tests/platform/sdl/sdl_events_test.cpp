@@ -42,12 +42,14 @@ struct Recorder : WindowListener {
     }
 };
 
-SDL_Event key(Uint32 type, SDL_Scancode code, bool repeat = false) {
+// A key event; without modifiers of its own it carries those of its step.
+SDL_Event key(Uint32 type, SDL_Scancode code, bool repeat = false, Uint16 mod = KMOD_NONE) {
     SDL_Event event{};
     event.type = type;
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.repeat = repeat ? 1 : 0;
     event.key.keysym.scancode = code;
+    event.key.keysym.mod = mod;
     return event;
 }
 
@@ -105,6 +107,8 @@ TEST(SdlWindowEvents, ArriveAsTheWindowsMessagesWouldReportThem) {
     quit.type = SDL_QUIT;
     SDL_Event focusLost = resized;
     focusLost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_Event focusGained = resized;
+    focusGained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
 
     const Step steps[] = {
         {"arrow held",
@@ -166,6 +170,23 @@ TEST(SdlWindowEvents, ArriveAsTheWindowsMessagesWouldReportThem) {
          KMOD_NONE,
          true,
          {"size 800x600", "size 0x0"}},
+        // Pressed and released within one frame: the keyboard's state when the queue is
+        // handled has no Ctrl any more, each event still has it.
+        {"ctrl+P in one frame",
+         {key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, false, KMOD_LCTRL),
+          key(SDL_KEYDOWN, SDL_SCANCODE_P, false, KMOD_LCTRL),
+          key(SDL_KEYUP, SDL_SCANCODE_P, false, KMOD_LCTRL),
+          key(SDL_KEYUP, SDL_SCANCODE_LCTRL, false, KMOD_NONE)},
+         KMOD_NONE,
+         true,
+         {"down 1D vk11 ctrl", "down 19 vk50 ctrl", "up 19 vk50 rep ctrl", "up 1D vk11 rep"}},
+        {"the click that activates the window is no click",
+         {focusLost, mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 6),
+          mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 9, 10), focusGained,
+          mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 7, 8)},
+         KMOD_NONE,
+         true,
+         {"focus lost", "move 9,10", "button up", "move 7,8", "button down"}},
         {"focus lost", {focusLost}, KMOD_NONE, true, {"focus lost"}},
         {"quit", {quit}, KMOD_NONE, true, {"close"}},
     };
@@ -173,10 +194,13 @@ TEST(SdlWindowEvents, ArriveAsTheWindowsMessagesWouldReportThem) {
         SCOPED_TRACE(step.name);
         recorder.log.clear();
         recorder.handleKeys = step.handleKeys;
-        SDL_SetModState(step.mods);
+        // The events carry their modifiers; the keyboard's own state is not theirs.
+        SDL_SetModState(KMOD_NONE);
         for (SDL_Event event : step.events) {
             if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
                 event.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+                if (event.key.keysym.mod == KMOD_NONE)
+                    event.key.keysym.mod = static_cast<Uint16>(step.mods);
             }
             ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
         }

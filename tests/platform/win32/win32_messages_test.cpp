@@ -20,10 +20,11 @@ struct Recorder : WindowListener {
     }
     void onClose() override { log.push_back("close"); }
     bool onKeyDown(const KeyEvent& k) override {
-        char text[64];
-        std::snprintf(text, sizeof text, "down %02X%s vk%02X%s%s", k.scanCode,
+        char text[80];
+        std::snprintf(text, sizeof text, "down %02X%s vk%02X%s%s%s%s%s", k.scanCode,
                       k.extended ? "e" : "", k.virtualKey, k.repeat ? " rep" : "",
-                      k.system ? " sys" : "");
+                      k.system ? " sys" : "", k.shift ? " shift" : "", k.ctrl ? " ctrl" : "",
+                      k.alt ? " alt" : "");
         log.push_back(text);
         return handleKeys;
     }
@@ -95,6 +96,13 @@ TEST(Win32WindowMessages, ReachTheListener) {
          true,
          MAKELRESULT(0, MNC_CLOSE),
          {}},
+        {"the click that activates the window is eaten",
+         WM_MOUSEACTIVATE,
+         0,
+         MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN),
+         true,
+         MA_ACTIVATEANDEAT,
+         {}},
         {"alt+space opens no window menu in flight",
          WM_SYSCOMMAND,
          SC_KEYMENU,
@@ -112,6 +120,24 @@ TEST(Win32WindowMessages, ReachTheListener) {
         EXPECT_EQ(recorder.log, c.expected);
     }
     EXPECT_TRUE(IsWindow(hwnd));  // closing is the frame loop's decision
+
+    // Ctrl+P pressed and released before the messages are handled: P still carries its Ctrl
+    // (posted messages leave the keyboard's state as it is, as one frame's queue finds it).
+    recorder.log.clear();
+    recorder.handleKeys = true;
+    PostMessageW(hwnd, WM_KEYDOWN, VK_CONTROL, 0x001D0001);
+    PostMessageW(hwnd, WM_KEYDOWN, 'P', 0x00190001);
+    PostMessageW(hwnd, WM_KEYUP, 'P', static_cast<LPARAM>(0xC0190001u));
+    PostMessageW(hwnd, WM_KEYUP, VK_CONTROL, static_cast<LPARAM>(0xC01D0001u));
+    PostMessageW(hwnd, WM_KEYDOWN, 'P', 0x00190001);
+    window->pumpMessages();
+    std::vector<std::string> keys;
+    for (const std::string& entry : recorder.log) {
+        if (entry.rfind("down", 0) == 0)
+            keys.push_back(entry);  // not the characters the keys translate into
+    }
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"down 1D vk11 ctrl", "down 19 vk50 ctrl", "down 19 vk50"}));
     EXPECT_EQ(window->clientWidth(), 800);
 }
 
