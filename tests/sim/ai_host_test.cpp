@@ -178,6 +178,24 @@ TEST(AiHost, OperationEdgeCases) {
     h.r().setI32(OUnit::kY, 500 * 65536);
     h.op(sim::kOpAgl, 3);
     EXPECT_EQ(h.g.r[3], 500u * 65536);
+    // Over ground, y minus the ground as a 32-bit word: a height at the end of the range wraps
+    // round as the legacy subtraction does, never undefined.
+    struct AglCase {
+        int32_t y, ground;
+        uint32_t agl;
+    };
+    for (const AglCase& c :
+         {AglCase{500 * 65536, 100 * 65536, 400u * 65536},
+          AglCase{50 * 65536, 100 * 65536, static_cast<uint32_t>(-50 * 65536)},
+          AglCase{INT32_MIN, 1020 * 65536, 0x80000000u - 1020u * 65536},
+          AglCase{INT32_MIN + 5, 1, 0x80000004u}, AglCase{INT32_MAX, -1, 0x80000000u}}) {
+        SCOPED_TRACE(c.y);
+        h.host.callbacks.groundHeight = [g = c.ground](uint32_t, uint32_t) { return g; };
+        h.r().setI32(OUnit::kY, c.y);
+        h.op(sim::kOpAgl, 2);
+        EXPECT_EQ(h.g.r[2], c.agl);
+    }
+    h.host.callbacks.groundHeight = nullptr;
     // Unimplemented opcodes: carry, next instruction, go on.
     h.g.flags = 0;
     const uint32_t pc = h.g.pc;

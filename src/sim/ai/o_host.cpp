@@ -1020,8 +1020,11 @@ bool OHost::nativeOp(uint8_t op, const std::array<uint8_t, 4>& b, AiRegisters& g
             r.setU8(OUnit::kState, b[1]);
             break;
         case kOpAgl:
-            reg = static_cast<uint32_t>(r.i32(OUnit::kY) -
-                                        groundAt(r.u32(OUnit::kX), r.u32(OUnit::kZ)));
+            // A 32-bit difference that wraps like the legacy machine's own subtraction: a height
+            // near the end of the range (the move wraps y, programs write it) stays defined, and
+            // the programs' compares see the word they always saw.
+            reg = static_cast<uint32_t>(
+                wrap32(int64_t{r.i32(OUnit::kY)} - groundAt(r.u32(OUnit::kX), r.u32(OUnit::kZ))));
             break;
         case kOpTgt:
             if (r.u32(OUnit::kTarget) == 0 && r.u8(OUnit::kOwnSearch) != 0)
