@@ -13,12 +13,15 @@
 #include "data/legacy_image.h"
 #include "datakit/ai_assembler.h"
 #include "datakit/ai_program_writer.h"
+#include "datakit/battle_writer.h"
 #include "datakit/legacy_tables_writer.h"
 #include "sim/ai/ai_bridge.h"
 #include "sim/ai/ai_fixed.h"
 #include "sim/ai/o_host.h"
 #include "sim/wingmen.h"
 #include "sim/world.h"
+
+#include "world_fixture.h"
 
 namespace {
 
@@ -714,6 +717,48 @@ searcher:
     b.w.aiBridge->run(b.w);
     EXPECT_NEAR(b.w.units[static_cast<size_t>(mover)].z, 5500, 1e-3);
     EXPECT_EQ(b.rec(searcher).u32(OUnit::kTarget), sim::recordAddress(mover));
+}
+
+TEST(AiBridge, AttachRefusesMoreUnitsThanTheRecordsMap) {
+    BridgeRig b;
+    sim::Unit structure;
+    structure.category = 2;
+    b.w.units.resize(sim::kMaxRecords, structure);
+    std::string error;
+    ASSERT_TRUE(sim::attachAiBridge(b.w, &error));
+    b.w.aiBridge->run(b.w);
+    ASSERT_EQ(b.w.aiBridge->records().size(), size_t{sim::kMaxRecords});
+    sim::OHost& h = b.w.aiBridge->host();
+    EXPECT_NE(h.record(sim::recordAddress(sim::kMaxRecords - 1)), nullptr);
+    EXPECT_EQ(sim::recordAddress(sim::kMaxRecords), sim::kRouteBase) << "the last record fits";
+    EXPECT_EQ(h.record(sim::kRouteBase), nullptr);
+
+    // One more unit: no bridge (the one attached before is dropped), and the reason.
+    b.w.units.push_back(structure);
+    EXPECT_FALSE(sim::attachAiBridge(b.w, &error));
+    EXPECT_EQ(error, "Mission has 49153 units: the AI bridge maps at most 49152");
+    EXPECT_EQ(b.w.aiBridge, nullptr);
+    EXPECT_FALSE(b.w.unitAttacked);
+    EXPECT_FALSE(b.w.aiBridgeRunsUnit(1));
+    // A bridge made by hand over such a World maps and flies nothing.
+    sim::AiBridge idle(b.bytes);
+    idle.run(b.w);
+    EXPECT_TRUE(idle.records().empty());
+    EXPECT_FALSE(idle.wingmanCommand(b.w, 1));
+}
+
+TEST(AiBridge, AMissionAboveTheLimitStillLoadsAndFliesWithoutTheBridge) {
+    simtest::Flight f(datakit::scaleMission(static_cast<int>(sim::kMaxRecords) + 8));
+    ASSERT_TRUE(f.ok) << f.error;
+    ASSERT_GT(f.world.units.size(), size_t{sim::kMaxRecords});
+    const size_t last = f.world.units.size() - 1;
+    const double z = f.world.units[last].z;
+    for (int i = 0; i < 2; ++i)
+        f.world.step({});
+    EXPECT_NE(f.world.units[last].z, z) << "the native behaviour flies them";
+    std::string error;
+    EXPECT_FALSE(sim::attachAiBridge(f.world, &error));
+    EXPECT_NE(error.find("the AI bridge maps at most 49152"), std::string::npos) << error;
 }
 
 }  // namespace

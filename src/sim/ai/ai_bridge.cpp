@@ -158,7 +158,9 @@ void AiBridge::startFirstProgram(OUnit& r, const Unit& u) {
 
 void AiBridge::setUp(World& w) {
     dirty_ = false;
-    const size_t n = w.units.size();
+    // Without an address for every unit the bridge maps none and flies nothing (attach refuses
+    // such a World; a bridge made by hand stays idle).
+    const size_t n = w.units.size() <= kMaxRecords ? w.units.size() : 0;
     records_.assign(n, OUnit{});
     stats_.assign(n, AiUnitStats{});
     flown_.assign(n, 0);
@@ -700,11 +702,17 @@ bool AiBridge::wingmanCommand(World& w, int32_t n) {
     }
 }
 
-void attachAiBridge(World& world) {
-    if (!world.image) {
+bool attachAiBridge(World& world, std::string* error) {
+    if (!world.image || world.units.size() > kMaxRecords) {
         world.aiBridge.reset();
         world.unitAttacked = nullptr;
-        return;
+        if (!world.image)
+            return true;
+        // Records past the limit would have addresses the programs read as route data.
+        if (error)
+            *error = "Mission has " + std::to_string(world.units.size()) +
+                     " units: the AI bridge maps at most " + std::to_string(kMaxRecords);
+        return false;
     }
     auto bridge = std::make_shared<AiBridge>(world.image->data());
     world.aiBridge = bridge;
@@ -714,6 +722,7 @@ void attachAiBridge(World& world) {
         if (auto b = weak.lock())
             b->attacked(*w, victim, attacker);
     };
+    return true;
 }
 
 // ---- The World's side ----
