@@ -214,6 +214,28 @@ TEST(AiHost, OperationEdgeCases) {
     EXPECT_EQ(h.r().u8(OUnit::kState), 6);
 }
 
+TEST(AiHost, FormGivesALeaderlessWingmanTheSearchResultAsTarget) {
+    // A wingman without a leader searches: a find is its target and it attacks; without one it
+    // has no target (the one it had is not kept) and flies in formation.
+    for (const bool enemy : {true, false}) {
+        SCOPED_TRACE(enemy);
+        HostRig h;
+        h.r(0).setU8(OUnit::kWingman, 1);
+        h.r(0).setU8(OUnit::kAttackSides, 4);
+        h.r(0).setU8(OUnit::kClassMask, sim::kOFlagAirborne);
+        h.r(0).setU32(OUnit::kTarget, sim::recordAddress(1));
+        h.r(2).setU8(OUnit::kSide, enemy ? 4 : 1);
+        h.r(2).setU8(OUnit::kFlags, sim::kOFlagAirborne);
+        h.r(2).setI32(OUnit::kZ, 1000 * 65536);
+        for (size_t i : {0, 2})
+            h.r(i).setI32(OUnit::kY, 500 * 65536);  // in sight of each other over the sea
+        EXPECT_TRUE(h.op(sim::kOpForm));
+        EXPECT_EQ(h.r(0).u32(OUnit::kTarget), enemy ? sim::recordAddress(2) : 0u);
+        EXPECT_EQ(h.g.pc, enemy ? sim::kEntryAttack : sim::kEntryFormation);
+        EXPECT_EQ(h.r(0).u8(OUnit::kState), enemy ? sim::kOAttack : sim::kOFormation);
+    }
+}
+
 TEST(AiHost, GunLeadsEvenABrokenTargetRecord) {
     // A target 500 wu along x: the gun takes it and turns toward its lead point by at most the
     // gun's turn, whether the target's speed and direction are real or past any real range.

@@ -1128,10 +1128,12 @@ bool OHost::nativeOp(uint8_t op, const std::array<uint8_t, 4>& b, AiRegisters& g
             if (r.u8(OUnit::kWingman) == 1) {
                 const OUnit* l = record(r.u32(OUnit::kLeader));
                 if (!l || l->u8(OUnit::kState) != kOAirborne) {
+                    // The search's result replaces the target, none included: a target kept
+                    // from before would outlive the search that no longer finds it.
                     const Found f = search(r.u8(OUnit::kAttackSides), r.u8(OUnit::kClassMask),
                                            kWingmanSearch, 0, kVisibility | kSight);
+                    r.setU32(OUnit::kTarget, f.record);
                     if (f.record) {
-                        r.setU32(OUnit::kTarget, f.record);
                         g.pc = kEntryAttack;
                         r.setU8(OUnit::kState, kOAttack);
                         return true;
