@@ -741,6 +741,33 @@ searcher:
     EXPECT_EQ(b.rec(searcher).u32(OUnit::kTarget), sim::recordAddress(mover));
 }
 
+TEST(AiBridge, ALauncherInReachOfTwoSitesBelongsToTheFirst) {
+    // Sites 2,000 wu apart; the launcher between them is within reach of both, the others of
+    // one each.
+    BridgeRig b;
+    auto ground = [&](int subtype, double x) {
+        const int i = b.add(4, x, 0, 3000, 0, true);
+        b.w.units[static_cast<size_t>(i)].category = sim::kCategoryGround;
+        b.w.units[static_cast<size_t>(i)].subtype = subtype;
+        return i;
+    };
+    const int first = ground(2, 2000), second = ground(2, 4000);
+    const int west = ground(1, 1000), middle = ground(1, 3000), east = ground(1, 5000);
+    b.w.aiBridge->run(b.w);
+    auto chain = [&](int site) {
+        std::vector<int> out;
+        for (uint32_t a = b.rec(site).u32(OUnit::kNext); a != 0 && out.size() < 8;
+             a = b.rec(out.back()).u32(OUnit::kNext))
+            out.push_back(static_cast<int>((a - sim::kRecordBase) / sim::kRecordSize));
+        return out;
+    };
+    EXPECT_EQ(chain(first), (std::vector<int>{middle, west}));
+    EXPECT_EQ(chain(second), (std::vector<int>{east}));
+    EXPECT_EQ(b.rec(middle).u32(OUnit::kLeader), sim::recordAddress(first));
+    EXPECT_EQ(b.rec(west).u32(OUnit::kLeader), sim::recordAddress(middle));
+    EXPECT_EQ(b.rec(east).u32(OUnit::kLeader), sim::recordAddress(second));
+}
+
 TEST(AiBridge, AttachRefusesMoreUnitsThanTheRecordsMap) {
     BridgeRig b;
     sim::Unit structure;

@@ -316,7 +316,11 @@ void AiBridge::setUp(World& w) {
         }
     }
 
-    // Missile sites take the launchers around them into their chains, nearest-last.
+    // Missile sites take the launchers around them into their chains, each at the head. A
+    // launcher within reach of two sites belongs to the first only: taken again, it would carry
+    // the first site's chain behind it into the second one's, and the first site would lose
+    // every launcher it took before.
+    std::vector<uint8_t> adopted(n, 0);
     for (size_t s = 0; s < n; ++s) {
         const Unit& site = w.units[s];
         if (site.category != kCategoryGround || site.subtype != 2)
@@ -324,7 +328,7 @@ void AiBridge::setUp(World& w) {
         OUnit& sr = records_[s];
         for (size_t l = 0; l < n; ++l) {
             const Unit& launcher = w.units[l];
-            if (launcher.category != kCategoryGround || launcher.subtype != 1)
+            if (launcher.category != kCategoryGround || launcher.subtype != 1 || adopted[l])
                 continue;
             OUnit& lr = records_[l];
             const int64_t d = dist3(static_cast<int32_t>(lr.u32(OUnit::kX) - sr.u32(OUnit::kX)),
@@ -338,6 +342,7 @@ void AiBridge::setUp(World& w) {
             if (OUnit* old = host_.record(head))
                 old->setU32(OUnit::kLeader, recordAddress(l));
             sr.setU32(OUnit::kNext, recordAddress(l));
+            adopted[l] = 1;
         }
     }
 }
