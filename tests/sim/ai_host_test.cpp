@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -234,6 +235,18 @@ TEST(AiHost, FormGivesALeaderlessWingmanTheSearchResultAsTarget) {
         EXPECT_EQ(h.g.pc, enemy ? sim::kEntryAttack : sim::kEntryFormation);
         EXPECT_EQ(h.r(0).u8(OUnit::kState), enemy ? sim::kOAttack : sim::kOFormation);
     }
+}
+
+TEST(AiHost, HoldsTheRegistersOfAnOperationOnlyWhileItRuns) {
+    // Registers that are gone after an operation: a later call outside any run must not write
+    // them (the sanitizer stops on the write).
+    HostRig h;
+    auto g = std::make_unique<AiRegisters>();
+    h.host.nativeOp(sim::kOpState, {sim::kOpState, sim::kOAirborne, 0, 0}, *g);
+    EXPECT_EQ(g->pc, 4u);
+    g.reset();
+    h.host.maneuver();  // reports its carry
+    EXPECT_EQ(h.r().u32(OUnit::kTurnPitch), sim::kNoTurn);
 }
 
 TEST(AiHost, GunLeadsEvenABrokenTargetRecord) {

@@ -978,7 +978,13 @@ void OHost::antiAircraftGun() {
 }
 
 bool OHost::nativeOp(uint8_t op, const std::array<uint8_t, 4>& b, AiRegisters& g) {
+    // The registers are the run's, on its caller's stack: the host holds them for this operation
+    // only, so that nothing it does outside a run reaches registers that are gone.
     regs_ = &g;
+    struct Release {
+        AiRegisters*& held;
+        ~Release() { held = nullptr; }
+    } release{regs_};
     if (!records_ || current_ >= records_->size())
         return unimplemented(g);
     OUnit& r = cur();
