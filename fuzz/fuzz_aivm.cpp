@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "data/legacy_image.h"
+#include "datakit/height_writer.h"
 #include "sim/ai/ai_bridge.h"
 #include "sim/ai/o_host.h"
 #include "sim/ai/o_unit.h"
+#include "sim/height_field.h"
 #include "sim/world.h"
 
 namespace {
@@ -81,8 +83,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ~Clear() { clearProgram(bytes, code); }
     } clear{bytes, code};
 
+    // Ground under the units: squares of sea and of hills of every height up to the highest
+    // sample, 8 cells (1,024 wu) a side, so that the programs' heights above it, terrain checks
+    // and sight lines meet real ground.
+    static const sim::HeightField heights = [] {
+        sim::HeightField f;
+        f.assign(datakit::heightImage([](int row, int column) {
+                     return ((row ^ column) & 8) ? uint8_t{0}
+                                                 : static_cast<uint8_t>(row * 29 + column * 53 + 1);
+                 }).pixels);
+        return f;
+    }();
+
     sim::World w;
     w.image = &image;
+    w.heights = &heights;
     w.routes = {{{100, 50, 200, data[0] % 8, data[1 % size]}, {300, 60, 400, 2, 1}}, {}};
     w.taxiNetworks = {{{10, 20, 1, 128}, {30, 40, 2, 0}}};
     w.units.reserve(units);

@@ -47,9 +47,10 @@ bool WorldSession::startMission(const std::string& missionId, const sim::Mission
     if (graphics_.renderer) {
         applyTimeOfDay(graphics_.renderer->sky(), timeOfDay_);
     }
-    // The bridge builds its records from the restarted World at its first step.
-    if (options_.useAiBridge)
-        sim::attachAiBridge(world_);
+    // The bridge builds its records from the restarted World at its first step; a mission with
+    // more units than it can map is refused here, as it cannot be flown the way it was asked for.
+    if (options_.useAiBridge && !sim::attachAiBridge(world_, &error))
+        return false;
     if (taxiDump_)
         taxiDump_(world_, missionId_);
     preloadModels();

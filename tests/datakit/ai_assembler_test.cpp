@@ -100,6 +100,33 @@ b:      DEC R1
               std::vector<uint8_t>(image.begin() + 0x200, image.begin() + 0x208));
 }
 
+TEST(AiAssembler, NumbersAreDecimalOrHex) {
+    // A leading zero is a zero digit, not an octal prefix; hex needs its 0x.
+    const struct {
+        const char* text;
+        int64_t value;
+    } good[] = {{"10", 10},      {"010", 10},   {"08", 8},    {"0009", 9},
+                {"0", 0},        {"00", 0},     {"0x10", 16}, {"0X1f", 31},
+                {"0x00FF", 255}, {"-010", -10}, {"+07", 7},   {"-0x10", -16}};
+    for (const auto& c : good) {
+        SCOPED_TRACE(c.text);
+        datakit::AiProgram p;
+        std::string error;
+        ASSERT_TRUE(datakit::assembleAi(std::string(".org 0\nLD0 ") + c.text + "\n", p, error))
+            << error;
+        const uint32_t v = static_cast<uint32_t>(c.value);
+        EXPECT_EQ(p.chunks.at(0).bytes,
+                  (std::vector<uint8_t>{7, static_cast<uint8_t>(v >> 16),
+                                        static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}));
+    }
+    for (const char* bad : {"0x", "1a", "0x1g", "08x", "0b1", "-", "4294967296", "0x100000000"}) {
+        datakit::AiProgram p;
+        std::string error;
+        EXPECT_FALSE(datakit::assembleAi(std::string(".org 0\nLD0 ") + bad + "\n", p, error))
+            << bad;
+    }
+}
+
 TEST(AiAssembler, BadSourcesNameTheLine) {
     const struct {
         const char* source;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -13,12 +14,15 @@
 #include "data/legacy_image.h"
 #include "datakit/ai_assembler.h"
 #include "datakit/ai_program_writer.h"
+#include "datakit/battle_writer.h"
 #include "datakit/legacy_tables_writer.h"
 #include "sim/ai/ai_bridge.h"
 #include "sim/ai/ai_fixed.h"
 #include "sim/ai/o_host.h"
 #include "sim/wingmen.h"
 #include "sim/world.h"
+
+#include "world_fixture.h"
 
 namespace {
 
@@ -178,6 +182,24 @@ TEST(AiHost, OperationEdgeCases) {
     h.r().setI32(OUnit::kY, 500 * 65536);
     h.op(sim::kOpAgl, 3);
     EXPECT_EQ(h.g.r[3], 500u * 65536);
+    // Over ground, y minus the ground as a 32-bit word: a height at the end of the range wraps
+    // round as the legacy subtraction does, never undefined.
+    struct AglCase {
+        int32_t y, ground;
+        uint32_t agl;
+    };
+    for (const AglCase& c :
+         {AglCase{500 * 65536, 100 * 65536, 400u * 65536},
+          AglCase{50 * 65536, 100 * 65536, static_cast<uint32_t>(-50 * 65536)},
+          AglCase{INT32_MIN, 1020 * 65536, 0x80000000u - 1020u * 65536},
+          AglCase{INT32_MIN + 5, 1, 0x80000004u}, AglCase{INT32_MAX, -1, 0x80000000u}}) {
+        SCOPED_TRACE(c.y);
+        h.host.callbacks.groundHeight = [g = c.ground](uint32_t, uint32_t) { return g; };
+        h.r().setI32(OUnit::kY, c.y);
+        h.op(sim::kOpAgl, 2);
+        EXPECT_EQ(h.g.r[2], c.agl);
+    }
+    h.host.callbacks.groundHeight = nullptr;
     // Unimplemented opcodes: carry, next instruction, go on.
     h.g.flags = 0;
     const uint32_t pc = h.g.pc;
@@ -191,6 +213,40 @@ TEST(AiHost, OperationEdgeCases) {
     EXPECT_EQ(h.r().u32(OUnit::kRoutePoint), 0x1000040u);
     h.op(sim::kOpState, 6);
     EXPECT_EQ(h.r().u8(OUnit::kState), 6);
+}
+
+TEST(AiHost, FormGivesALeaderlessWingmanTheSearchResultAsTarget) {
+    // A wingman without a leader searches: a find is its target and it attacks; without one it
+    // has no target (the one it had is not kept) and flies in formation.
+    for (const bool enemy : {true, false}) {
+        SCOPED_TRACE(enemy);
+        HostRig h;
+        h.r(0).setU8(OUnit::kWingman, 1);
+        h.r(0).setU8(OUnit::kAttackSides, 4);
+        h.r(0).setU8(OUnit::kClassMask, sim::kOFlagAirborne);
+        h.r(0).setU32(OUnit::kTarget, sim::recordAddress(1));
+        h.r(2).setU8(OUnit::kSide, enemy ? 4 : 1);
+        h.r(2).setU8(OUnit::kFlags, sim::kOFlagAirborne);
+        h.r(2).setI32(OUnit::kZ, 1000 * 65536);
+        for (size_t i : {0, 2})
+            h.r(i).setI32(OUnit::kY, 500 * 65536);  // in sight of each other over the sea
+        EXPECT_TRUE(h.op(sim::kOpForm));
+        EXPECT_EQ(h.r(0).u32(OUnit::kTarget), enemy ? sim::recordAddress(2) : 0u);
+        EXPECT_EQ(h.g.pc, enemy ? sim::kEntryAttack : sim::kEntryFormation);
+        EXPECT_EQ(h.r(0).u8(OUnit::kState), enemy ? sim::kOAttack : sim::kOFormation);
+    }
+}
+
+TEST(AiHost, HoldsTheRegistersOfAnOperationOnlyWhileItRuns) {
+    // Registers that are gone after an operation: a later call outside any run must not write
+    // them (the sanitizer stops on the write).
+    HostRig h;
+    auto g = std::make_unique<AiRegisters>();
+    h.host.nativeOp(sim::kOpState, {sim::kOpState, sim::kOAirborne, 0, 0}, *g);
+    EXPECT_EQ(g->pc, 4u);
+    g.reset();
+    h.host.maneuver();  // reports its carry
+    EXPECT_EQ(h.r().u32(OUnit::kTurnPitch), sim::kNoTurn);
 }
 
 TEST(AiHost, GunLeadsEvenABrokenTargetRecord) {
@@ -696,6 +752,75 @@ searcher:
     b.w.aiBridge->run(b.w);
     EXPECT_NEAR(b.w.units[static_cast<size_t>(mover)].z, 5500, 1e-3);
     EXPECT_EQ(b.rec(searcher).u32(OUnit::kTarget), sim::recordAddress(mover));
+}
+
+TEST(AiBridge, ALauncherInReachOfTwoSitesBelongsToTheFirst) {
+    // Sites 2,000 wu apart; the launcher between them is within reach of both, the others of
+    // one each.
+    BridgeRig b;
+    auto ground = [&](int subtype, double x) {
+        const int i = b.add(4, x, 0, 3000, 0, true);
+        b.w.units[static_cast<size_t>(i)].category = sim::kCategoryGround;
+        b.w.units[static_cast<size_t>(i)].subtype = subtype;
+        return i;
+    };
+    const int first = ground(2, 2000), second = ground(2, 4000);
+    const int west = ground(1, 1000), middle = ground(1, 3000), east = ground(1, 5000);
+    b.w.aiBridge->run(b.w);
+    auto chain = [&](int site) {
+        std::vector<int> out;
+        for (uint32_t a = b.rec(site).u32(OUnit::kNext); a != 0 && out.size() < 8;
+             a = b.rec(out.back()).u32(OUnit::kNext))
+            out.push_back(static_cast<int>((a - sim::kRecordBase) / sim::kRecordSize));
+        return out;
+    };
+    EXPECT_EQ(chain(first), (std::vector<int>{middle, west}));
+    EXPECT_EQ(chain(second), (std::vector<int>{east}));
+    EXPECT_EQ(b.rec(middle).u32(OUnit::kLeader), sim::recordAddress(first));
+    EXPECT_EQ(b.rec(west).u32(OUnit::kLeader), sim::recordAddress(middle));
+    EXPECT_EQ(b.rec(east).u32(OUnit::kLeader), sim::recordAddress(second));
+}
+
+TEST(AiBridge, AttachRefusesMoreUnitsThanTheRecordsMap) {
+    BridgeRig b;
+    sim::Unit structure;
+    structure.category = 2;
+    b.w.units.resize(sim::kMaxRecords, structure);
+    std::string error;
+    ASSERT_TRUE(sim::attachAiBridge(b.w, &error));
+    b.w.aiBridge->run(b.w);
+    ASSERT_EQ(b.w.aiBridge->records().size(), size_t{sim::kMaxRecords});
+    sim::OHost& h = b.w.aiBridge->host();
+    EXPECT_NE(h.record(sim::recordAddress(sim::kMaxRecords - 1)), nullptr);
+    EXPECT_EQ(sim::recordAddress(sim::kMaxRecords), sim::kRouteBase) << "the last record fits";
+    EXPECT_EQ(h.record(sim::kRouteBase), nullptr);
+
+    // One more unit: no bridge (the one attached before is dropped), and the reason.
+    b.w.units.push_back(structure);
+    EXPECT_FALSE(sim::attachAiBridge(b.w, &error));
+    EXPECT_EQ(error, "Mission has 49153 units: the AI bridge maps at most 49152");
+    EXPECT_EQ(b.w.aiBridge, nullptr);
+    EXPECT_FALSE(b.w.unitAttacked);
+    EXPECT_FALSE(b.w.aiBridgeRunsUnit(1));
+    // A bridge made by hand over such a World maps and flies nothing.
+    sim::AiBridge idle(b.bytes);
+    idle.run(b.w);
+    EXPECT_TRUE(idle.records().empty());
+    EXPECT_FALSE(idle.wingmanCommand(b.w, 1));
+}
+
+TEST(AiBridge, AMissionAboveTheLimitStillLoadsAndFliesWithoutTheBridge) {
+    simtest::Flight f(datakit::scaleMission(static_cast<int>(sim::kMaxRecords) + 8));
+    ASSERT_TRUE(f.ok) << f.error;
+    ASSERT_GT(f.world.units.size(), size_t{sim::kMaxRecords});
+    const size_t last = f.world.units.size() - 1;
+    const double z = f.world.units[last].z;
+    for (int i = 0; i < 2; ++i)
+        f.world.step({});
+    EXPECT_NE(f.world.units[last].z, z) << "the native behaviour flies them";
+    std::string error;
+    EXPECT_FALSE(sim::attachAiBridge(f.world, &error));
+    EXPECT_NE(error.find("the AI bridge maps at most 49152"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -128,12 +128,28 @@ bool parseNumber(const std::string& s, int64_t& v) {
         negative = *p == '-';
         ++p;
     }
-    if (!std::isdigit(static_cast<unsigned char>(*p)))
+    // Decimal, or hex after "0x": a leading zero is just a zero, never an octal prefix.
+    int base = 10;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        base = 16;
+        p += 2;
+    }
+    if (*p == 0)
         return false;
-    char* end = nullptr;
-    const unsigned long long u = std::strtoull(p, &end, 0);
-    if (*end != 0 || u > 0xFFFFFFFFull)
-        return false;
+    uint64_t u = 0;
+    for (; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        int digit;
+        if (std::isdigit(c))
+            digit = c - '0';
+        else if (base == 16 && std::isxdigit(c))
+            digit = std::tolower(c) - 'a' + 10;
+        else
+            return false;
+        u = u * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+        if (u > 0xFFFFFFFFull)
+            return false;
+    }
     v = negative ? -static_cast<int64_t>(u) : static_cast<int64_t>(u);
     return true;
 }

@@ -158,7 +158,9 @@ void AiBridge::startFirstProgram(OUnit& r, const Unit& u) {
 
 void AiBridge::setUp(World& w) {
     dirty_ = false;
-    const size_t n = w.units.size();
+    // Without an address for every unit the bridge maps none and flies nothing (attach refuses
+    // such a World; a bridge made by hand stays idle).
+    const size_t n = w.units.size() <= kMaxRecords ? w.units.size() : 0;
     records_.assign(n, OUnit{});
     stats_.assign(n, AiUnitStats{});
     flown_.assign(n, 0);
@@ -314,7 +316,11 @@ void AiBridge::setUp(World& w) {
         }
     }
 
-    // Missile sites take the launchers around them into their chains, nearest-last.
+    // Missile sites take the launchers around them into their chains, each at the head. A
+    // launcher within reach of two sites belongs to the first only: taken again, it would carry
+    // the first site's chain behind it into the second one's, and the first site would lose
+    // every launcher it took before.
+    std::vector<uint8_t> adopted(n, 0);
     for (size_t s = 0; s < n; ++s) {
         const Unit& site = w.units[s];
         if (site.category != kCategoryGround || site.subtype != 2)
@@ -322,7 +328,7 @@ void AiBridge::setUp(World& w) {
         OUnit& sr = records_[s];
         for (size_t l = 0; l < n; ++l) {
             const Unit& launcher = w.units[l];
-            if (launcher.category != kCategoryGround || launcher.subtype != 1)
+            if (launcher.category != kCategoryGround || launcher.subtype != 1 || adopted[l])
                 continue;
             OUnit& lr = records_[l];
             const int64_t d = dist3(static_cast<int32_t>(lr.u32(OUnit::kX) - sr.u32(OUnit::kX)),
@@ -336,6 +342,7 @@ void AiBridge::setUp(World& w) {
             if (OUnit* old = host_.record(head))
                 old->setU32(OUnit::kLeader, recordAddress(l));
             sr.setU32(OUnit::kNext, recordAddress(l));
+            adopted[l] = 1;
         }
     }
 }
@@ -700,11 +707,17 @@ bool AiBridge::wingmanCommand(World& w, int32_t n) {
     }
 }
 
-void attachAiBridge(World& world) {
-    if (!world.image) {
+bool attachAiBridge(World& world, std::string* error) {
+    if (!world.image || world.units.size() > kMaxRecords) {
         world.aiBridge.reset();
         world.unitAttacked = nullptr;
-        return;
+        if (!world.image)
+            return true;
+        // Records past the limit would have addresses the programs read as route data.
+        if (error)
+            *error = "Mission has " + std::to_string(world.units.size()) +
+                     " units: the AI bridge maps at most " + std::to_string(kMaxRecords);
+        return false;
     }
     auto bridge = std::make_shared<AiBridge>(world.image->data());
     world.aiBridge = bridge;
@@ -714,6 +727,7 @@ void attachAiBridge(World& world) {
         if (auto b = weak.lock())
             b->attacked(*w, victim, attacker);
     };
+    return true;
 }
 
 // ---- The World's side ----

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "sim/ai/o_host.h"
@@ -86,7 +87,8 @@ private:
 };
 
 // Creates the bridge over the World's image and attaches it: the World steps it, the damage
-// path reports hits to it. Nothing without an image.
-void attachAiBridge(World& world);
+// path reports hits to it. Nothing without an image. A World with more units than the records'
+// address range holds gets no bridge: false, with the reason in error when given.
+bool attachAiBridge(World& world, std::string* error = nullptr);
 
 }  // namespace sim

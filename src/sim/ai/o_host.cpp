@@ -978,7 +978,13 @@ void OHost::antiAircraftGun() {
 }
 
 bool OHost::nativeOp(uint8_t op, const std::array<uint8_t, 4>& b, AiRegisters& g) {
+    // The registers are the run's, on its caller's stack: the host holds them for this operation
+    // only, so that nothing it does outside a run reaches registers that are gone.
     regs_ = &g;
+    struct Release {
+        AiRegisters*& held;
+        ~Release() { held = nullptr; }
+    } release{regs_};
     if (!records_ || current_ >= records_->size())
         return unimplemented(g);
     OUnit& r = cur();
@@ -1020,8 +1026,11 @@ bool OHost::nativeOp(uint8_t op, const std::array<uint8_t, 4>& b, AiRegisters& g
             r.setU8(OUnit::kState, b[1]);
             break;
         case kOpAgl:
-            reg = static_cast<uint32_t>(r.i32(OUnit::kY) -
-                                        groundAt(r.u32(OUnit::kX), r.u32(OUnit::kZ)));
+            // A 32-bit difference that wraps like the legacy machine's own subtraction: a height
+            // near the end of the range (the move wraps y, programs write it) stays defined, and
+            // the programs' compares see the word they always saw.
+            reg = static_cast<uint32_t>(
+                wrap32(int64_t{r.i32(OUnit::kY)} - groundAt(r.u32(OUnit::kX), r.u32(OUnit::kZ))));
             break;
         case kOpTgt:
             if (r.u32(OUnit::kTarget) == 0 && r.u8(OUnit::kOwnSearch) != 0)
@@ -1125,10 +1134,12 @@ bool OHost::nativeOp(uint8_t op, const std::array<uint8_t, 4>& b, AiRegisters& g
             if (r.u8(OUnit::kWingman) == 1) {
                 const OUnit* l = record(r.u32(OUnit::kLeader));
                 if (!l || l->u8(OUnit::kState) != kOAirborne) {
+                    // The search's result replaces the target, none included: a target kept
+                    // from before would outlive the search that no longer finds it.
                     const Found f = search(r.u8(OUnit::kAttackSides), r.u8(OUnit::kClassMask),
                                            kWingmanSearch, 0, kVisibility | kSight);
+                    r.setU32(OUnit::kTarget, f.record);
                     if (f.record) {
-                        r.setU32(OUnit::kTarget, f.record);
                         g.pc = kEntryAttack;
                         r.setU8(OUnit::kState, kOAttack);
                         return true;

@@ -18,6 +18,9 @@ inline constexpr uint32_t kRouteHeaderSize = 16;
 inline constexpr uint32_t kRoutePointSize = 16;
 inline constexpr uint32_t kTaxiHeaderSize = 12;
 inline constexpr uint32_t kTaxiNodeSize = 12;
+// The records fill the range up to the route data: no more units than this have an address.
+inline constexpr uint32_t kMaxRecords = (kRouteBase - kRecordBase) / kRecordSize;
+static_assert(kMaxRecords == 49152);
 
 // A turn target that is not set.
 inline constexpr uint32_t kNoTurn = 0x80000000u;
