@@ -277,6 +277,20 @@ TEST(Ejection, LeavesAFallingWreckAndAPilotUnderTheCanopy) {
     EXPECT_EQ(f.pilotPosition, rest);
 }
 
+// Ejecting in a hard pull: from the next step on the load is 1 g again, so the blackout that the
+// pull built up recovers, though the flight model no longer runs.
+TEST(Ejection, LoadReturnsTo1GOnceThePilotHasLeft) {
+    for (const double pulled : {7.5, -2.0}) {
+        FlightWorld fw(false, 450, 2000);
+        fw.flight().gLoad = pulled;
+        sim::eject(fw.world);
+        fw.world.step({});
+        EXPECT_EQ(fw.flight().gLoad, 1.0) << pulled;
+        fw.world.step({});
+        EXPECT_EQ(fw.flight().gLoad, 1.0) << pulled;
+    }
+}
+
 TEST(Restart, PlayerFlightForGroundAndAirStarts) {
     for (const bool onGround : {true, false}) {
         FlightWorld fw(onGround);
