@@ -12,8 +12,8 @@ namespace {
 using frontend_test::Menus;
 using vtr::FrontEnd;
 
-constexpr int kVkBack = 0x08, kVkTab = 0x09, kVkReturn = 0x0D, kVkEscape = 0x1B,
-              kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28;
+constexpr int kVkBack = 0x08, kVkTab = 0x09, kVkReturn = 0x0D, kVkEscape = 0x1B, kVkLeft = 0x25,
+              kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28;
 
 // A pilot in slot 2, campaign 1 (0-based) at its second mission.
 void addPilot(FrontEnd& fe) {
