@@ -513,12 +513,22 @@ int frontEndKey(FrontEnd& fe, int virtualKey) {
             if (fe.screen == kScreenNewPilot && !fe.nameEdit.empty())
                 fe.nameEdit.pop_back();
             break;
+        // On the map the arrows scroll in all four directions, like its edge areas; its only
+        // button stays reachable with Tab.
         case kVkTab:
-        case kVkDown:
             moveFocus(fe, 1);
             break;
+        case kVkDown:
+            if (fe.screen == kScreenMap)
+                frontEndAction(fe, 62);
+            else
+                moveFocus(fe, 1);
+            break;
         case kVkUp:
-            moveFocus(fe, -1);
+            if (fe.screen == kScreenMap)
+                frontEndAction(fe, 61);
+            else
+                moveFocus(fe, -1);
             break;
         case kVkReturn:
         case kVkSpace: {

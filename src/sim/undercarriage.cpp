@@ -86,15 +86,18 @@ void touchdown(World& world, double /*h*/) {
     const double roll = p->roll / kDegree;
     const double pitch = p->pitch / kDegree;
     const bool airfield = nearAirfield(world, *p);
-    if (f.gearPosition != 0) {
+    // The speed decides first: above 350 knots the gear is always up (it cannot be lowered and
+    // retracts by itself), so judged after the gear every fast impact, a dive into the ground
+    // among them, would read as a belly landing.
+    if (speed16(world) > kTouchdownLimit16) {
+        crashPlayer(world, "Touchdown too fast (" +
+                               std::to_string(truncToInt64(speedKnots(world))) + " knots)");
+    } else if (f.gearPosition != 0) {
         crashPlayer(world, "Belly landing - the gear was not down");
     } else if (roll < -7 || roll > 22.5) {
         crashPlayer(world, "Too much bank at touchdown");
     } else if (pitch < 0 || pitch > 33.75) {
         crashPlayer(world, "Bad pitch angle at touchdown");
-    } else if (speed16(world) > kTouchdownLimit16) {
-        crashPlayer(world, "Touchdown too fast (" +
-                               std::to_string(truncToInt64(speedKnots(world))) + " knots)");
     } else if (!airfield) {
         crashPlayer(world, "Landing outside an airfield");
     } else {

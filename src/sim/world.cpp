@@ -452,6 +452,9 @@ void World::step(const ControlSample& sample) {
     if (flight.controlLock) {
         control.stickX = control.stickY = control.rudder = 0;
         control.fire = control.airbrake = 0;
+        // The pilot has left the aircraft: no load on him, and the last pull before the
+        // ejection must not hold the picture in a blackout for the rest of the flight.
+        flight.gLoad = 1.0;
     }
     if (!flight.controlLock && !flight.crashed)
         autopilot(*this, control);

@@ -43,7 +43,7 @@ export ASAN_OPTIONS=detect_leaks=0
 
 # Starts the game and waits for its window; sets wid and the window's geometry.
 start_game() {
-  (cd "$work/game" && exec timeout 180 "$game" --res "$work/data/RESOURCE.RES" --nointro) &
+  (cd "$work/game" && LC_ALL=C exec timeout 180 "$game" --res "$work/data/RESOURCE.RES" --nointro) &
   game_pid=$!
   wid=""
   for _ in $(seq 300); do
@@ -104,6 +104,11 @@ opt_line() { grep '^opt ' "$save" 2>/dev/null; }
 options=(320 322) exit_button=(320 402) music_down=(230 396) done_button=(188 452)
 
 start_game
+# The title reaches the window manager as UTF-8 (its dash included), whatever the locale the game
+# was started in (the games here run in the "C" locale).
+title="VTR $(printf '\342\200\223') native rebuild"
+props=$(LC_ALL=C.UTF-8 xprop -id "$wid" _NET_WM_NAME 2>&1)
+[ "$props" = "_NET_WM_NAME(UTF8_STRING) = \"$title\"" ] || fail "window title: $props"
 click "${options[@]}"
 click "${music_down[@]}"
 click "${done_button[@]}"

@@ -12,8 +12,8 @@ namespace {
 using frontend_test::Menus;
 using vtr::FrontEnd;
 
-constexpr int kVkBack = 0x08, kVkTab = 0x09, kVkReturn = 0x0D, kVkEscape = 0x1B,
-              kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27;
+constexpr int kVkBack = 0x08, kVkTab = 0x09, kVkReturn = 0x0D, kVkEscape = 0x1B, kVkLeft = 0x25,
+              kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28;
 
 // A pilot in slot 2, campaign 1 (0-based) at its second mission.
 void addPilot(FrontEnd& fe) {
@@ -347,6 +347,19 @@ TEST(MenuScreens, MapScrollsWithKeysAndHeldAreas) {
     EXPECT_EQ(m.fe.mapScrollX, 0);  // clamped
     vtr::frontEndKey(m.fe, kVkRight);
     EXPECT_EQ(m.fe.mapScrollX, 8);
+    // Up and Down scroll too, and leave the focus where it was.
+    m.fe.mapScrollY = 4;
+    m.fe.focus = -1;
+    vtr::frontEndKey(m.fe, kVkUp);
+    EXPECT_EQ(m.fe.mapScrollY, 0);  // clamped
+    vtr::frontEndKey(m.fe, kVkDown);
+    vtr::frontEndKey(m.fe, kVkDown);
+    EXPECT_EQ(m.fe.mapScrollY, 16);
+    EXPECT_EQ(m.fe.focus, -1);
+    EXPECT_EQ(m.fe.screen, vtr::kScreenMap);
+    // Tab still reaches the map's button.
+    vtr::frontEndKey(m.fe, kVkTab);
+    EXPECT_GE(m.fe.focus, 0);
     m.fe.mapScrollY = 100;
     // The lower edge scrolls down while held; the press frame runs the click and the hold.
     vtr::frontEndMouse(m.fe, 250, 470, true);

@@ -397,6 +397,53 @@ TEST(Autopilot, RouteFollowingTurnsTowardThePointAndClimbs) {
     EXPECT_EQ(fw.flight().autopilotMode, 0);
 }
 
+// Engaged high above its route point, the route autopilot asks for up to 67.5° of dive (for any
+// height error above 384 wu) and steers on the pitch error alone: it pushes over through -0.5 g,
+// overshoots the point's height on the pull-out and swings slowly back about it. Flown here from
+// 32,000 ft at 450 knots toward a point at 16,000 ft: -0.8 g in the push, 51° of dive, 2000 ft
+// below the point at the bottom, then within 1000 ft of it with the nose between 0° and 12°.
+TEST(Autopilot, RouteFollowingFromHighAboveThePointDivesAndSwingsAboutItsHeight) {
+    FlightWorld fw(false, 450, 2000);
+    fw.world.routes = {{sim::Waypoint{flighttest::kBaseX, 1000, flighttest::kBaseZ + 30000}}};
+    fw.player().route = 0;
+    fw.flight().throttleCommand = 80;
+    fw.flight().throttleActual = 80 * 256;
+    sim::toggleAutopilotRoute(fw.world);
+    double pushG = 1, deepest = 0, bottom = 1e9, low = 1e9, high = -1e9, nose = -90, tail = 90;
+    for (int i = 1; i <= 40 * 120; ++i) {
+        sim::ControlSample s;
+        sim::autopilot(fw.world, s);
+        if (i == 1) {
+            EXPECT_EQ(s.stickY, -96) << "the full dive command";
+        }
+        fw.step(s);
+        const double pitch = fw.player().pitch / kDeg;
+        const double y = fw.player().y;
+        if (i <= 40 * 10)
+            pushG = std::min(pushG, fw.flight().gLoad);
+        deepest = std::min(deepest, pitch);
+        if (i <= 40 * 60) {
+            bottom = std::min(bottom, y);
+        } else {
+            low = std::min(low, y);
+            high = std::max(high, y);
+            nose = std::max(nose, pitch);
+            tail = std::min(tail, pitch);
+        }
+    }
+    EXPECT_EQ(fw.flight().crashed, 0);
+    EXPECT_EQ(fw.flight().autopilotMode, 2);
+    EXPECT_LT(pushG, -0.5);
+    EXPECT_GT(deepest, -67.5);
+    EXPECT_LT(deepest, -45);
+    EXPECT_GT(bottom, 850);
+    EXPECT_LT(bottom, 900);
+    EXPECT_GT(low, 900);
+    EXPECT_LT(high, 1100);
+    EXPECT_LT(nose, 15);
+    EXPECT_GT(tail, -10);
+}
+
 TEST(Autopilot, RoutePointKeys) {
     FlightWorld fw(false, 300);
     fw.world.routes = {std::vector<sim::Waypoint>(4)};

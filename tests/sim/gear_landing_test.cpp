@@ -94,7 +94,10 @@ TEST(Landing, TouchdownVerdicts) {
         {"385 knots", 0, 0, 3, 385.2, 100, "Touchdown too fast (385 knots)"},
         {"384 knots", 0, 0, 3, 384, 100, nullptr},
         {"off the field", 0, 0, 3, 150, 600, "Landing outside an airfield"},
-        {"bank decides before speed", 0, -10, 3, 450, 600, "Too much bank at touchdown"},
+        // Above the landing speed nothing else is asked: an impact is no belly landing.
+        {"speed decides before bank", 0, -10, 3, 450.2, 600, "Touchdown too fast (450 knots)"},
+        {"supersonic dive, gear up", 64, 0, -30, 800.3, 600, "Touchdown too fast (800 knots)"},
+        {"fast with the gear travelling", 20, 0, 3, 390.2, 100, "Touchdown too fast (390 knots)"},
         {"across the seam", 0, 0, 3, 150, -400, nullptr},
     };
     for (const Case& c : cases) {
@@ -123,6 +126,21 @@ TEST(Landing, TouchdownVerdicts) {
             EXPECT_EQ(fw.notices("You have landed - B: brake"), 1) << c.what;
         }
     }
+}
+
+// Flown into the ground: the gear came up by itself on the way, and the verdict is the speed.
+TEST(Landing, DiveIntoTheGroundIsTooFast) {
+    FlightWorld fw(false, 0, 60);
+    const double dive = -30 * kDeg;
+    fw.flight().forward = {0, std::sin(dive), std::cos(dive)};
+    fw.flight().up = {0, std::cos(dive), -std::sin(dive)};
+    fw.flight().velocity = fw.flight().forward * (700 / kKnots);
+    fw.flight().throttleCommand = 110;
+    for (int i = 0; i < 400 && !fw.flight().crashed; ++i)
+        fw.step();
+    ASSERT_EQ(fw.flight().crashed, 1);
+    EXPECT_EQ(fw.flight().gearPosition, 64);
+    EXPECT_EQ(fw.flight().crashText.rfind("Touchdown too fast (", 0), 0u) << fw.flight().crashText;
 }
 
 TEST(Landing, CrashIsRecordedOnce) {
@@ -257,6 +275,20 @@ TEST(Ejection, LeavesAFallingWreckAndAPilotUnderTheCanopy) {
     const sim::V3 rest = f.pilotPosition;
     sim::parachuteStep(fw.world);
     EXPECT_EQ(f.pilotPosition, rest);
+}
+
+// Ejecting in a hard pull: from the next step on the load is 1 g again, so the blackout that the
+// pull built up recovers, though the flight model no longer runs.
+TEST(Ejection, LoadReturnsTo1GOnceThePilotHasLeft) {
+    for (const double pulled : {7.5, -2.0}) {
+        FlightWorld fw(false, 450, 2000);
+        fw.flight().gLoad = pulled;
+        sim::eject(fw.world);
+        fw.world.step({});
+        EXPECT_EQ(fw.flight().gLoad, 1.0) << pulled;
+        fw.world.step({});
+        EXPECT_EQ(fw.flight().gLoad, 1.0) << pulled;
+    }
 }
 
 TEST(Restart, PlayerFlightForGroundAndAirStarts) {

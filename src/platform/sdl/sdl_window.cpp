@@ -1,7 +1,14 @@
 #include "platform/sdl/sdl_window.h"
 
+#include <SDL_syswm.h>
+
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 
 #include "platform/sdl/sdl_keys.h"
 
@@ -44,6 +51,69 @@ bool startVideoOnce() {
     }();
     return started;
 }
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The title as ICCCM's Latin-1 STRING: characters beyond Latin-1 become '-' for the dashes and
+// '?' otherwise; a broken sequence ends the text.
+std::string latin1Title(const std::string& utf8) {
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const size_t length = c < 0x80         ? 1
+                              : (c >> 5) == 6  ? 2
+                              : (c >> 4) == 14 ? 3
+                              : (c >> 3) == 30 ? 4
+                                               : 0;
+        if (length == 0 || i + length > utf8.size())
+            break;
+        uint32_t code = length == 1 ? c : c & (0x7Fu >> length);
+        for (size_t k = 1; k < length; ++k)
+            code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+        if (code <= 0xFF)
+            out.push_back(static_cast<char>(code));
+        else
+            out.push_back(code >= 0x2010 && code <= 0x2015 ? '-' : '?');
+        i += length;
+    }
+    return out;
+}
+
+// SDL hands the title to X through the C library's character conversion, which in the "C" locale
+// every program starts in stores its UTF-8 bytes as Latin-1 (mojibake in the title bar) and sets
+// no UTF-8 name at all. The two names are written here instead: the UTF-8 one that window
+// managers show, and the Latin-1 one that older clients read. libX11 is SDL's own, already loaded
+// by its X11 driver.
+void setX11Title(SDL_Window* window, const std::string& title) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return;
+    using InternAtom = Atom (*)(Display*, const char*, Bool);
+    using ChangeProperty =
+        int (*)(Display*, ::Window, Atom, Atom, int, int, const unsigned char*, int);
+    using Flush = int (*)(Display*);
+    static void* const library = SDL_LoadObject("libX11.so.6");
+    if (library == nullptr)
+        return;
+    const auto internAtom = reinterpret_cast<InternAtom>(SDL_LoadFunction(library, "XInternAtom"));
+    const auto changeProperty =
+        reinterpret_cast<ChangeProperty>(SDL_LoadFunction(library, "XChangeProperty"));
+    const auto flush = reinterpret_cast<Flush>(SDL_LoadFunction(library, "XFlush"));
+    if (internAtom == nullptr || changeProperty == nullptr || flush == nullptr)
+        return;
+    Display* display = info.info.x11.display;
+    const ::Window xwindow = info.info.x11.window;
+    auto put = [&](Atom property, Atom type, const std::string& text) {
+        changeProperty(display, xwindow, property, type, 8, PropModeReplace,
+                       reinterpret_cast<const unsigned char*>(text.data()),
+                       static_cast<int>(text.size()));
+    };
+    const Atom utf8 = internAtom(display, "UTF8_STRING", False);
+    put(internAtom(display, "_NET_WM_NAME", False), utf8, title);
+    put(XA_WM_NAME, XA_STRING, latin1Title(title));
+    flush(display);
+}
+#endif
 
 }  // namespace
 
@@ -98,6 +168,9 @@ bool SdlWindow::create(const std::string& title, int clientWidth, int clientHeig
         error = kNoOpenGl;
         return false;
     }
+#if defined(SDL_VIDEO_DRIVER_X11)
+    setX11Title(window_, title);
+#endif
     context_ = SDL_GL_CreateContext(window_);
     if (context_ == nullptr || SDL_GL_MakeCurrent(window_, context_) != 0) {
         std::fprintf(stderr, "SDL OpenGL context: %s\n", SDL_GetError());
