@@ -298,6 +298,30 @@ TEST_F(ScenePicture, GroundPaintCoversTheTerrainAndStaysBehindAModelJustAboveIt)
     EXPECT_EQ(paintOnBox, 0) << "of the rows " << top << ".." << bottom;
 }
 
+// The map repeats: where one copy's last row of the grid meets the next copy's first, the ground
+// joins without a crack of sky, at the map's east edge and at its west edge (eye positions with
+// fractions of a millimetre that float rounding treats differently).
+TEST_F(ScenePicture, NeighbouringMapCopiesJoinWithoutCracks) {
+    applyTimeOfDay(renderer_->sky(), 1);
+    draw();
+    const Rgb sky = pixel(kW / 2, 2);
+    auto skyColour = [&](const Rgb& c) { return distance(c, sky) <= 2; };
+    int cracks = 0;
+    for (const double x :
+         {kTerrainPeriodMetres - 20.0123, kTerrainPeriodMetres - 7.3377, 20.0123, 7.3377, 151.4441})
+        for (const double towardEdge : {1.0, -1.0})
+            for (const double across : {0.0, 0.4, -0.9}) {
+                drawFrom({x, ground_ + 3.1, kEyeZ + 0.0037}, {towardEdge, -0.25, across});
+                // Everything below the middle is ground.
+                std::vector<uint8_t> p(static_cast<size_t>(kW) * kH * 4);
+                glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                glReadPixels(0, 0, kW, kH / 2, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+                for (size_t i = 0; i < static_cast<size_t>(kW) * (kH / 2) * 4; i += 4)
+                    cracks += skyColour(Rgb{p[i], p[i + 1], p[i + 2]}) ? 1 : 0;
+            }
+    EXPECT_EQ(cracks, 0);
+}
+
 TEST_F(ScenePicture, DestroyedUnitBurnsWhereItStood) {
     applyTimeOfDay(renderer_->sky(), 1);
     addBoxAhead();
