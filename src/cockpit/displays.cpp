@@ -516,11 +516,14 @@ void drawExtras(Painter& p, int display, const DisplayInputs& in) {
 DisplayMapping displayMapping(int width, int height, int display, bool textureMode) {
     DisplayMapping m;
     if (!textureMode || display < 0 || display >= kDisplayCount) {
-        const HudLayout l = HudLayout::forWindow(width, height);
-        m.scaleX = m.scaleY = l.scale;
-        m.offsetX = l.offsetX;
-        m.offsetY = l.offsetY;
-        m.lineWidth = l.lineWidth;
+        // The area the bezel's frame is shown in: the layout's screen rectangle is the glass,
+        // whatever the window's shape.
+        const Rect43 r = letterbox43(width, height);
+        m.scaleX = r.width / 320.0;
+        m.scaleY = r.height / 240.0;
+        m.offsetX = r.x;
+        m.offsetY = r.y;
+        m.lineWidth = layoutLineWidth(m.scaleY);
         return m;
     }
     const DisplayInfo& d = kDisplays[static_cast<size_t>(display)];

@@ -60,7 +60,9 @@ struct DisplayInputs {
     const GlFunctions* gl = nullptr;
 };
 
-// Layout units to canvas pixels.
+// Layout units to canvas pixels: in screen mode the 320×240 grid fills the letterboxed 4:3 area
+// of the canvas that the bezel's frame is shown in; in texture mode the screen rectangle lands on
+// the picture rectangle.
 struct DisplayMapping {
     double scaleX = 1, scaleY = 1;
     double offsetX = 0, offsetY = 0;

@@ -282,21 +282,6 @@ void Frame640::fillRect(int x, int y, int w, int h, uint32_t value) {
     }
 }
 
-Rect43 Frame640::area43(int winW, int winH) {
-    Rect43 r;
-    // 64-bit products: a window size near the int limit must not overflow.
-    if (static_cast<int64_t>(winH) * 4 < static_cast<int64_t>(winW) * 3) {
-        r.width = static_cast<int>(static_cast<int64_t>(winH) * 4 / 3);
-        r.height = winH;
-    } else {
-        r.width = winW;
-        r.height = static_cast<int>(static_cast<int64_t>(winW) * 3 / 4);
-    }
-    r.x = (winW - r.width) / 2;
-    r.y = (winH - r.height) / 2;
-    return r;
-}
-
 bool Frame640::windowToFrame(int winX, int winY, int winW, int winH, int& fx, int& fy) {
     Rect43 r = area43(winW, winH);
     if (r.width <= 0 || r.height <= 0) {

@@ -7,19 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "cockpit/hud_layout.h"
 #include "render/gl_functions.h"
 
 namespace vtr {
 
 struct BitmapFont;
 struct IndexedImage;
-
-struct Rect43 {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
 
 class Frame640 {
 public:
@@ -60,9 +54,8 @@ public:
     // The colour of a text pixel of the given colour number (1..6) and shade (0..7).
     uint32_t textColour(int colour, int shade) const;
 
-    // The centred 4:3 area of a window: as wide as fits at the window's full height, otherwise
-    // the window's full width.
-    static Rect43 area43(int winW, int winH);
+    // The centred 4:3 area of a window (letterbox43).
+    static Rect43 area43(int winW, int winH) { return letterbox43(winW, winH); }
     // Maps a window position through the area of present(); false when the area is empty or
     // the position falls outside 0..639 × 0..479 (fx, fy are set in either case but the first).
     static bool windowToFrame(int winX, int winY, int winW, int winH, int& fx, int& fy);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace vtr {
 
@@ -17,12 +18,31 @@ int roundedAtLeastOne(double v) {
 
 }  // namespace
 
+Rect43 letterbox43(int winW, int winH) {
+    Rect43 r;
+    // 64-bit products: a window size near the int limit must not overflow.
+    if (static_cast<int64_t>(winH) * 4 < static_cast<int64_t>(winW) * 3) {
+        r.width = static_cast<int>(static_cast<int64_t>(winH) * 4 / 3);
+        r.height = winH;
+    } else {
+        r.width = winW;
+        r.height = static_cast<int>(static_cast<int64_t>(winW) * 3 / 4);
+    }
+    r.x = (winW - r.width) / 2;
+    r.y = (winH - r.height) / 2;
+    return r;
+}
+
+int layoutLineWidth(double scale) {
+    return roundedAtLeastOne(scale / 2.0);
+}
+
 HudLayout HudLayout::forWindow(int width, int height) {
     HudLayout l;
     l.scale = height / 240.0;
     l.offsetX = width / 2.0 - 160.0 * l.scale;
     l.offsetY = 0;
-    l.lineWidth = roundedAtLeastOne(l.scale / 2.0);
+    l.lineWidth = layoutLineWidth(l.scale);
     return l;
 }
 

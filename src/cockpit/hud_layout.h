@@ -1,8 +1,25 @@
 // The 320×240 layout grid of the HUD and the 2D displays, mapped onto a window-sized canvas as a
-// centred 4:3 area as tall as the window, and the font choice that goes with its scale.
+// centred 4:3 area as tall as the window, and the font choice that goes with its scale. Also the
+// letterboxed 4:3 area that the 640×480 frame and the 2D display views share.
 #pragma once
 
 namespace vtr {
+
+struct Rect43 {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The centred 4:3 area of a window: as wide as fits at the window's full height, otherwise the
+// window's full width. The 640×480 frame is shown in it, and a 2D display view lays its
+// symbology on the same area, so that the symbology sits on the bezel's glass at every window
+// shape.
+Rect43 letterbox43(int winW, int winH);
+
+// Line width in pixels at a layout scale: half the scale rounded, at least 1.
+int layoutLineWidth(double scale);
 
 struct HudLayout {
     double scale = 1.0;  // pixels per layout unit, H / 240

@@ -105,8 +105,12 @@ void ModelRenderer::drawItem(const DrawItem& item, const Vec3f& eye, int pass, f
     if (item.model == nullptr)
         return;
     if (item.polygonOffset) {
+        // Enough to keep the terrain under a flat object from showing through it, and no more:
+        // the slope term pulls the object toward the eye by factor × one pixel's depth step,
+        // which over ground seen low comes to about factor × (pixel angle) × distance in height,
+        // so a large factor lets runway paint cover a jet's wheels and wing standing on it.
         glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-4, -64);
+        glPolygonOffset(-0.25f, -64);
     }
     gl_.glUniform3f(u(kModelOrigin), item.position[0] - eye[0], item.position[1] - eye[1],
                     item.position[2] - eye[2]);

@@ -1,6 +1,7 @@
 #include "render/terrain_map.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "data/indexed_image.h"
@@ -38,6 +39,18 @@ void upload2d(GLuint& name, GLint internalFormat, int width, int height, GLenum 
 }
 
 }  // namespace
+
+TerrainCopyEye terrainCopyEye(double eyeX, double eyeZ, TerrainCopy copy) {
+    // The shader places a grid point at aPos · uMapSize − uEye in float. With the eye on a
+    // 1/32 m grid and the copies a whole float map size apart, every term is exact near the
+    // map's edges (the float spacing there is 1/32 m), so the last column of one copy and the
+    // first of the next land on the same bits and the ground has no cracks along the seam.
+    // Rounding each copy's eye separately would leave them up to a float step apart.
+    const double size = static_cast<double>(TerrainMap::kMapSizeMetres);
+    const double x = std::round(eyeX * 32.0) / 32.0;
+    const double z = std::round(eyeZ * 32.0) / 32.0;
+    return {static_cast<float>(x - copy.dx * size), static_cast<float>(z - copy.dz * size)};
+}
 
 int mostFrequentValue(std::span<const uint8_t> pixels) {
     std::array<size_t, 256> counts{};
@@ -183,12 +196,10 @@ void TerrainMap::drawCopy(const GlFunctions& gl, const ShaderProgram& program,
     if (!uploaded_ || program.program == 0)
         return;
     auto u = [&](TerrainUniform which) { return program.uniform(static_cast<size_t>(which)); };
-    const double period = kTerrainPeriodMetres;
     gl.glUseProgram(program.program);
     gl.glUniformMatrix4fv(u(kTerrainVP), 1, GL_FALSE, params.viewProjection.data());
-    gl.glUniform3f(u(kTerrainEye), static_cast<float>(params.eyeX - copy.dx * period),
-                   static_cast<float>(params.eyeY),
-                   static_cast<float>(params.eyeZ - copy.dz * period));
+    const TerrainCopyEye eye = terrainCopyEye(params.eyeX, params.eyeZ, copy);
+    gl.glUniform3f(u(kTerrainEye), eye.x, static_cast<float>(params.eyeY), eye.z);
     gl.glUniform1f(u(kTerrainHMax), kMaxHeightMetres);
     gl.glUniform1f(u(kTerrainMapSize), kMapSizeMetres);
     // A picture whose commonest value is 0 would divide by zero in the shader.

@@ -134,4 +134,12 @@ private:
     GlObjects gl_;
 };
 
+// The eye (x, z, metres) a copy of the map is drawn from: the eye put on a 1/32 m grid, less the
+// copy's whole map sizes, so that neighbouring copies meet on the same float positions.
+struct TerrainCopyEye {
+    float x = 0;
+    float z = 0;
+};
+TerrainCopyEye terrainCopyEye(double eyeX, double eyeZ, TerrainCopy copy);
+
 }  // namespace vtr

@@ -454,6 +454,76 @@ TEST_F(Displays, BezelGlassLandsOnTwiceTheScreenRectangle) {
     EXPECT_EQ(frame.pixel(639, 200), 0xFF1E140Au);
 }
 
+// A 2D display view shows its bezel on the letterboxed frame and its symbology on the window-sized
+// canvas over it; at every window shape, narrower than 4:3 too, the symbology's screen rectangle
+// is the glass of the bezel as it lands in the window.
+TEST_F(Displays, SymbologyLiesOnTheBezelGlassAtEveryWindowShape) {
+    // Glass pixels (palette index 2) inside a bezel of index 1.
+    IndexedImage picture;
+    picture.width = picture.height = kDisplayTextureSize;
+    picture.palette[3 * 2] = 255;
+    struct Size {
+        int w, h;
+    };
+    player().pitch = 89 * kDeg;  // the horizon's glass is all sky
+    for (const Size size : {Size{600, 800}, Size{1280, 720}, Size{640, 480}, Size{333, 250},
+                            Size{1000, 1001}, Size{2560, 1080}}) {
+        const Rect43 area = Frame640::area43(size.w, size.h);
+        for (int d = 0; d < kDisplayCount; ++d) {
+            SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + " display " +
+                         std::to_string(d));
+            const DisplayInfo& info = kDisplays[static_cast<size_t>(d)];
+            picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height, 1);
+            for (int y = info.py0; y < info.py1; ++y)
+                for (int x = info.px0; x < info.px1; ++x)
+                    picture.pixels[static_cast<size_t>(y) * picture.width + x] = 2;
+            Frame640 frame;
+            drawBezel(frame, &picture, d);
+            // The glass on the frame, then in window pixels as present() stretches the frame.
+            int fx0 = Frame640::kWidth, fy0 = Frame640::kHeight, fx1 = -1, fy1 = -1;
+            for (int y = 0; y < Frame640::kHeight; ++y)
+                for (int x = 0; x < Frame640::kWidth; ++x)
+                    if (frame.pixel(x, y) == 0xFF0000FFu) {
+                        fx0 = std::min(fx0, x);
+                        fy0 = std::min(fy0, y);
+                        fx1 = std::max(fx1, x + 1);
+                        fy1 = std::max(fy1, y + 1);
+                    }
+            ASSERT_GT(fx1, fx0);
+            const double gx0 = area.x + fx0 * area.width / 640.0;
+            const double gx1 = area.x + fx1 * area.width / 640.0;
+            const double gy0 = area.y + fy0 * area.height / 480.0;
+            const double gy1 = area.y + fy1 * area.height / 480.0;
+            // Within one frame pixel as it lands in the window (the bezel's glass edge is a
+            // whole frame pixel); the sky's clip takes one canvas pixel more.
+            const double tol = std::max(1.0, area.width / 640.0);
+
+            const DisplayMapping m = displayMapping(size.w, size.h, d, false);
+            EXPECT_NEAR(m.x(info.sx0), gx0, tol);
+            EXPECT_NEAR(m.x(info.sx1), gx1, tol);
+            EXPECT_NEAR(m.y(info.sy0), gy0, tol);
+            EXPECT_NEAR(m.y(info.sy1), gy1, tol);
+            if (d != 1)
+                continue;
+            // The horizon's sky fills exactly its screen rectangle on the canvas.
+            draw(1, false, size.w, size.h);
+            int sx0 = size.w, sy0 = size.h, sx1 = -1, sy1 = -1;
+            for (int y = 0; y < size.h; ++y)
+                for (int x = 0; x < size.w; ++x)
+                    if (canvas.pixel(x, y) == kSky) {
+                        sx0 = std::min(sx0, x);
+                        sy0 = std::min(sy0, y);
+                        sx1 = std::max(sx1, x + 1);
+                        sy1 = std::max(sy1, y + 1);
+                    }
+            EXPECT_NEAR(sx0, gx0, tol + 1);
+            EXPECT_NEAR(sx1, gx1, tol + 1);
+            EXPECT_NEAR(sy0, gy0, tol + 1);
+            EXPECT_NEAR(sy1, gy1, tol + 1);
+        }
+    }
+}
+
 TEST_F(Displays, LiveTexturesOnlyFromFullSizePicturesAndOnlyOnMatchingParts) {
     DisplayTextures textures;
     textures.pictures().set(0, bezel(128, 128));

@@ -67,6 +67,16 @@ protected:
         datakit::ModelPackageDef flames;
         flames.variants.push_back({0, {datakit::boxMesh("FIRE", 3, 3, 3, yellow)}});
         writer.add("FLAMES.PAK", datakit::writeModelPackage(flames));
+        // Ground paint: a white slab 195 m square and 0.05 m thick; a red box to stand just
+        // above it.
+        datakit::ModelMaterialDef white = red;
+        white.green = white.blue = 220;
+        datakit::ModelPackageDef paint;
+        paint.variants.push_back({0, {datakit::boxMesh("PAINT", 20, 20, 0.005, white)}});
+        writer.add("PAINT.PAK", datakit::writeModelPackage(paint));
+        datakit::ModelPackageDef plate;
+        plate.variants.push_back({0, {datakit::boxMesh("PLATE", 1.5, 1, 0.2, red)}});
+        writer.add("PLATE.PAK", datakit::writeModelPackage(plate));
         datakit::ModelMaterialDef screen;
         screen.texture = "VTRTOPLT.PCX";
         screen.flags = 0x80;
@@ -127,14 +137,30 @@ protected:
         world_.units.push_back(box);
     }
 
+    sim::Unit& addUnit(const char* name, int category, double aheadMetres,
+                       double aboveGroundMetres) {
+        sim::Unit u;
+        u.name = name;
+        u.category = category;
+        u.x = kEyeX / kMetresPerWu;
+        u.z = (kEyeZ + aheadMetres) / kMetresPerWu;
+        u.y = (ground_ + aboveGroundMetres) / kMetresPerWu;
+        world_.units.push_back(u);
+        return world_.units.back();
+    }
+
     void draw(const Effects* effects = nullptr) {
+        drawFrom({kEyeX, ground_ + kEyeAboveGround, kEyeZ}, {0, 0, 1}, effects);
+    }
+
+    void drawFrom(const sim::V3& eye, const sim::V3& forward, const Effects* effects = nullptr) {
         scene_.resolveModels(world_, [this](const std::string& name, int variant) {
             return models_->load(name, variant);
         });
         CameraState& cam = scene_.camera();
-        cam.position = {kEyeX, ground_ + kEyeAboveGround, kEyeZ};
-        cam.forward = {0, 0, 1};
-        cam.up = {0, 1, 0};
+        cam.position = eye;
+        cam.forward = sim::normalize(forward);
+        cam.up = sim::normalize(sim::V3{0, 1, 0} - cam.forward * cam.forward.y);
         SceneInput in;
         in.world = &world_;
         in.poses = &poses_;
@@ -218,6 +244,82 @@ TEST_F(ScenePicture, ModelIsDrawnWhereItStandsAndNowhereElse) {
     EXPECT_GT(distance(centre, emptyCentre), 40);
     EXPECT_GT(centre[0], centre[1] + 80);  // the box's red
     EXPECT_LE(distance(pixel(4, kH - 4), emptyCorner), 2);
+}
+
+// Paint lying flat on the ground (scenery, drawn with polygon offset) covers the terrain it lies
+// on, and stays behind a model standing just above it, seen low over the ground as the chase and
+// fly-by cameras see a jet's wheels on its runway.
+TEST_F(ScenePicture, GroundPaintCoversTheTerrainAndStaysBehindAModelJustAboveIt) {
+    applyTimeOfDay(renderer_->sky(), 1);
+    renderer_->sky().shadowOpacity = 0;  // only the paint and the model
+    auto red = [](const Rgb& c) { return c[0] > c[1] + 80 && c[0] > c[2] + 80; };
+    auto paint = [](const Rgb& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; };
+    // The paint's top face exactly in the flat terrain's plane.
+    addUnit("PAINT", sim::kCategoryScenery, 60, -0.005 * kMetresPerWu);
+    const double eyeHeight = 2, ahead = 30;
+    const sim::V3 eye{kEyeX, ground_ + eyeHeight, kEyeZ};
+    const sim::V3 forward{0, -1, ahead};
+    drawFrom(eye, forward);
+    std::vector<uint8_t> p(static_cast<size_t>(kW) * kH * 4);
+    auto read = [&] {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+    };
+    auto at = [&](int x, int yFromTop) {
+        const size_t i = (static_cast<size_t>(kH - 1 - yFromTop) * kW + x) * 4;
+        return Rgb{p[i], p[i + 1], p[i + 2]};
+    };
+    read();
+    int ground = 0;
+    for (int y = kH / 2; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            ground += paint(at(x, y)) ? 0 : 1;
+    EXPECT_EQ(ground, 0) << "terrain pixels through the paint";
+
+    // A red box 1.95 m tall whose underside is 5 cm above the paint.
+    constexpr double kHalfHeight = 0.2 * kMetresPerWu;
+    addUnit("PLATE", sim::kCategoryGround, ahead, kHalfHeight + 0.05);
+    drawFrom(eye, forward);
+    read();
+    // Rows of the box's front face (4.88 m nearer than its centre) in the middle column.
+    const double f = kH / 2 / 0.46875;  // pixels per unit of tangent
+    const double nearZ = ahead - 1 * kMetresPerWu;
+    const double pitch = std::atan2(1.0, ahead);
+    auto row = [&](double height) {
+        const double a = std::atan2(height - eyeHeight, nearZ) + pitch;
+        return kH / 2 - std::tan(a) * f;
+    };
+    const int top = static_cast<int>(std::ceil(row(0.05 + 2 * kHalfHeight)));
+    const int bottom = static_cast<int>(std::floor(row(0.05)));
+    ASSERT_GT(bottom - top, 15);
+    int paintOnBox = 0;
+    for (int y = top + 1; y < bottom; ++y)
+        paintOnBox += red(at(kW / 2, y)) ? 0 : 1;
+    EXPECT_EQ(paintOnBox, 0) << "of the rows " << top << ".." << bottom;
+}
+
+// The map repeats: where one copy's last row of the grid meets the next copy's first, the ground
+// joins without a crack of sky, at the map's east edge and at its west edge (eye positions with
+// fractions of a millimetre that float rounding treats differently).
+TEST_F(ScenePicture, NeighbouringMapCopiesJoinWithoutCracks) {
+    applyTimeOfDay(renderer_->sky(), 1);
+    draw();
+    const Rgb sky = pixel(kW / 2, 2);
+    auto skyColour = [&](const Rgb& c) { return distance(c, sky) <= 2; };
+    int cracks = 0;
+    for (const double x :
+         {kTerrainPeriodMetres - 20.0123, kTerrainPeriodMetres - 7.3377, 20.0123, 7.3377, 151.4441})
+        for (const double towardEdge : {1.0, -1.0})
+            for (const double across : {0.0, 0.4, -0.9}) {
+                drawFrom({x, ground_ + 3.1, kEyeZ + 0.0037}, {towardEdge, -0.25, across});
+                // Everything below the middle is ground.
+                std::vector<uint8_t> p(static_cast<size_t>(kW) * kH * 4);
+                glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                glReadPixels(0, 0, kW, kH / 2, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+                for (size_t i = 0; i < static_cast<size_t>(kW) * (kH / 2) * 4; i += 4)
+                    cracks += skyColour(Rgb{p[i], p[i + 1], p[i + 2]}) ? 1 : 0;
+            }
+    EXPECT_EQ(cracks, 0);
 }
 
 TEST_F(ScenePicture, DestroyedUnitBurnsWhereItStood) {

@@ -2,6 +2,7 @@
 // the export run's tile files, the grid mesh and the copies of the repeating map.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "render/terrain_files.h"
@@ -280,3 +281,38 @@ TEST(TerrainCopies, OnlyCopiesWithin300KmAreDrawn) {
 }
 
 }  // namespace
+
+// The vertex stage puts a grid point at aPos · uMapSize − uEye in float; the last column of one
+// copy and the first column of the next must come out on the same bits, or the ground cracks.
+TEST(TerrainCopies, NeighbouringCopiesShareTheirSeamPositions) {
+    const float size = TerrainMap::kMapSizeMetres;
+    // volatile: the sums are taken in float one step at a time, as the shader takes them.
+    auto place = [size](float aPos, float eye) {
+        volatile float scaled = aPos * size;
+        volatile float p = scaled - eye;
+        return static_cast<float>(p);
+    };
+    int mismatches = 0;
+    for (const double base :
+         {0.0, 7.3377, 151.4441, 20000.5, 204000.123, 300000.0, vtr::kTerrainPeriodMetres - 7.3377,
+          vtr::kTerrainPeriodMetres - 0.0004})
+        for (int k = 0; k < 200; ++k) {
+            const double eye = base + k * 0.0013;
+            for (const int dx : {-1, 0}) {
+                // Copy dx's east edge (aPos 1) against copy dx + 1's west edge (aPos 0).
+                const vtr::TerrainCopyEye west = vtr::terrainCopyEye(eye, eye, {dx, dx});
+                const vtr::TerrainCopyEye east = vtr::terrainCopyEye(eye, eye, {dx + 1, dx + 1});
+                // Seams more than 200 km away are past caring.
+                const double seam = (dx + 1) * vtr::kTerrainPeriodMetres;
+                if (std::abs(seam - eye) > 200000)
+                    continue;
+                mismatches += place(1.0f, west.x) != place(0.0f, east.x) ? 1 : 0;
+                mismatches += place(1.0f, west.z) != place(0.0f, east.z) ? 1 : 0;
+            }
+        }
+    EXPECT_EQ(mismatches, 0);
+    // The eye itself moves by less than 1/64 m.
+    const vtr::TerrainCopyEye e = vtr::terrainCopyEye(1234.5678, -98.7654, {0, 0});
+    EXPECT_NEAR(e.x, 1234.5678, 1.0 / 64);
+    EXPECT_NEAR(e.z, -98.7654, 1.0 / 64);
+}
