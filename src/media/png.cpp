@@ -33,8 +33,8 @@ std::filesystem::path toPath(const std::string& utf8) {
 // counter tells this process's writes apart, the random part those of other processes.
 std::string temporarySuffix() {
     static const uint64_t seed = [] {
-        uint64_t s = static_cast<uint64_t>(
-            std::chrono::steady_clock::now().time_since_epoch().count());
+        uint64_t s =
+            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
         try {
             std::random_device device;
             s ^= (uint64_t{device()} << 32) ^ device();

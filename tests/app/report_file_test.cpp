@@ -48,8 +48,7 @@ TEST(ReportFile, WritersOfOneReportAtOnceLeaveOneWholeReport) {
                 ++failedCommits;
         }
     };
-    ASSERT_TRUE(vtr::writeFileReplacing(
-        *platform, path, std::vector<uint8_t>(a.begin(), a.end())));
+    ASSERT_TRUE(vtr::writeFileReplacing(*platform, path, std::vector<uint8_t>(a.begin(), a.end())));
     std::atomic<int> running{4};
     std::vector<std::thread> writers;
     for (int t = 0; t < 4; ++t)

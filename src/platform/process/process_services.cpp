@@ -91,7 +91,8 @@ bool pathExists(const std::string& path) {
     if (path.empty())
         return false;
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::symlink_status(toFsPath(path), error);
+    const std::filesystem::file_status status =
+        std::filesystem::symlink_status(toFsPath(path), error);
     return !error && std::filesystem::exists(status);
 }
 
