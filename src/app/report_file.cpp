@@ -2,10 +2,12 @@
 
 #include <cstdarg>
 
+#include "platform/process/process_services.h"
+
 namespace vtr {
 
 ReportFile::ReportFile(platform::Platform& platform, std::string path)
-    : platform_(platform), path_(std::move(path)), tempPath_(path_ + ".tmp") {
+    : platform_(platform), path_(std::move(path)), tempPath_(platform::temporaryPathFor(path_)) {
     file_ = std::fopen(tempPath_.c_str(), "wb");
     failed_ = file_ == nullptr;
 }

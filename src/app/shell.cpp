@@ -742,7 +742,7 @@ RecordingStore Shell::recordingStore() {
             path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     };
     store.rewrite = [this](const std::string& path, std::span<const uint8_t> bytes) {
-        const std::string temporary = path + ".tmp";
+        const std::string temporary = platform::temporaryPathFor(path);
         if (!writeFileBytes(temporary, bytes))
             return false;
         if (platform_.replaceFile(temporary, path))

@@ -49,15 +49,30 @@ bool frontEndSetUp(FrontEnd& fe, const ResourceArchive& archive, const LegacyIma
     // in the user's data folder; Windows keeps them beside the program.
 #ifdef _WIN32
     fe.savePath = chooseSavePath(programFolder, true, {}, '\\');
+    fe.olderSavePath.clear();
 #else
     const bool writable = platform::folderWritable(programFolder);
     fe.savePath =
         chooseSavePath(programFolder, writable,
                        writable ? std::string() : platform::userDataFolder("vtrnative"), '/');
+    // Pilots saved beside the program before it could no longer be written there are read
+    // from there until the user's folder has a save of its own.
+    const std::string programSave = chooseSavePath(programFolder, true, {}, '/');
+    fe.olderSavePath =
+        programFolder.empty() || programSave == fe.savePath ? std::string() : programSave;
 #endif
     fe.writeFile = [](const std::string& path, std::string_view content) {
         return platform::writeFileDurably(path, content);
     };
+    fe.saveServices.moveAside = [](const std::string& from, const std::string& to) {
+        return platform::renameWithoutReplacing(from, to);
+    };
+    fe.saveServices.exists = [](const std::string& path) { return platform::pathExists(path); };
+    fe.saveServices.timeStamp = [] { return platform::localTimeStamp(); };
+    fe.saveServices.warn = [](const std::string& text) {
+        platform::writeErrorLine("vtrnative", text);
+    };
+    fe.saveFailed = false;
 
     // 2-4. Pictures the menus cannot do without.
     if (!loadPcx(archive, "MSTRIP.PCX", fe.medalStrip)) {
@@ -125,7 +140,8 @@ bool frontEndSetUp(FrontEnd& fe, const ResourceArchive& archive, const LegacyIma
     fe.archive = &archive;
     fe.image = &image;
 
-    // 10. The pilots, options and statistics; a missing or unreadable file keeps the defaults.
+    // 10. The pilots, options and statistics; a missing or unreadable file keeps the defaults
+    // (and one that was not read whole is kept aside before the first save).
     fe.roster = Roster{};
     loadRoster(fe);
     return true;

@@ -75,6 +75,14 @@ struct FrontEnd {
     std::string savePath;
     // Writes the save file; the set-up gives the platform's interruption-safe writer.
     SaveWriter writeFile;
+    // Read when savePath holds no file: the program folder's save while the pilots are kept in
+    // the user's folder (an installed copy, or a program folder that became read-only).
+    std::string olderSavePath;
+    // A save file that was not read whole: moved aside before anything is written over it.
+    std::string saveToKeep;
+    SaveFileServices saveServices;
+    // The last save did not reach the file; the screens say so until one does.
+    bool saveFailed = false;
     Roster roster;  // the pilots, the options and the all-time statistics
 
     std::array<IndexedImage, 13> screenPictures;
@@ -133,6 +141,9 @@ struct FrontEnd {
     // The last result and the pass flag.
     DebriefState debrief;
     std::string nameEdit;
+    // CREATE PILOT on a slot that holds a pilot asks first; while it asks, only its two buttons
+    // (replace, keep) answer.
+    bool confirmReplace = false;
     // The one-shot pass-score flag handed to the next mission start.
     bool passScoreStart = false;
 };
@@ -142,6 +153,12 @@ struct FrontEnd {
 // outlive the front end.
 bool frontEndSetUp(FrontEnd& fe, const ResourceArchive& archive, const LegacyImage& image,
                    const std::string& programFolder, std::string& error);
+
+// The actions of the question asked before a pilot is replaced.
+inline constexpr int kActionReplacePilot = 32;
+inline constexpr int kActionKeepPilot = 33;
+// The buttons that answer now: the question's while it is asked, else the current screen's.
+const std::vector<Button>& activeButtons(const FrontEnd& fe);
 
 // Mouse in frame pixels (-1 outside) and the left button; a press edge records a click.
 void frontEndMouse(FrontEnd& fe, int x, int y, bool button);

@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kWide = 640;  // no width limit
 constexpr uint32_t kButtonFace = 0xFF302418u;  // the editor's text buttons: dark slate
+// The line that tells the pilots are not being saved, under every screen's own texts.
+constexpr int kSaveNoticeY = 468;
 
 // Image offsets of the texts the screens read in place.
 constexpr uint32_t kLoadingText = 70309;
@@ -119,11 +121,13 @@ void drawSlots(FrontEnd& fe, Frame640& f, bool newPilot) {
             continue;
         const PilotSlot& slot = fe.roster.slots[static_cast<size_t>(k)];
         const int x = b->screenX + 52, y = b->screenY + 11;
+        // The empty-slot text is the continue screen's; a free slot on the new-pilot screen
+        // shows no name.
         if (newPilot && k == fe.newPilotSlot)
             text(fe, f, x, y, fe.nameEdit + "_", 3);
         else if (holdsPilot(slot))
             text(fe, f, x, y, "~2" + slot.name, 2);
-        else
+        else if (!newPilot)
             text(fe, f, x, y, empty, 1);
     }
 }
@@ -310,6 +314,12 @@ void drawTextButton(FrontEnd& fe, Frame640& f, const Button& b, bool lit) {
         case 903:
             label = "START MISSION";
             break;
+        case kActionReplacePilot:
+            label = "REPLACE";
+            break;
+        case kActionKeepPilot:
+            label = "KEEP";
+            break;
         default:
             return;
     }
@@ -345,12 +355,13 @@ void drawMedals(FrontEnd& fe, Frame640& f) {
     }
 }
 
-void drawButtons(FrontEnd& fe, Frame640& f) {
-    const std::vector<Button>& list = fe.buttonLists[static_cast<size_t>(fe.screen)];
+// hovered and focus index list; -1 for none.
+void drawButtons(FrontEnd& fe, Frame640& f, const std::vector<Button>& list, int hoveredIndex,
+                 int focusIndex) {
     for (size_t i = 0; i < list.size(); ++i) {
         const Button& b = list[i];
-        const bool hovered = static_cast<int>(i) == fe.hovered;
-        const bool lit = !b.disabled && (hovered || static_cast<int>(i) == fe.focus);
+        const bool hovered = static_cast<int>(i) == hoveredIndex;
+        const bool lit = !b.disabled && (hovered || static_cast<int>(i) == focusIndex);
         if (b.hasImage()) {
             int sx = b.normalX, sy = b.normalY;
             if (!b.disabled && hovered && fe.buttonDown) {
@@ -367,6 +378,25 @@ void drawButtons(FrontEnd& fe, Frame640& f) {
         if (b.disabled)
             f.dimRect(b.hitX, b.hitY, b.hitW, b.hitH, 0.45f);
     }
+}
+
+// The question before a pilot is replaced: the screen dimmed behind a framed box in the look of
+// the editor's buttons, with its two answers.
+void drawReplaceQuestion(FrontEnd& fe, Frame640& f) {
+    constexpr int x = 150, y = 196, w = 340, h = 100;
+    f.dimRect(0, 0, Frame640::kWidth, Frame640::kHeight, 0.45f);
+    const uint32_t edge = f.textColour(5, 3);
+    f.fillRect(x, y, w, h, kButtonFace);
+    f.fillRect(x, y, w, 1, edge);
+    f.fillRect(x, y + h - 1, w, 1, edge);
+    f.fillRect(x, y, 1, h, edge);
+    f.fillRect(x + w - 1, y, 1, h, edge);
+    std::string name;
+    if (fe.newPilotSlot >= 0 && fe.newPilotSlot < kPilotSlotCount)
+        name = fe.roster.slots[static_cast<size_t>(fe.newPilotSlot)].name;
+    centred(fe, f, 320, y + 16, "~3REPLACE " + (name.empty() ? std::string("PILOT") : name) + "?");
+    centred(fe, f, 320, y + 36, "~2HIS CAREER WILL BE LOST");
+    drawButtons(fe, f, activeButtons(fe), fe.hovered, fe.focus);
 }
 
 }  // namespace
@@ -413,7 +443,16 @@ void frontEndDraw(FrontEnd& fe, Frame640& frame) {
         default:
             break;
     }
-    drawButtons(fe, frame);
+    const std::vector<Button>& screenButtons = fe.buttonLists[static_cast<size_t>(fe.screen)];
+    if (fe.confirmReplace && &activeButtons(fe) != &screenButtons) {
+        drawButtons(fe, frame, screenButtons, -1, -1);
+        drawReplaceQuestion(fe, frame);
+    } else {
+        drawButtons(fe, frame, screenButtons, fe.hovered, fe.focus);
+    }
+    if (fe.saveFailed)
+        centred(fe, frame, 320, kSaveNoticeY,
+                "~4PILOTS NOT SAVED - THE SAVE FILE CANNOT BE WRITTEN");
     if (fe.mouseX >= 0 && fe.mouseY >= 0)
         frame.blitImageKeyed(fe.cursor, 0, 0, fe.cursor.width, fe.cursor.height, fe.mouseX,
                              fe.mouseY, 0);

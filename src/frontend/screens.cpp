@@ -19,8 +19,28 @@ constexpr std::array<int, kScreenCount> kEscapeActions = {7,  12, 31, 40, 52,  6
 
 constexpr int kBriefingWrapWidth = 247;
 
-std::vector<Button>& currentButtons(FrontEnd& fe) {
-    return fe.buttonLists[static_cast<size_t>(std::clamp(fe.screen, 0, kScreenCount - 1))];
+const std::vector<Button>& currentButtons(const FrontEnd& fe) {
+    return activeButtons(fe);
+}
+
+// The question's two buttons, framed text buttons below its box.
+const std::vector<Button>& questionButtons() {
+    static const std::vector<Button> buttons = [] {
+        std::vector<Button> list;
+        list.push_back(areaButton(kActionReplacePilot, 180, 262, 130, 22, kButtonNormal));
+        list.push_back(areaButton(kActionKeepPilot, 330, 262, 130, 22, kButtonNormal));
+        return list;
+    }();
+    return buttons;
+}
+
+// Where a new pilot goes first: the first free slot, or the first slot when none is free.
+int firstFreeSlot(const Roster& roster) {
+    for (int k = 0; k < kPilotSlotCount; ++k) {
+        if (!holdsPilot(roster.slots[static_cast<size_t>(k)]))
+            return k;
+    }
+    return 0;
 }
 
 void clampMapScroll(FrontEnd& fe) {
@@ -137,11 +157,20 @@ void optionAction(FrontEnd& fe, int id) {
     }
 }
 
-void createPilot(FrontEnd& fe) {
+// replacing: the player has said that the pilot in the slot may go.
+void createPilot(FrontEnd& fe, bool replacing) {
     if (fe.newPilotSlot < 0 || fe.newPilotSlot >= kPilotSlotCount || fe.nameEdit.empty() ||
         fe.campaigns.empty() || fe.campaigns[0].empty())
         return;
     PilotSlot& slot = fe.roster.slots[static_cast<size_t>(fe.newPilotSlot)];
+    if (holdsPilot(slot) && !replacing) {
+        // A pilot and his career are not replaced without a question; the safe answer has the
+        // keyboard focus.
+        fe.confirmReplace = true;
+        fe.hovered = -1;
+        fe.focus = 1;
+        return;
+    }
     slot = PilotSlot{};
     slot.campaign = 0;
     slot.mission = 0;
@@ -202,6 +231,12 @@ void loadBriefingWorld(FrontEnd& fe) {
 }
 
 }  // namespace
+
+const std::vector<Button>& activeButtons(const FrontEnd& fe) {
+    if (fe.confirmReplace && fe.screen == kScreenNewPilot)
+        return questionButtons();
+    return fe.buttonLists[static_cast<size_t>(std::clamp(fe.screen, 0, kScreenCount - 1))];
+}
 
 MissionSelection currentSelection(const FrontEnd& fe) {
     MissionSelection s;
@@ -276,8 +311,9 @@ void enterScreen(FrontEnd& fe, int screen) {
     fe.hovered = -1;
     fe.focus = -1;
     fe.clicked = false;
+    fe.confirmReplace = false;
     if (fe.screen == kScreenNewPilot) {
-        fe.newPilotSlot = 0;
+        fe.newPilotSlot = firstFreeSlot(fe.roster);
         copySlotName(fe);
     } else if (fe.screen == kScreenMap) {
         loadBriefingWorld(fe);
@@ -291,6 +327,8 @@ void frontEndAction(FrontEnd& fe, int id) {
         fe.quickChoice = std::clamp(fe.quickPage * kQuickPageRows + id - 100, 0, std::max(0, n - 1));
         return;
     }
+    if (fe.confirmReplace && id != kActionReplacePilot && id != kActionKeepPilot)
+        return;  // only the question's answers while it is asked
     if (id >= 200 && id <= 299) {
         fe.newPilotSlot = id <= 206 ? id - 200 : kNoSlot;
         copySlotName(fe);
@@ -355,7 +393,19 @@ void frontEndAction(FrontEnd& fe, int id) {
             fe.quickPage = std::min(quickPages(fe) - 1, fe.quickPage + 1);
             break;
         case 30:
-            createPilot(fe);
+            createPilot(fe, false);
+            break;
+        case kActionReplacePilot:
+            if (fe.confirmReplace) {
+                fe.confirmReplace = false;
+                fe.focus = -1;
+                createPilot(fe, true);
+            }
+            break;
+        case kActionKeepPilot:
+            fe.confirmReplace = false;
+            fe.hovered = -1;
+            fe.focus = -1;
             break;
         case 50:
             if (fe.hasSelection) {
@@ -510,7 +560,7 @@ void moveFocus(FrontEnd& fe, int direction) {
 int frontEndKey(FrontEnd& fe, int virtualKey) {
     switch (virtualKey) {
         case kVkBack:
-            if (fe.screen == kScreenNewPilot && !fe.nameEdit.empty())
+            if (fe.screen == kScreenNewPilot && !fe.confirmReplace && !fe.nameEdit.empty())
                 fe.nameEdit.pop_back();
             break;
         // On the map the arrows scroll in all four directions, like its edge areas; its only
@@ -541,7 +591,8 @@ int frontEndKey(FrontEnd& fe, int virtualKey) {
             break;
         }
         case kVkEscape:
-            frontEndAction(fe, kEscapeActions[static_cast<size_t>(fe.screen)]);
+            frontEndAction(fe, fe.confirmReplace ? kActionKeepPilot
+                                                 : kEscapeActions[static_cast<size_t>(fe.screen)]);
             break;
         case kVkLeft:
             if (fe.screen == kScreenMap)
@@ -560,7 +611,8 @@ int frontEndKey(FrontEnd& fe, int virtualKey) {
 }
 
 void frontEndChar(FrontEnd& fe, uint32_t code) {
-    if (fe.screen != kScreenNewPilot || fe.newPilotSlot < 0 || fe.newPilotSlot >= kPilotSlotCount)
+    if (fe.screen != kScreenNewPilot || fe.confirmReplace || fe.newPilotSlot < 0 ||
+        fe.newPilotSlot >= kPilotSlotCount)
         return;
     if (code >= 'a' && code <= 'z')
         code = code - 'a' + 'A';

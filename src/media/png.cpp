@@ -1,10 +1,14 @@
 #include "media/png.h"
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <system_error>
 
 #include "data/byte_reader.h"
@@ -22,6 +26,33 @@ constexpr uint64_t kMaxFileSize = 0x10000000;
 std::filesystem::path toPath(const std::string& utf8) {
     return std::filesystem::path(
         std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+// A temporary name of this write's own: two writers of one picture (threads, or two copies of
+// the program) must not write into one temporary file and rename a mix of both into place. The
+// counter tells this process's writes apart, the random part those of other processes.
+std::string temporarySuffix() {
+    static const uint64_t seed = [] {
+        uint64_t s =
+            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        try {
+            std::random_device device;
+            s ^= (uint64_t{device()} << 32) ^ device();
+        } catch (...) {
+            // No system source: the clock alone.
+        }
+        return s;
+    }();
+    static std::atomic<uint64_t> counter{0};
+    const uint64_t n = counter.fetch_add(1, std::memory_order_relaxed);
+    // The time of the call too: a forked child starts with its parent's seed and counter.
+    const uint64_t now =
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::mt19937_64 mix(seed ^ (n * 0x9E3779B97F4A7C15ull) ^ (now << 17));
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".tmp-%llu-%016llx", static_cast<unsigned long long>(n),
+                  static_cast<unsigned long long>(mix()));
+    return suffix;
 }
 
 uint32_t readU32BE(const uint8_t* p) {
@@ -387,7 +418,7 @@ bool writePng(const std::string& path, int width, int height, std::span<const ui
     // or the new one, never half of one.
     const std::filesystem::path target = toPath(path);
     std::filesystem::path temp = target;
-    temp += ".tmp";
+    temp += temporarySuffix();
     {
         std::ofstream file(temp, std::ios::binary | std::ios::trunc);
         if (!file)

@@ -93,4 +93,73 @@ TEST(MenuDraw, DebriefingReplayHintOnlyWhenOffered) {
     EXPECT_GT(ink(), 0);
 }
 
+// The empty-slot text belongs to the continue screen; on the new-pilot screen a free slot shows
+// no name. Drawn with and without the image that holds the text, the screen is the same.
+TEST(MenuDraw, EmptySlotTextOnlyOnTheContinueScreen) {
+    frontend_test::Menus m;
+    m.fe.roster.slots[1].campaign = 0;
+    m.fe.roster.slots[1].name = "ACE";
+    for (int screen : {vtr::kScreenNewPilot, vtr::kScreenContinue}) {
+        SCOPED_TRACE(screen);
+        vtr::enterScreen(m.fe, screen);
+        m.fe.newPilotSlot = vtr::kNoSlot;
+        vtr::Frame640 withText, withoutText;
+        vtr::frontEndDraw(m.fe, withText);
+        m.fe.image = nullptr;
+        vtr::frontEndDraw(m.fe, withoutText);
+        m.fe.image = &m.image;
+        int differing = 0;
+        for (int y = 0; y < vtr::Frame640::kHeight; ++y)
+            for (int x = 0; x < vtr::Frame640::kWidth; ++x)
+                differing += withText.pixel(x, y) != withoutText.pixel(x, y);
+        if (screen == vtr::kScreenNewPilot)
+            EXPECT_EQ(differing, 0);
+        else
+            EXPECT_GT(differing, 0);
+    }
+}
+
+// The question before a pilot is replaced is drawn over the dimmed screen, its answers lit.
+TEST(MenuDraw, ReplaceQuestionOverTheDimmedScreen) {
+    frontend_test::Menus m;
+    m.fe.roster.slots[0].campaign = 0;
+    m.fe.roster.slots[0].name = "ACE";
+    vtr::enterScreen(m.fe, vtr::kScreenNewPilot);
+    m.fe.newPilotSlot = 0;
+    m.fe.nameEdit = "NEW";
+    vtr::Frame640 plain, asking;
+    vtr::frontEndDraw(m.fe, plain);
+    vtr::frontEndAction(m.fe, 30);
+    ASSERT_TRUE(m.fe.confirmReplace);
+    vtr::frontEndDraw(m.fe, asking);
+    // A corner far from the box is the screen dimmed.
+    const uint32_t p = plain.pixel(5, 470), a = asking.pixel(5, 470);
+    EXPECT_EQ(a & 0xFFu, (p & 0xFFu) * 45 / 100);
+    int differing = 0;  // the box's text
+    for (int y = 206; y < 240; ++y)
+        for (int x = 160; x < 480; ++x)
+            differing += asking.pixel(x, y) != asking.pixel(152, 200);
+    EXPECT_GT(differing, 50);
+}
+
+TEST(MenuDraw, UnsavedPilotsAreShownUnderEveryScreen) {
+    frontend_test::Menus m;
+    vtr::Frame640 frame;
+    auto ink = [&] {
+        vtr::frontEndDraw(m.fe, frame);
+        int differing = 0;
+        for (int y = 468; y < 478; ++y)
+            for (int x = 100; x < 540; ++x)
+                differing += frame.pixel(x, y) != frame.pixel(0, y);
+        return differing;
+    };
+    for (int screen : {vtr::kScreenMain, vtr::kScreenNewPilot, vtr::kScreenBriefing}) {
+        vtr::enterScreen(m.fe, screen);
+        m.fe.saveFailed = false;
+        const int without = ink();
+        m.fe.saveFailed = true;
+        EXPECT_GT(ink(), without) << screen;
+    }
+}
+
 }  // namespace

@@ -45,6 +45,7 @@ struct Menus {
         // No program folder: nothing is read from or written to disk.
         EXPECT_TRUE(vtr::frontEndSetUp(fe, archive, image, "", error)) << error;
         fe.roster = vtr::Roster{};
+        fe.saveToKeep.clear();
         fe.writeFile = [this](const std::string&, std::string_view content) {
             saves.emplace_back(content);
             return true;
@@ -65,7 +66,7 @@ struct Menus {
         return lastResult;
     }
     const vtr::Button* find(int action) const {
-        for (const vtr::Button& b : fe.buttonLists[static_cast<size_t>(fe.screen)])
+        for (const vtr::Button& b : vtr::activeButtons(fe))
             if (b.action == action)
                 return &b;
         return nullptr;

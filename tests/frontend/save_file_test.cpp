@@ -12,6 +12,7 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -210,7 +211,8 @@ TEST(SaveFile, BadFilesGiveARosterThatSavesSoundly) {
         for (const vtr::PilotSlot& s : r.slots)
             EXPECT_LE(s.name.size(), 63u);
         const std::string text = vtr::formatRoster(r);
-        Roster again = parsed(text);
+        Roster again;
+        EXPECT_TRUE(vtr::parseRoster(text, again)) << "the writer's file reads whole";
         // Empty slots are not written, so compare what the file carries.
         for (vtr::PilotSlot& s : r.slots) {
             if (!vtr::holdsPilot(s))
@@ -262,6 +264,107 @@ TEST(SaveFile, LoadsAndSavesFiles) {
     EXPECT_FALSE(vtr::loadRoster(untouched, pipePath));
 #endif
     EXPECT_EQ(untouched, Roster{});
+}
+
+// Whole: read to the end as the writer writes it; anything cut, unknown or malformed is not.
+TEST(SaveFile, TellsAWholeFileFromADamagedOne) {
+    const std::string written = vtr::formatRoster(sampleRoster());
+    const char* whole[] = {
+        "",
+        " \n\t\n",
+        "slot 2 1 3\nmedals 5\ncareer 1 2 3 4 5 6 7 8 9 10 11 12 13\nopt 10 20 30 0\n",
+        "cur 3\nopt 40 50 60 1 0\n",
+        "pilot 0 0 0 0 0 A\r\nstats 1 2 3 4 5 1.5\r\n",
+    };
+    for (const char* text : whole) {
+        Roster r;
+        EXPECT_TRUE(vtr::parseRoster(text, r)) << text;
+    }
+    Roster r;
+    EXPECT_TRUE(vtr::parseRoster(written, r));
+    // A disk that cut the file anywhere: mid-record, mid-name, at any line break.
+    for (size_t cut = 1; cut < written.size(); ++cut) {
+        Roster cutRoster;
+        EXPECT_FALSE(vtr::parseRoster(written.substr(0, cut), cutRoster)) << cut;
+    }
+    const std::string damaged[] = {
+        written + "colour 1 2 3\n",
+        "hello world\n",
+        std::string("pilot 0 0 0 0 0 A\n\0\0stats 1 2 3 4 5 1\n", 37),
+        "pilot 2 0 3\ncur 4\n",
+        "pilot 7 0 0 0 0 X\n",
+        "pcareer 3 5\n",
+        "slot 9 1 1\n",
+        "cur x\n",
+        "opt\n",
+        "stats 1 2 3\n",
+        "medals\n",
+    };
+    for (const std::string& text : damaged) {
+        Roster d;
+        EXPECT_FALSE(vtr::parseRoster(text, d)) << text;
+    }
+}
+
+// The reader streams: the records at the front of a file of any size are read, and so is the
+// rest, however far behind.
+TEST(SaveFile, ReadsAFileOfAnySizeFromItsFront) {
+    vtrtest::TempFolder folder;
+    const std::string path = (folder.path() / "vtrnative.sav").string();
+    Roster one;
+    one.slots[2].campaign = 1;
+    one.slots[2].name = "ACE";
+    one.slots[2].career[0] = 5000;
+    const std::string front = vtr::formatRoster(one);
+    constexpr size_t kBig = 17u << 20;  // above any limit a whole-file read would set
+
+    std::ofstream(path, std::ios::binary) << front << std::string(kBig, 'x') << '\n';
+    Roster r;
+    EXPECT_EQ(vtr::readRoster(r, path), vtr::SaveRead::Damaged);
+    EXPECT_EQ(r.slots[2], one.slots[2]);
+
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        << front << std::string(kBig, ' ') << "stats 1 2 3 4 5 6.5\n";
+    Roster far;
+    EXPECT_EQ(vtr::readRoster(far, path), vtr::SaveRead::Whole);
+    EXPECT_EQ(far.slots[2], one.slots[2]);
+    EXPECT_EQ(far.stats, (vtr::AllTimeStats{1, 2, 3, 4, 5, 6.5}));
+
+    // Numbers far longer than any piece the reader holds at once.
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        << "stats 1 2 3 4 5 0." << std::string(300000, '0') << "25\n";
+    Roster tiny;
+    EXPECT_EQ(vtr::readRoster(tiny, path), vtr::SaveRead::Whole);
+    EXPECT_NEAR(tiny.stats.hoursFlown, 0.0, 1e-9);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        << "stats 1 2 3 4 5 2" << std::string(300000, '0') << ".5 cur 4\n";
+    Roster huge;
+    EXPECT_EQ(vtr::readRoster(huge, path), vtr::SaveRead::Whole);
+    EXPECT_EQ(huge.stats.hoursFlown, 1e9);
+    EXPECT_EQ(huge.currentPilot, 4);
+}
+
+TEST(SaveFile, TellsHowTheFileWasRead) {
+    vtrtest::TempFolder folder;
+    Roster r;
+    EXPECT_EQ(vtr::readRoster(r, (folder.path() / "none.sav").string()), vtr::SaveRead::Missing);
+    EXPECT_EQ(vtr::readRoster(r, folder.str()), vtr::SaveRead::Refused);  // a folder
+#ifndef _WIN32
+    const std::string pipePath = (folder.path() / "pipe.sav").string();
+    ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
+    EXPECT_EQ(vtr::readRoster(r, pipePath), vtr::SaveRead::Refused);
+    if (geteuid() != 0) {  // the owner of every file reads it whatever its mode says
+        const std::string locked = (folder.path() / "locked.sav").string();
+        std::ofstream(locked) << "cur 2\n";
+        chmod(locked.c_str(), 0);
+        EXPECT_EQ(vtr::readRoster(r, locked), vtr::SaveRead::Refused);
+    }
+#endif
+    EXPECT_EQ(r, Roster{});
+    EXPECT_EQ(vtr::keptSaveName("/a/vtrnative.sav", "20261219-101500", 1),
+              "/a/vtrnative.sav.damaged-20261219-101500");
+    EXPECT_EQ(vtr::keptSaveName("/a/vtrnative.sav", "20261219-101500", 3),
+              "/a/vtrnative.sav.damaged-20261219-101500-3");
 }
 
 TEST(SaveFile, ChoosesTheFolder) {

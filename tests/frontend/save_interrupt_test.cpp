@@ -4,6 +4,7 @@
 #ifndef _WIN32
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,7 +79,7 @@ TEST(SaveInterrupt, AKilledSaverLeavesOneWholeRoster) {
     // The kills fell while saves were under way, not only before the first one ended.
     EXPECT_GT(sawB, 0);
     EXPECT_GT(sawA, 0);
-    // The next save goes through whatever temporary file the last kill left behind.
+    // A kill may leave its own temporary file behind; the next save is not disturbed by it.
     ASSERT_TRUE(vtr::saveRoster(rosterB(), path, writer));
     EXPECT_EQ(readText(path), b);
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
@@ -88,10 +89,23 @@ TEST(SaveInterrupt, AFailedWriteLeavesTheOldFile) {
     vtrtest::TempFolder folder;
     const std::string path = (folder.path() / vtr::kSaveFileName).string();
     ASSERT_TRUE(vtr::platform::writeFileDurably(path, "old"));
-    // A folder in the way of the temporary file: nothing is replaced.
-    std::filesystem::create_directory(path + ".tmp");
-    EXPECT_FALSE(vtr::platform::writeFileDurably(path, "new"));
+    // A write cut short (here by a file size limit, as a full disk would): nothing is replaced.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(vtr::platform::writeFileDurably(path, std::string(100000, 'n')) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write reported success";
     EXPECT_EQ(readText(path), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "the cut temporary file is removed";
     EXPECT_FALSE(vtr::platform::writeFileDurably((folder.path() / "no/such/x").string(), "x"));
 }
 

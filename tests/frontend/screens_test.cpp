@@ -245,6 +245,70 @@ TEST(MenuScreens, CreatingAPilotStartsTheFirstCampaign) {
     EXPECT_EQ(vtr::startOptions(m.fe, storage), nullptr);
 }
 
+// NEW PILOT starts on a free slot; a pilot in the chosen slot is replaced only when the player
+// answers the question so.
+TEST(MenuScreens, NewPilotStartsOnAFreeSlotAndAsksBeforeReplacing) {
+    Menus m;
+    for (int k : {0, 1, 3}) {
+        m.fe.roster.slots[static_cast<size_t>(k)].campaign = 0;
+        m.fe.roster.slots[static_cast<size_t>(k)].name = "PILOT" + std::to_string(k);
+    }
+    m.fe.roster.slots[0].career[vtr::kCareerScore] = 999;
+    vtr::enterScreen(m.fe, vtr::kScreenMain);
+    m.click(2);
+    EXPECT_EQ(m.fe.newPilotSlot, 2);
+    EXPECT_EQ(m.fe.nameEdit, "");
+    {
+        Menus full;  // no slot free: the first one, and a question before it is replaced
+        for (vtr::PilotSlot& slot : full.fe.roster.slots)
+            slot.finished = true;
+        vtr::frontEndAction(full.fe, 2);
+        EXPECT_EQ(full.fe.newPilotSlot, 0);
+    }
+
+    const vtr::PilotSlot before = m.fe.roster.slots[0];
+    m.click(200);
+    for (int k = 0; k < 6; ++k)
+        vtr::frontEndKey(m.fe, kVkBack);
+    m.type("new");
+    m.click(30);
+    ASSERT_TRUE(m.fe.confirmReplace);
+    EXPECT_EQ(m.fe.screen, vtr::kScreenNewPilot);
+    EXPECT_EQ(m.fe.roster.slots[0], before);
+    EXPECT_TRUE(m.saves.empty());
+    // While it asks, only its answers count: no typing, no other button, no screen change.
+    m.type("x");
+    vtr::frontEndKey(m.fe, kVkBack);
+    vtr::frontEndAction(m.fe, 31);
+    vtr::frontEndAction(m.fe, 201);
+    EXPECT_EQ(m.fe.nameEdit, "NEW");
+    EXPECT_EQ(m.fe.newPilotSlot, 0);
+    EXPECT_EQ(m.fe.screen, vtr::kScreenNewPilot);
+    EXPECT_EQ(m.find(30), nullptr) << "the screen's buttons do not answer";
+
+    // Escape, Enter on the focused (safe) answer and a click on KEEP all keep the pilot.
+    vtr::frontEndKey(m.fe, kVkEscape);
+    EXPECT_FALSE(m.fe.confirmReplace);
+    EXPECT_EQ(m.fe.screen, vtr::kScreenNewPilot);
+    m.click(30);
+    EXPECT_EQ(vtr::frontEndKey(m.fe, kVkReturn), 0);
+    EXPECT_FALSE(m.fe.confirmReplace);
+    m.click(30);
+    m.click(vtr::kActionKeepPilot);
+    EXPECT_FALSE(m.fe.confirmReplace);
+    EXPECT_EQ(m.fe.roster.slots[0], before);
+    EXPECT_TRUE(m.saves.empty());
+
+    m.click(30);
+    m.click(vtr::kActionReplacePilot);
+    EXPECT_FALSE(m.fe.confirmReplace);
+    EXPECT_EQ(m.fe.roster.slots[0].name, "NEW");
+    EXPECT_EQ(m.fe.roster.slots[0].career[vtr::kCareerScore], 0);
+    EXPECT_EQ(m.fe.screen, vtr::kScreenBriefing);
+    ASSERT_EQ(m.saves.size(), 1u);
+    EXPECT_NE(m.saves[0].find("pilot 0 0 0 0 0 NEW"), std::string::npos);
+}
+
 TEST(MenuScreens, ContinuingAPilot) {
     Menus m;
     addPilot(m.fe);

@@ -242,7 +242,7 @@ bool loadScript(const std::string& path, std::vector<ScriptAction>& actions, std
 
 // Through a temporary file and a rename, so that a run that fails leaves no half recording.
 bool writeRecording(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string temporary = path + ".tmp";
+    const std::string temporary = platform::temporaryPathFor(path);
     if (!writeFileBytes(temporary, bytes))
         return false;
     std::error_code ec;

@@ -1,11 +1,13 @@
 #include "platform/process/process_services.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <random>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -32,6 +34,66 @@ uint64_t steadyNanoseconds() {
 void sleepForMilliseconds(int milliseconds) {
     if (milliseconds > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+namespace {
+
+uint64_t mixBits(uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+uint64_t processId() {
+#ifdef _WIN32
+    return GetCurrentProcessId();
+#else
+    return static_cast<uint64_t>(::getpid());
+#endif
+}
+
+// Differs between runs and between processes started together; a forked child keeps its
+// parent's, but not its process id.
+uint64_t processSeed() {
+    static const uint64_t seed = [] {
+        uint64_t s = steadyNanoseconds() ^ (processId() << 32);
+        try {
+            std::random_device device;
+            s ^= (uint64_t{device()} << 32) ^ device();
+        } catch (...) {
+            // No system source: the clock and the process id remain.
+        }
+        return mixBits(s);
+    }();
+    return seed;
+}
+
+std::filesystem::path toFsPath(const std::string& utf8) {
+    return std::filesystem::path(
+        std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+}  // namespace
+
+std::string temporaryPathFor(const std::string& path) {
+    static std::atomic<uint64_t> counter{0};
+    const uint64_t n = counter.fetch_add(1, std::memory_order_relaxed);
+    const uint64_t noise = mixBits(processSeed() ^ mixBits(n)) & 0xFFFFFFFFull;
+    char suffix[80];
+    std::snprintf(suffix, sizeof suffix, ".tmp-%llu-%llu-%08llx",
+                  static_cast<unsigned long long>(processId()), static_cast<unsigned long long>(n),
+                  static_cast<unsigned long long>(noise));
+    return path + suffix;
+}
+
+bool pathExists(const std::string& path) {
+    if (path.empty())
+        return false;
+    std::error_code error;
+    const std::filesystem::file_status status =
+        std::filesystem::symlink_status(toFsPath(path), error);
+    return !error && std::filesystem::exists(status);
 }
 
 #ifdef _WIN32
@@ -79,9 +141,19 @@ bool writeFileDurably(const std::string& path, std::string_view content) {
     const std::wstring target = widenUtf8(path);
     if (target.empty())
         return false;
-    const std::wstring temp = target + L".tmp";
-    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A name of this write's own, made new: a clash with another writer fails here rather than
+    // share the file.
+    std::wstring temp;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 8 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        temp = widenUtf8(temporaryPathFor(path));
+        if (temp.empty())
+            return false;
+        file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+            return false;
+    }
     if (file == INVALID_HANDLE_VALUE)
         return false;
     bool ok = true;
@@ -116,6 +188,15 @@ bool folderWritable(const std::string& folder) {
 
 std::string userDataFolder(const std::string&) {
     return {};
+}
+
+bool renameWithoutReplacing(const std::string& source, const std::string& target) {
+    const std::wstring from = widenUtf8(source);
+    const std::wstring to = widenUtf8(target);
+    if (from.empty() || to.empty())
+        return false;
+    // Without MOVEFILE_REPLACE_EXISTING an existing target makes the move fail.
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
 namespace {
@@ -206,8 +287,16 @@ bool syncFolderOf(const std::string& path) {
 bool writeFileDurably(const std::string& path, std::string_view content) {
     if (path.empty())
         return false;
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A name of this write's own, made new: a clash with another writer fails here rather than
+    // share the file.
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        temp = temporaryPathFor(path);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
     if (fd < 0)
         return false;
     bool ok = writeAll(fd, content) && ::fsync(fd) == 0;
@@ -226,7 +315,7 @@ bool writeFileDurably(const std::string& path, std::string_view content) {
 bool folderWritable(const std::string& folder) {
     if (folder.empty())
         return false;
-    const std::string probe = folder + "/.vtrnative-probe-" + std::to_string(::getpid());
+    const std::string probe = temporaryPathFor(folder + "/.vtrnative-probe");
     const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
@@ -281,6 +370,23 @@ bool makeFolder(const std::string& folder) {
         return true;
     struct stat info {};
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool renameWithoutReplacing(const std::string& source, const std::string& target) {
+    if (source.empty() || target.empty())
+        return false;
+    // A second name for the file, made only when the target is free, then the old name goes.
+    if (::link(source.c_str(), target.c_str()) == 0) {
+        // Should the old name stay, the file is still kept under the new one.
+        ::unlink(source.c_str());
+        return true;
+    }
+    if (errno == EEXIST || errno == ENOENT)
+        return false;
+    // A file system without hard links (or a folder): a plain rename when the target is free.
+    if (pathExists(target))
+        return false;
+    return ::rename(source.c_str(), target.c_str()) == 0;
 }
 
 bool replaceFileInOneStep(const std::string& source, const std::string& target) {

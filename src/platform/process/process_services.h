@@ -25,6 +25,15 @@ bool replaceFileInOneStep(const std::string& source, const std::string& target);
 // power loss at any moment leaves the old file or the new one, never a part of either. False
 // (and no temporary file left) on any failure.
 bool writeFileDurably(const std::string& path, std::string_view content);
+// A name for a temporary file beside path that no other write uses: path + ".tmp-" + process id,
+// a counter of this process and random digits, so two writers of the same file (two threads, or
+// two copies of the program) never write into one temporary file and rename a mix into place.
+std::string temporaryPathFor(const std::string& path);
+// Renames source to target unless target exists (an existing file is never replaced). False
+// when nothing was renamed.
+bool renameWithoutReplacing(const std::string& source, const std::string& target);
+// True when something (a file, a folder, anything) is at path.
+bool pathExists(const std::string& path);
 // True when a file can be made in folder: probed by making one and removing it again.
 bool folderWritable(const std::string& folder);
 // The folder for the program's per-user data, made if missing: on Linux
