@@ -4,6 +4,7 @@
 // flight with a clear message and exit code 1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -374,6 +375,82 @@ TEST_F(GameReplay, ARecordingThatCannotPlayHereIsRefusedWithAClearMessage) {
     EXPECT_EQ(none.code, 1);
     ASSERT_EQ(platform.errors.size(), 1u);
     EXPECT_NE(platform.errors[0].text.find("Cannot read the flight recording"), std::string::npos);
+}
+
+// The recording with its first state check changed: a replay of it diverges there.
+std::vector<uint8_t> withFirstCheckChanged(const std::vector<uint8_t>& good) {
+    RecordingReader reader(good);
+    EXPECT_TRUE(reader.ok());
+    RecordingWriter writer(reader.header());
+    bool changed = false;
+    RecordedStep step;
+    while (reader.next(step)) {
+        if (step.stateHash) {
+            writer.stateHash(changed ? *step.stateHash : *step.stateHash ^ 1);
+            changed = true;
+        }
+        for (const RecordedInput& in : step.inputs) {
+            switch (in.kind) {
+                case RecordedInput::Kind::Key:
+                    writer.key(in.key);
+                    break;
+                case RecordedInput::Kind::Restart:
+                    writer.restart();
+                    break;
+                case RecordedInput::Kind::Command:
+                    writer.command(in.value);
+                    break;
+                case RecordedInput::Kind::Throttle:
+                    writer.throttle(in.value);
+                    break;
+                case RecordedInput::Kind::ThrottleStep:
+                    writer.throttleStep(in.value);
+                    break;
+                case RecordedInput::Kind::EndNotice:
+                    writer.endNotice();
+                    break;
+            }
+        }
+        if (step.ranStep)
+            writer.step(step.sample);
+    }
+    EXPECT_TRUE(reader.complete());
+    EXPECT_TRUE(changed);
+    return writer.finish();
+}
+
+// A replay that leaves the recorded flight says so on the flight's message line, in the game's
+// look, and on standard error; the notice is still up when the recording has ended.
+TEST_F(GameReplay, AReplayThatDivergesSaysSoOnTheMessageLine) {
+    const Flown game = fly({"QM01"}, 100, {{3, press(scan::Minus)}});
+    ASSERT_EQ(game.code, 0);
+    std::vector<uint8_t> good;
+    ASSERT_TRUE(readFileBytes(game.recording, good));
+    const std::string path = (temp.path() / "diverging.vtrrec").string();
+    ASSERT_TRUE(writeFileBytes(path, withFirstCheckChanged(good)));
+
+    const std::string text = replayDivergedText(40);
+    const Flown clean = fly({"--replay", game.recording}, 130, {});
+    EXPECT_EQ(std::count(clean.notices.begin(), clean.notices.end(), text), 0);
+
+    testing::internal::CaptureStderr();
+    const Flown replay = fly({"--replay", path}, 130, {});
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(replay.code, 0);
+    EXPECT_EQ(std::count(replay.notices.begin(), replay.notices.end(), text), 1)
+        << "on the message line once";
+    EXPECT_NE(err.find("vtrnative: " + text + "\n"), std::string::npos) << err;
+    EXPECT_EQ(replay.viewNotice, kReplayEndedText);
+
+    // A notice that has expired by the end is posted again, where the World stands still.
+    const Flown longer = fly({"QM01"}, 600, {{3, press(scan::Minus)}});
+    std::vector<uint8_t> longGood;
+    ASSERT_TRUE(readFileBytes(longer.recording, longGood));
+    ASSERT_TRUE(writeFileBytes(path, withFirstCheckChanged(longGood)));
+    testing::internal::CaptureStderr();
+    const Flown late = fly({"--replay", path}, 630, {});
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(late.notices.begin(), late.notices.end(), text), 1);
 }
 
 // The demo's data, written once for the tests that fly its missions from the menus.
