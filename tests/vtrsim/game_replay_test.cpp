@@ -463,8 +463,9 @@ protected:
         datakit::ImageWriter image;
         demodata::buildDemo(archive, image);
         fs::create_directories(demo_->path() / "extracted");
-        demoWritten_ = archive.writeFile(demoRes()) &&
-                       image.writeFile((demo_->path() / "extracted" / "VTR_decrypted.bin").string());
+        demoWritten_ =
+            archive.writeFile(demoRes()) &&
+            image.writeFile((demo_->path() / "extracted" / "VTR_decrypted.bin").string());
         EXPECT_TRUE(demoWritten_);
     }
     static void TearDownTestSuite() {
@@ -550,8 +551,9 @@ TEST_F(MenuFlights, EveryFlightStartedFromTheMenusReplaysExactly) {
         {304, key(scan::R, 'R')},
         {390, look(seen, "C1M1 replayed")},
         {391, key(kEscape, platform::vk::Escape)},
-        // The storm over the jungle, from the list's first page.
-        {394, menu({1, 20, 103, 10, 50})},
+        // The storm over the jungle, from the list's first page, after a look at its map (the
+        // briefing's own World).
+        {394, menu({1, 20, 103, 10, 51, 60, 50})},
         {400, press(scan::Minus)},
         {420, press(scan::G)},
         {460, key(kEscape, platform::vk::Escape)},
@@ -569,8 +571,8 @@ TEST_F(MenuFlights, EveryFlightStartedFromTheMenusReplaysExactly) {
     for (const char* id : flights) {
         const Seen& f = seen[id];
         EXPECT_EQ(f.mode, AppMode::FrontEnd) << id;
-        ASSERT_TRUE(fs::path(f.recording).filename().string().ends_with(std::string("-") + id +
-                                                                         ".vtrrec"))
+        ASSERT_TRUE(
+            fs::path(f.recording).filename().string().ends_with(std::string("-") + id + ".vtrrec"))
             << id << ": " << f.recording;
         files.push_back(f.recording);
     }
