@@ -140,21 +140,38 @@ bool FlightReplay::step(WorldSession& session) {
         return false;
     RecordedStep recorded;
     if (!reader_->next(recorded)) {
-        ended_ = true;
+        end(session);
         return false;
     }
     if (recorded.stateHash && !divergedAt_ &&
-        worldStateHash(session.world()) != *recorded.stateHash)
+        worldStateHash(session.world()) != *recorded.stateHash) {
         divergedAt_ = steps_;
+        // From here on the picture is not the recorded flight: the viewer is told on the
+        // message line. The World is no longer the recorded one, so the notice costs nothing.
+        session.postNotice(replayDivergedText(*divergedAt_), kReplayDivergedNoticeSeconds);
+    }
     applyRecordedInputs(recorded, session, *keyTargets_, running_);
     if (!running_ || !recorded.ranStep) {
-        ended_ = true;
+        end(session);
         return false;
     }
     session.savePreviousPoses();
     session.step(recorded.sample);
     ++steps_;
     return true;
+}
+
+void FlightReplay::end(WorldSession& session) {
+    ended_ = true;
+    if (!divergedAt_)
+        return;
+    // The World stands still from now on, so the notice stays up with the end of the recording.
+    const std::string text = replayDivergedText(*divergedAt_);
+    const sim::World& w = session.world();
+    for (const sim::Notice& n : w.notices)
+        if (n.text == text && !(n.expiry < w.missionTime))
+            return;
+    session.postNotice(text, kReplayDivergedNoticeSeconds);
 }
 
 std::string FlightReplay::endNote() const {

@@ -20,6 +20,8 @@ namespace vtr {
 class WorldSession;
 
 inline constexpr const char* kReplayEndedText = "END OF THE RECORDING - ESC TO LEAVE";
+// How long the message line shows that the replay diverged (mission seconds).
+inline constexpr double kReplayDivergedNoticeSeconds = 10.0;
 
 // The texts shown when a recording cannot be replayed here.
 std::string replayOtherDataText(const std::string& path);
@@ -53,7 +55,9 @@ public:
     void attach(WorldSession& session);
 
     // One step of the recording: the state check, its inputs, the World's step. False when the
-    // recording has ended (its last input was given; nothing more runs).
+    // recording has ended (its last input was given; nothing more runs). The first state check
+    // that differs puts replayDivergedText on the flight's message line, again when the
+    // recording ends.
     bool step(WorldSession& session);
     bool ended() const { return ended_; }
     uint64_t stepsRun() const { return steps_; }
@@ -64,6 +68,8 @@ public:
 
 private:
     class Targets;
+
+    void end(WorldSession& session);
 
     std::string path_;
     std::vector<uint8_t> bytes_;

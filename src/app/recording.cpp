@@ -5,6 +5,10 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <locale>
+#include <sstream>
+
+#include "sim/world.h"
 
 namespace vtr {
 
@@ -27,7 +31,37 @@ enum Tag : uint8_t {
 };
 
 namespace headerbit {
-constexpr uint8_t AiVm = 0x01, OptionalUnits = 0x02, InvertedElevator = 0x04, MissionOptions = 0x08;
+constexpr uint8_t AiVm = 0x01, OptionalUnits = 0x02, InvertedElevator = 0x04, MissionOptions = 0x08,
+                  Generator = 0x10;
+constexpr uint8_t KnownV2 = 0x1F;
+}  // namespace headerbit
+
+// MT19937's twist and tempering.
+constexpr size_t kMtWords = 624;
+constexpr size_t kMtShift = 397;
+constexpr uint32_t kMtMatrix = 0x9908B0DFu;
+constexpr uint32_t kMtUpper = 0x80000000u;
+constexpr uint32_t kMtLower = 0x7FFFFFFFu;
+
+// The state word an output was tempered from. Each tempering step y ^= (y >> k) or
+// y ^= (y << k) & mask is undone by applying it again until every bit has settled.
+uint32_t untemper(uint32_t y) {
+    const auto undoRight = [](uint32_t v, int k) {
+        uint32_t x = v;
+        for (int i = 0; i < 32; i += k)
+            x = v ^ (x >> k);
+        return x;
+    };
+    const auto undoLeft = [](uint32_t v, int k, uint32_t mask) {
+        uint32_t x = v;
+        for (int i = 0; i < 32; i += k)
+            x = v ^ ((x << k) & mask);
+        return x;
+    };
+    y = undoRight(y, 18);
+    y = undoLeft(y, 15, 0xEFC60000u);
+    y = undoLeft(y, 7, 0x9D2C5680u);
+    return undoRight(y, 11);
 }
 
 // Command numbers past any the shell has; the throttle's settings are 0..110.
@@ -145,6 +179,57 @@ struct Cursor {
 
 }  // namespace
 
+GeneratorState generatorState(const std::mt19937& generator) {
+    // z[0..623] are the state words sought, z[624..1247] the next 624 words the engine makes
+    // (its next outputs untempered). Each new word z[j] = z[j - 227] ^ twist(upper bit of
+    // z[j - 624], lower bits of z[j - 623]), and the twist can be undone: going down from the
+    // last word, every z[j - 227] needed is known by then.
+    std::array<uint32_t, 2 * kMtWords> z{};
+    std::mt19937 ahead = generator;
+    for (size_t i = 0; i < kMtWords; ++i)
+        z[kMtWords + i] = untemper(static_cast<uint32_t>(ahead()));
+    for (size_t j = 2 * kMtWords - 1; j >= kMtWords; --j) {
+        const uint32_t t = z[j] ^ z[j - (kMtWords - kMtShift)];
+        // The twist's shift leaves the top bit clear, so a set one says the matrix was added.
+        const uint32_t y = (t & kMtUpper) ? (((t ^ kMtMatrix) << 1) | 1u) : (t << 1);
+        z[j - kMtWords] |= y & kMtUpper;
+        if (j - kMtWords + 1 < kMtWords)
+            z[j - kMtWords + 1] |= y & kMtLower;
+    }
+    GeneratorState state{};
+    std::copy_n(z.begin(), kMtWords, state.begin());
+    return state;
+}
+
+std::mt19937 generatorFromState(const GeneratorState& state) {
+    // The engine's text form: its state words, oldest first; libstdc++ adds the position in its
+    // block of words, all of them used here, so that the next draw twists from these.
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    for (uint32_t w : state)
+        text << w << ' ';
+#if defined(__GLIBCXX__)
+    text << kMtWords;
+#endif
+    std::istringstream in(text.str());
+    in.imbue(std::locale::classic());
+    std::mt19937 generator;
+    in >> generator;
+    return generator;
+}
+
+std::optional<GeneratorState> recordedGenerator(const std::mt19937& atStart) {
+    const GeneratorState state = generatorState(atStart);
+    if (state == generatorState(std::mt19937(sim::World::kRandomSeed)))
+        return std::nullopt;
+    return state;
+}
+
+std::mt19937 replayGenerator(const RecordingHeader& header) {
+    return header.generator ? generatorFromState(*header.generator)
+                            : std::mt19937(sim::World::kRandomSeed);
+}
+
 uint64_t fnv1a64(std::span<const uint8_t> bytes) {
     uint64_t h = 0xCBF29CE484222325ull;
     for (uint8_t b : bytes) {
@@ -167,11 +252,16 @@ RecordingWriter::RecordingWriter(const RecordingHeader& header) {
     flags |= header.optionalUnits ? headerbit::OptionalUnits : 0;
     flags |= header.invertedElevator ? headerbit::InvertedElevator : 0;
     flags |= header.missionOptions ? headerbit::MissionOptions : 0;
+    flags |= header.generator ? headerbit::Generator : 0;
     bytes_.push_back(flags);
     putLe(bytes_, std::bit_cast<uint32_t>(header.hudBrightness), 4);
     if (header.missionOptions) {
         sim::MissionOptions o = *header.missionOptions;
         eachOption(o, [this](int32_t& v) { putVarint(bytes_, zigzag(v)); });
+    }
+    if (header.generator) {
+        for (uint32_t w : *header.generator)
+            putLe(bytes_, w, 4);
     }
 }
 
@@ -291,7 +381,7 @@ RecordingReader::RecordingReader(std::span<const uint8_t> bytes) : bytes_(bytes)
         error_ = "flight recording cut short in its header";
         return;
     }
-    const uint8_t known = version >= 2 ? 0x0F : headerbit::AiVm;
+    const uint8_t known = version >= 2 ? headerbit::KnownV2 : headerbit::AiVm;
     if ((flags & ~known) != 0) {
         error_ = "flight recording with a corrupt header";
         return;
@@ -334,6 +424,18 @@ RecordingReader::RecordingReader(std::span<const uint8_t> bytes) : bytes_(bytes)
             return;
         }
         header_.missionOptions = o;
+    }
+    if ((flags & headerbit::Generator) != 0) {
+        GeneratorState state{};
+        for (uint32_t& w : state) {
+            uint64_t v = 0;
+            if (!c.le(v, 4)) {
+                error_ = "flight recording cut short in its header";
+                return;
+            }
+            w = static_cast<uint32_t>(v);
+        }
+        header_.generator = state;
     }
     pos_ = c.pos;
     ok_ = true;

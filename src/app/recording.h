@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,14 @@ constexpr uint64_t kRecordingCheckSteps = 40;
 // Longer program version strings and mission ids are refused by the reader and cut by the writer.
 constexpr size_t kRecordingMaxText = 255;
 
+// The World's random generator (MT19937) as its 624 state words, oldest first: the words its next
+// numbers are made from, independent of how a library lays the engine out. The lower 31 bits of
+// the oldest word play no part in any later number and are stored as 0.
+using GeneratorState = std::array<uint32_t, 624>;
+GeneratorState generatorState(const std::mt19937& generator);
+// An engine that draws the same numbers as the one the state was taken from.
+std::mt19937 generatorFromState(const GeneratorState& state);
+
 struct RecordingHeader {
     uint16_t formatVersion = kRecordingFormatVersion;
     std::string programVersion;
@@ -41,7 +50,16 @@ struct RecordingHeader {
     // The shell values the flight keys' notices start from (they last across missions).
     float hudBrightness = 1.0f;
     bool invertedElevator = false;
+    // The World's generator when the flight started: it runs on from one flight to the next
+    // in the same run. None: as the World seeds it (a first flight, older recordings).
+    std::optional<GeneratorState> generator;
 };
+
+// What a recording keeps of the generator its flight started from: nothing when the World's
+// seeding left it so (a first flight of the run).
+std::optional<GeneratorState> recordedGenerator(const std::mt19937& atStart);
+// The generator a replay of the recording starts its flight from.
+std::mt19937 replayGenerator(const RecordingHeader& header);
 
 // A key press as the shell dispatches it to the flight.
 struct RecordedKey {

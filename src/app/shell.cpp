@@ -679,6 +679,7 @@ bool Shell::startReplay(const std::string& path, bool fromDebriefing) {
     replay_ = std::move(replay);
     replayFromDebriefing_ = fromDebriefing;
     flight->setOptionalUnitsForNextStart(header.optionalUnits);
+    flight->setGeneratorForNextStart(replayGenerator(header));
     const sim::MissionOptions* missionOptions =
         header.missionOptions ? &*header.missionOptions : nullptr;
     if (!startMission(header.missionId, missionOptions)) {
@@ -714,6 +715,7 @@ void Shell::beginRecording(const sim::MissionOptions* missionOptions) {
     header.timeOfDayOverride = options_.timeOfDayOverride;
     header.aiVm = options_.useAiBridge;
     header.optionalUnits = flight->optionalUnits();
+    header.generator = recordedGenerator(flight->startGenerator());
     if (missionOptions)
         header.missionOptions = *missionOptions;
     header.hudBrightness = values_.hudBrightness;

@@ -36,6 +36,10 @@ bool WorldSession::startMission(const std::string& missionId, const sim::Mission
     passScoreFlag_ = false;
     optionalOverride_.reset();
     optionalUnits_ = optional;
+    if (generatorOverride_)
+        world_.rng = *generatorOverride_;
+    generatorOverride_.reset();
+    startGenerator_ = world_.rng;
     // The World loads the mission and its terrain heights and restarts itself.
     if (!world_.startMission(archive_, image_, missionId, options, optional, error)) {
         return false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,13 @@ public:
     // start instead of the front end's flag.
     bool optionalUnits() const { return optionalUnits_; }
     void setOptionalUnitsForNextStart(std::optional<bool> set) { optionalOverride_ = set; }
+    // The World's random generator as the last mission start found it. It is never reseeded, so
+    // a flight after another in the same run starts from where that one left it; a recording
+    // keeps it, and a replay gives it back for the next start.
+    const std::mt19937& startGenerator() const { return startGenerator_; }
+    void setGeneratorForNextStart(std::optional<std::mt19937> generator) {
+        generatorOverride_ = std::move(generator);
+    }
 
 private:
     bool loadTerrain(std::string& error);
@@ -177,6 +185,8 @@ private:
     bool passScoreFlag_ = false;
     bool optionalUnits_ = false;
     std::optional<bool> optionalOverride_;
+    std::mt19937 startGenerator_{sim::World::kRandomSeed};
+    std::optional<std::mt19937> generatorOverride_;
     bool endNoticeShown_ = false;
     bool keepEvents_ = false;
     GameAudio* audio_ = nullptr;

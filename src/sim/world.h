@@ -130,7 +130,9 @@ public:
     std::shared_ptr<AiBridge> aiBridge;
     bool aiBridgeRebuild = false;
 
-    std::mt19937 rng{1996};
+    // Seeded once when the World is made; it runs on across restarts and missions.
+    static constexpr uint32_t kRandomSeed = 1996;
+    std::mt19937 rng{kRandomSeed};
 
     // Spatial indices of the units, rebuilt by the step parts that query them.
     UnitGrid contactGrid;   // units a weapon can hit

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "sim/world.h"
 
 namespace {
 
@@ -281,9 +284,17 @@ TEST(Recording, StartOfAFlightFromTheMenusRoundTrips) {
     o.timeOfDay = 4;
     o.startingAmmo = {4, INT32_MIN, 0};
     h.missionOptions = o;
+    std::mt19937 generator(sim::World::kRandomSeed);
+    generator.discard(8);
+    h.generator = vtr::recordedGenerator(generator);
+    ASSERT_TRUE(h.generator.has_value());
     const std::vector<uint8_t> bytes = record(h, sampleFlight());
     RecordingReader r(bytes);
     ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.header().generator, h.generator);
+    std::mt19937 replayed = vtr::replayGenerator(r.header());
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(replayed(), generator()) << "draw " << i;
     EXPECT_TRUE(r.header().optionalUnits);
     ASSERT_TRUE(r.header().missionOptions.has_value());
     const sim::MissionOptions& b = *r.header().missionOptions;
@@ -330,6 +341,29 @@ TEST(Recording, VersionOneRecordingsStillRead) {
     readAll(old);
     EXPECT_EQ(old.error(),
               "flight recording with an unknown record at byte " + std::to_string(v1Header));
+}
+
+// The generator's state words, taken at every place within the engine's blocks of 624 words,
+// give back an engine that draws on the same numbers.
+TEST(Recording, GeneratorStateDrawsOnTheSameNumbers) {
+    for (uint32_t seed : {sim::World::kRandomSeed, 5489u}) {
+        for (int drawn : {0, 1, 226, 227, 396, 397, 623, 624, 625, 1247, 1248, 9999}) {
+            std::mt19937 original(seed);
+            original.discard(static_cast<unsigned long long>(drawn));
+            const vtr::GeneratorState state = vtr::generatorState(original);
+            std::mt19937 back = vtr::generatorFromState(state);
+            EXPECT_EQ(vtr::generatorState(back), state) << seed << " after " << drawn;
+            for (int i = 0; i < 2000; ++i)
+                ASSERT_EQ(back(), original()) << seed << " after " << drawn << ", draw " << i;
+        }
+    }
+    // A first flight's generator is the World's seeding: the recording keeps nothing, and a
+    // replay starts from the seeding.
+    std::mt19937 fresh(sim::World::kRandomSeed);
+    EXPECT_FALSE(vtr::recordedGenerator(fresh).has_value());
+    std::mt19937 replayed = vtr::replayGenerator(RecordingHeader{});
+    EXPECT_EQ(replayed(), fresh());
+    EXPECT_TRUE(vtr::recordedGenerator(fresh).has_value()) << "one number drawn";
 }
 
 TEST(Recording, Fnv1aMatchesKnownValues) {

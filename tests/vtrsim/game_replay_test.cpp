@@ -4,6 +4,7 @@
 // flight with a clear message and exit code 1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -24,6 +25,7 @@
 #include "datakit/archive_writer.h"
 #include "datakit/front_end_fixture.h"
 #include "datakit/image_writer.h"
+#include "demodata/demo_folder.h"
 #include "frontend/front_end.h"
 #include "vtrsim_runner.h"
 
@@ -89,6 +91,10 @@ protected:
         datakit::addFlyableFrontEndMembers(archive, image);
         ASSERT_TRUE(archive.writeFile(resPath()));
         ASSERT_TRUE(image.writeFile((temp.path() / "VTR_decrypted.bin").string()));
+        setUpPlatform();
+    }
+
+    void setUpPlatform() {
         platform.exePath = (temp.path() / "vtrnative").string();
         platform::JoystickCaps caps;
         caps.xMax = caps.yMax = caps.zMax = 65535;
@@ -369,6 +375,243 @@ TEST_F(GameReplay, ARecordingThatCannotPlayHereIsRefusedWithAClearMessage) {
     EXPECT_EQ(none.code, 1);
     ASSERT_EQ(platform.errors.size(), 1u);
     EXPECT_NE(platform.errors[0].text.find("Cannot read the flight recording"), std::string::npos);
+}
+
+// The recording with its first state check changed: a replay of it diverges there.
+std::vector<uint8_t> withFirstCheckChanged(const std::vector<uint8_t>& good) {
+    RecordingReader reader(good);
+    EXPECT_TRUE(reader.ok());
+    RecordingWriter writer(reader.header());
+    bool changed = false;
+    RecordedStep step;
+    while (reader.next(step)) {
+        if (step.stateHash) {
+            writer.stateHash(changed ? *step.stateHash : *step.stateHash ^ 1);
+            changed = true;
+        }
+        for (const RecordedInput& in : step.inputs) {
+            switch (in.kind) {
+                case RecordedInput::Kind::Key:
+                    writer.key(in.key);
+                    break;
+                case RecordedInput::Kind::Restart:
+                    writer.restart();
+                    break;
+                case RecordedInput::Kind::Command:
+                    writer.command(in.value);
+                    break;
+                case RecordedInput::Kind::Throttle:
+                    writer.throttle(in.value);
+                    break;
+                case RecordedInput::Kind::ThrottleStep:
+                    writer.throttleStep(in.value);
+                    break;
+                case RecordedInput::Kind::EndNotice:
+                    writer.endNotice();
+                    break;
+            }
+        }
+        if (step.ranStep)
+            writer.step(step.sample);
+    }
+    EXPECT_TRUE(reader.complete());
+    EXPECT_TRUE(changed);
+    return writer.finish();
+}
+
+// A replay that leaves the recorded flight says so on the flight's message line, in the game's
+// look, and on standard error; the notice is still up when the recording has ended.
+TEST_F(GameReplay, AReplayThatDivergesSaysSoOnTheMessageLine) {
+    const Flown game = fly({"QM01"}, 100, {{3, press(scan::Minus)}});
+    ASSERT_EQ(game.code, 0);
+    std::vector<uint8_t> good;
+    ASSERT_TRUE(readFileBytes(game.recording, good));
+    const std::string path = (temp.path() / "diverging.vtrrec").string();
+    ASSERT_TRUE(writeFileBytes(path, withFirstCheckChanged(good)));
+
+    const std::string text = replayDivergedText(40);
+    const Flown clean = fly({"--replay", game.recording}, 130, {});
+    EXPECT_EQ(std::count(clean.notices.begin(), clean.notices.end(), text), 0);
+
+    testing::internal::CaptureStderr();
+    const Flown replay = fly({"--replay", path}, 130, {});
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(replay.code, 0);
+    EXPECT_EQ(std::count(replay.notices.begin(), replay.notices.end(), text), 1)
+        << "on the message line once";
+    EXPECT_NE(err.find("vtrnative: " + text + "\n"), std::string::npos) << err;
+    EXPECT_EQ(replay.viewNotice, kReplayEndedText);
+
+    // A notice that has expired by the end is posted again, where the World stands still.
+    const Flown longer = fly({"QM01"}, 600, {{3, press(scan::Minus)}});
+    std::vector<uint8_t> longGood;
+    ASSERT_TRUE(readFileBytes(longer.recording, longGood));
+    ASSERT_TRUE(writeFileBytes(path, withFirstCheckChanged(longGood)));
+    testing::internal::CaptureStderr();
+    const Flown late = fly({"--replay", path}, 630, {});
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(late.notices.begin(), late.notices.end(), text), 1);
+}
+
+// The demo's data, written once for the tests that fly its missions from the menus.
+class MenuFlights : public GameReplay {
+protected:
+    static void SetUpTestSuite() {
+        demo_ = new TempFolder();
+        // The archive and the image; the runs skip the videos.
+        datakit::ArchiveWriter archive(demodata::kDemoArchiveKey);
+        datakit::ImageWriter image;
+        demodata::buildDemo(archive, image);
+        fs::create_directories(demo_->path() / "extracted");
+        demoWritten_ =
+            archive.writeFile(demoRes()) &&
+            image.writeFile((demo_->path() / "extracted" / "VTR_decrypted.bin").string());
+        EXPECT_TRUE(demoWritten_);
+    }
+    static void TearDownTestSuite() {
+        delete demo_;
+        demo_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(demoWritten_);
+        setUpPlatform();
+    }
+    static std::string demoRes() { return (demo_->path() / "RESOURCE.RES").string(); }
+
+    struct Seen {
+        std::string recording;
+        uint64_t hash = 0;
+        bool replaying = false;
+        AppMode mode = AppMode::FrontEnd;
+    };
+    // Keeps what the run shows at a pump under a name.
+    Action look(std::map<std::string, Seen>& seen, const std::string& name) {
+        return [this, &seen, name](platform::WindowListener& l, FakePlatform&) {
+            Shell& shell = dynamic_cast<Shell&>(l);
+            Seen s;
+            s.recording = shell.recorder().lastPath();
+            s.hash = worldStateHash(flight_->world());
+            s.replaying = shell.replaying();
+            s.mode = shell.appMode();
+            seen[name] = s;
+        };
+    }
+    static Action menu(std::vector<int> actions, std::string typed = {}) {
+        return [actions, typed](platform::WindowListener& l, FakePlatform&) {
+            FrontEnd& fe = dynamic_cast<Shell&>(l).frontEnd();
+            for (int a : actions) {
+                frontEndAction(fe, a);
+                // The name goes in on the new-pilot screen, before the pilot is made.
+                if (a == 2)
+                    for (char c : typed)
+                        frontEndChar(fe, static_cast<uint8_t>(c));
+            }
+        };
+    }
+    static Action key(uint32_t scanCode, int virtualKey, bool ctrl = false) {
+        return [=](platform::WindowListener& l, FakePlatform&) {
+            platform::KeyEvent e = keyEvent(scanCode, false, virtualKey);
+            e.ctrl = ctrl;
+            l.onKeyDown(e);
+            l.onKeyUp(e);
+        };
+    }
+
+    static inline TempFolder* demo_ = nullptr;
+    static inline bool demoWritten_ = false;
+};
+
+// One run of the game flies a quick mission from the list whose pilot ejects (the World draws a
+// number), replays it from its debriefing, then flies an editor mission, a new pilot's first
+// campaign mission and the storm of the fourth quick mission, each started from the menus after
+// the flights before it. Every flight's recording replays to the flown World: from its
+// debriefing, in a new run of the game and in vtrsim.
+TEST_F(MenuFlights, EveryFlightStartedFromTheMenusReplaysExactly) {
+    constexpr uint32_t kJ = 0x24, kEscape = 0x01;
+    std::map<std::string, Seen> seen;
+    std::multimap<int, Action> script = {
+        // The seventh quick mission starts in the air: its pilot can eject at once.
+        {2, menu({1, 21, 101, 10, 50})},
+        {12, key(kJ, 'J', true)},
+        {70, key(kEscape, platform::vk::Escape)},
+        {73, look(seen, "DM07")},
+        {74, key(scan::R, 'R')},
+        {160, look(seen, "DM07 replayed")},
+        {161, key(kEscape, platform::vk::Escape)},
+        // The editor with one enemy flight, on the island.
+        {164, menu({11, 1001, 903})},
+        {170, press(scan::Minus)},
+        {230, key(kEscape, platform::vk::Escape)},
+        {233, look(seen, "QMC01")},
+        // A new pilot flies the first campaign's first mission.
+        {234, menu({2, 30, 50}, "ACE")},
+        {240, press(scan::Minus)},
+        {300, key(kEscape, platform::vk::Escape)},
+        {303, look(seen, "C1M1")},
+        {304, key(scan::R, 'R')},
+        {390, look(seen, "C1M1 replayed")},
+        {391, key(kEscape, platform::vk::Escape)},
+        // The storm over the jungle, from the list's first page, after a look at its map (the
+        // briefing's own World).
+        {394, menu({1, 20, 103, 10, 51, 60, 50})},
+        {400, press(scan::Minus)},
+        {420, press(scan::G)},
+        {460, key(kEscape, platform::vk::Escape)},
+        {463, look(seen, "DM04")},
+        {464, key(scan::R, 'R')},
+        {550, look(seen, "DM04 replayed")},
+        {551, key(kEscape, platform::vk::Escape)},
+    };
+    const Flown run = fly({"--nointro", "--res", demoRes()}, 555, script);
+    ASSERT_EQ(run.code, 0);
+    ASSERT_TRUE(platform.errors.empty()) << platform.errors.front().text;
+
+    const char* flights[] = {"DM07", "QMC01", "C1M1", "DM04"};
+    std::vector<std::string> files;
+    for (const char* id : flights) {
+        const Seen& f = seen[id];
+        EXPECT_EQ(f.mode, AppMode::FrontEnd) << id;
+        ASSERT_TRUE(
+            fs::path(f.recording).filename().string().ends_with(std::string("-") + id + ".vtrrec"))
+            << id << ": " << f.recording;
+        files.push_back(f.recording);
+    }
+    for (const char* id : {"DM07", "C1M1", "DM04"}) {
+        const Seen& r = seen[std::string(id) + " replayed"];
+        EXPECT_TRUE(r.replaying) << id;
+        EXPECT_EQ(r.hash, seen[id].hash) << id << ": the replay from the debriefing";
+    }
+
+    for (size_t i = 0; i < files.size(); ++i) {
+        const char* id = flights[i];
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(readFileBytes(files[i], bytes)) << id;
+        RecordingReader reader(bytes);
+        ASSERT_TRUE(reader.ok()) << id << ": " << reader.error();
+        // The first flight of the run starts from the World's seeding; the ejection drew from it.
+        EXPECT_EQ(reader.header().generator.has_value(), i > 0) << id;
+        EXPECT_EQ(reader.header().missionOptions.has_value(), std::string(id) == "QMC01") << id;
+        RecordedStep step;
+        while (reader.next(step)) {
+        }
+        EXPECT_TRUE(reader.complete()) << id;
+        EXPECT_GT(reader.stepsRead(), 50u) << id;
+
+        const Replayed sim = vtrsimReplay(demoRes(), files[i]);
+        EXPECT_EQ(sim.code, 0) << id << ": " << sim.err;
+        EXPECT_EQ(sim.err, "") << id;
+        EXPECT_NE(sim.lastState.find("\"step\":" + std::to_string(reader.stepsRead()) + ","),
+                  std::string::npos)
+            << id;
+
+        platform.errors.clear();
+        const Flown replay = fly({"--res", demoRes(), "--replay", files[i]},
+                                 static_cast<int>(reader.stepsRead()) + 10, {});
+        EXPECT_EQ(replay.code, 0) << id;
+        EXPECT_TRUE(platform.errors.empty()) << id;
+        EXPECT_EQ(replay.finalHash, seen[id].hash) << id << ": the replay in a new run";
+        EXPECT_EQ(replay.viewNotice, kReplayEndedText) << id;
+    }
 }
 
 }  // namespace

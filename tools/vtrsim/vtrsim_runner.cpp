@@ -371,8 +371,10 @@ int runVtrsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
             missionOptions = &*replay->header().missionOptions;
     }
     WorldSession session(archive, image, launch, values);
-    if (replay)
+    if (replay) {
         session.setOptionalUnitsForNextStart(replay->header().optionalUnits);
+        session.setGeneratorForNextStart(replayGenerator(replay->header()));
+    }
     session.setKeepEvents(true);
     // Packages are parsed as the game parses them (unit sizes, which effect models exist) but
     // nothing is uploaded.
