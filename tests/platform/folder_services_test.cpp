@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +58,15 @@ TEST(FolderServices, LocalTimeStampIsDateDashTime) {
     for (size_t i = 0; i < stamp.size(); ++i)
         EXPECT_TRUE(i == 8 ? stamp[i] == '-' : (stamp[i] >= '0' && stamp[i] <= '9')) << stamp;
     EXPECT_GE(stamp.substr(0, 4), "2024");
+}
+
+// The file's bytes, or nothing when it cannot be opened at that moment (Windows refuses readers
+// while a replace of the file is under way): only a file that opens can be torn.
+std::optional<std::string> readIfOpen(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string readText(const fs::path& path) {
@@ -160,9 +170,11 @@ TEST(FolderServices, ConcurrentDurableWritersNeverTearTheFile) {
         done = true;
     });
     while (!done || reads < 400) {
-        const std::string now = readText(path);
+        const std::optional<std::string> now = readIfOpen(path);
+        if (!now)
+            continue;
         ++reads;
-        if (now != a && now != b)
+        if (*now != a && *now != b)
             ++torn;
         if (done && reads >= 400)
             break;

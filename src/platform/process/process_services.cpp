@@ -128,13 +128,33 @@ std::string executablePath() {
     return {};
 }
 
+namespace {
+
+// Windows refuses to replace a file that another program (a reader, a second copy of the game, a
+// virus scanner) holds open without delete sharing; such a hold lasts moments, so the move is
+// tried again for a while before it counts as failed.
+bool moveReplacing(const std::wstring& from, const std::wstring& to) {
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(from.c_str(), to.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE)
+            return true;
+        const DWORD error = GetLastError();
+        const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+                          error == ERROR_LOCK_VIOLATION;
+        if (!held || attempt >= 100)
+            return false;
+        Sleep(attempt < 10 ? 1 : 5);
+    }
+}
+
+}  // namespace
+
 bool replaceFileInOneStep(const std::string& source, const std::string& target) {
     const std::wstring from = widenUtf8(source);
     const std::wstring to = widenUtf8(target);
     if (from.empty() || to.empty())
         return false;
-    return MoveFileExW(from.c_str(), to.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    return moveReplacing(from, to);
 }
 
 bool writeFileDurably(const std::string& path, std::string_view content) {
@@ -167,8 +187,7 @@ bool writeFileDurably(const std::string& path, std::string_view content) {
     }
     ok = ok && FlushFileBuffers(file) != FALSE;
     ok = CloseHandle(file) != FALSE && ok;
-    ok = ok && MoveFileExW(temp.c_str(), target.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    ok = ok && moveReplacing(temp, target);
     if (!ok)
         DeleteFileW(temp.c_str());
     return ok;
