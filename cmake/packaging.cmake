@@ -28,10 +28,10 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
 
 if(WIN32)
   # Windows' own editors expect CR LF.
-  string(REPLACE "\n" "\r\n" readme_txt "${readme_txt}")
-  string(REPLACE "\n" "\r\n" license_txt "${license_txt}")
-  file(CONFIGURE OUTPUT ${vtr_package_dir}/README.txt CONTENT "${readme_txt}" @ONLY)
-  file(CONFIGURE OUTPUT ${vtr_package_dir}/LICENSE.txt CONTENT "${license_txt}" @ONLY)
+  file(CONFIGURE OUTPUT ${vtr_package_dir}/README.txt CONTENT "${readme_txt}" @ONLY
+       NEWLINE_STYLE CRLF)
+  file(CONFIGURE OUTPUT ${vtr_package_dir}/LICENSE.txt CONTENT "${license_txt}" @ONLY
+       NEWLINE_STYLE CRLF)
   install(TARGETS ${vtr_programs} RUNTIME DESTINATION .)
   install(FILES ${vtr_package_dir}/README.txt ${vtr_package_dir}/LICENSE.txt DESTINATION .)
   return()
