@@ -23,8 +23,18 @@ if(VTR_SANITIZE)
                                                -fno-sanitize-recover=undefined)
   target_link_options(vtr_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(NOT MSVC)
+  # Two builds of one commit give the same bytes wherever the tree and the build folder lie
+  # (the release packages are compared so): no absolute path of either is written into the
+  # objects. Debug builds keep them for the debugger.
+  target_compile_options(vtr_options INTERFACE
+    $<$<NOT:$<CONFIG:Debug>>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>
+    $<$<NOT:$<CONFIG:Debug>>:-ffile-prefix-map=${PROJECT_BINARY_DIR}/=>)
+endif()
 if(MINGW)
-  target_link_options(vtr_options INTERFACE -static-libgcc -static-libstdc++ -static)
+  # No link time in the PE header, for the same reason.
+  target_link_options(vtr_options INTERFACE -static-libgcc -static-libstdc++ -static
+                                            -Wl,--no-insert-timestamp)
   target_compile_definitions(vtr_options INTERFACE _WIN32_WINNT=0x0601 WIN32_LEAN_AND_MEAN NOMINMAX
                                                    UNICODE _UNICODE)
 endif()

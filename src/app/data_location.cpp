@@ -47,7 +47,29 @@ std::vector<std::string> resourceCandidates(const std::string& resourcePath,
         out.push_back(fileInFolder(folder, kArchiveName, separator));
     }
     out.push_back(kArchiveName);
+    if (std::string demo = installedDemoArchive(programFolder, separator); !demo.empty()) {
+        out.push_back(std::move(demo));
+    }
     return out;
+}
+
+std::string installedDemoArchive(const std::string& programFolder, char separator) {
+    const size_t cut = lastSeparator(programFolder);
+    if (cut == std::string::npos) {
+        return {};
+    }
+    const std::string prefix = programFolder.substr(0, cut);
+    std::string path = prefix;
+    for (const char* part : {"share", "games", "vtrnative", "demo", kArchiveName}) {
+        path += separator;
+        path += part;
+    }
+    return path;
+}
+
+std::string outputFolder(const std::string& programFolder, bool programFolderWritable,
+                         const std::string& userDataFolder) {
+    return programFolderWritable || userDataFolder.empty() ? programFolder : userDataFolder;
 }
 
 std::array<std::string, 2> imageCandidates(const std::string& dataFolder, char separator) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 namespace vtr {
 
@@ -46,7 +47,77 @@ constexpr ScriptedTest kScriptedTests[] = {
     {"--viewtest", 100, &LaunchOptions::viewTest},
 };
 
+std::string withoutBackticks(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c != '`')
+            out += c;
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    while (!out.empty() && out.front() == ' ')
+        out.erase(out.begin());
+    return out;
+}
+
+void appendWrapped(std::string& out, const std::string& text, size_t indent, size_t width) {
+    const size_t room = width > indent + 20 ? width - indent : 20;
+    size_t lineLength = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string_view word(text.data() + start, end - start);
+        if (!word.empty()) {
+            if (lineLength > 0 && lineLength + 1 + word.size() > room) {
+                out += '\n';
+                lineLength = 0;
+            }
+            if (lineLength == 0) {
+                out.append(indent, ' ');
+            } else {
+                out += ' ';
+                ++lineLength;
+            }
+            out += word;
+            lineLength += word.size();
+        }
+        start = end + 1;
+    }
+    if (lineLength > 0)
+        out += '\n';
+}
+
 }  // namespace
+
+std::string optionHelpText(std::string_view table, size_t width) {
+    std::string out;
+    size_t start = 0;
+    while (start < table.size()) {
+        size_t end = table.find('\n', start);
+        if (end == std::string_view::npos)
+            end = table.size();
+        std::string_view row = table.substr(start, end - start);
+        start = end + 1;
+        // "| option | effect |"; the header row and its rule are not options.
+        if (row.size() < 2 || row.front() != '|')
+            continue;
+        row.remove_prefix(1);
+        if (row.back() == '|')
+            row.remove_suffix(1);
+        const size_t cut = row.find('|');
+        if (cut == std::string_view::npos)
+            continue;
+        const std::string option = withoutBackticks(row.substr(0, cut));
+        const std::string effect = withoutBackticks(row.substr(cut + 1));
+        if (option == "Option" || option.find_first_not_of("-: ") == std::string::npos)
+            continue;
+        out += "  " + option + "\n";
+        appendWrapped(out, effect, 6, width);
+    }
+    return out;
+}
 
 LaunchOptions parseCommandLine(const std::vector<std::string>& args) {
     LaunchOptions o;
@@ -60,6 +131,10 @@ LaunchOptions parseCommandLine(const std::vector<std::string>& args) {
                 continue;
             }
             o.resourcePath = args[++i];
+        } else if (a == "--version") {
+            o.showVersion = true;
+        } else if (a == "--help") {
+            o.showHelp = true;
         } else if (a == "--nointro") {
             o.skipIntro = true;
         } else if (a == "--aivm") {

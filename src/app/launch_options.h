@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vtr {
@@ -18,6 +19,9 @@ struct LaunchOptions {
     bool testRun = false;       // any scripted self-test was asked for
     // A flight recording to play back (its mission, time of day and AI bridge come from it).
     std::string replayFile;
+    // Print the version or the options and end, before any data is looked for.
+    bool showVersion = false;
+    bool showHelp = false;
 
     // Self-test runs: read only by the test runs themselves.
     bool joyTest = false;
@@ -44,6 +48,10 @@ struct LaunchOptions {
 
 // Reads the arguments after the program name, left to right; options are compared exactly.
 LaunchOptions parseCommandLine(const std::vector<std::string>& args);
+
+// The options table of the README (its "| `--option` | effect |" rows) as plain text for --help:
+// each option on a line of its own, its effect below it indented and wrapped at `width`.
+std::string optionHelpText(std::string_view table, size_t width = 79);
 
 // ASCII upper case, byte by byte.
 std::string upperAscii(std::string text);

@@ -7,15 +7,28 @@
 #include "app/shell.h"
 #include "app/taxi_dump.h"
 #include "app/world_session.h"
+#include "build_info.h"
 #include "platform/platform.h"
+#include "platform/process/process_services.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         args.emplace_back(argv[i]);
     }
+    vtr::LaunchOptions options = vtr::parseCommandLine(args);
+    // Answered before any data is looked for (and without a window).
+    if (options.showVersion) {
+        vtr::platform::writeOutputText("vtrnative " VTR_VERSION "\n");
+        return 0;
+    }
+    if (options.showHelp) {
+        vtr::platform::writeOutputText("Usage: vtrnative [options] [MISSION]\n\n" +
+                                       vtr::optionHelpText(kVtrOptionTable));
+        return 0;
+    }
     std::unique_ptr<vtr::platform::Platform> platform = vtr::platform::createPlatform();
-    vtr::Shell shell(*platform, vtr::parseCommandLine(args));
+    vtr::Shell shell(*platform, std::move(options));
 
     // The flight: the World behind the shell's session interface, and the flight key table.
     auto session = std::make_unique<vtr::WorldSession>(shell.archive(), shell.image(),

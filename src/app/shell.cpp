@@ -102,7 +102,7 @@ int Shell::run() {
         return code;
     }
     if (options_.dumpTextures) {
-        return runDumptex(platform_, archive_, startup_.programFolder, dumptexHooks_);
+        return runDumptex(platform_, archive_, startup_.outputFolder, dumptexHooks_);
     }
     if (options_.viewTest) {
         return runViewTest();
@@ -140,7 +140,7 @@ int Shell::run() {
         const std::string text = options_.aiVmTest ? runAiVmTest(*session) : runAiFlight(*session);
         const char* name = options_.aiVmTest ? kAiVmTestReportName : kAiFlightReportName;
         return writeFileReplacing(
-                   platform_, fileInFolder(startup_.programFolder, name),
+                   platform_, fileInFolder(startup_.outputFolder, name),
                    std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))
                    ? 0
                    : 1;
@@ -256,7 +256,7 @@ bool Shell::capturePicture(const std::string& fileName) {
     const FileWriter write = [&platform](const std::string& path, const std::vector<uint8_t>& b) {
         return writeFileReplacing(platform, path, b);
     };
-    return writeScreenBmp(fileInFolder(startup_.programFolder, fileName), clientWidth_,
+    return writeScreenBmp(fileInFolder(startup_.outputFolder, fileName), clientWidth_,
                           clientHeight_, gl_, write);
 }
 
@@ -277,7 +277,7 @@ int Shell::runViewTest() {
         });
     const std::string report = viewTestReport(shots);
     if (!writeFileReplacing(
-            platform_, fileInFolder(startup_.programFolder, kViewTestReportName),
+            platform_, fileInFolder(startup_.outputFolder, kViewTestReportName),
             std::span(reinterpret_cast<const uint8_t*>(report.data()), report.size()))) {
         return 1;
     }
@@ -300,7 +300,7 @@ int Shell::runFxTest() {
         });
     const std::string report = fxTestReport(*session, shots);
     if (!writeFileReplacing(
-            platform_, fileInFolder(startup_.programFolder, kFxTestReportName),
+            platform_, fileInFolder(startup_.outputFolder, kFxTestReportName),
             std::span(reinterpret_cast<const uint8_t*>(report.data()), report.size()))) {
         return 1;
     }
@@ -338,12 +338,12 @@ int Shell::runShadowTest() {
         const std::vector<uint8_t> bytes =
             encodeScreenBmp(picture.width, picture.height, picture.bgra);
         return !bytes.empty() &&
-               writeFileReplacing(platform_, fileInFolder(startup_.programFolder, file), bytes);
+               writeFileReplacing(platform_, fileInFolder(startup_.outputFolder, file), bytes);
     };
     const std::vector<ShadowTestShot> shots = takeShadowTestShots(*session, draw, save);
     const std::string report = shadowTestReport(shots);
     if (!writeFileReplacing(
-            platform_, fileInFolder(startup_.programFolder, kShadowTestReportName),
+            platform_, fileInFolder(startup_.outputFolder, kShadowTestReportName),
             std::span(reinterpret_cast<const uint8_t*>(report.data()), report.size()))) {
         return 1;
     }
@@ -406,7 +406,7 @@ int Shell::runFlightSelfTests() {
         SelfTestResult r = runFlightSelfTest(t, *session, missions);
         const std::string text = r.report();
         wrote = writeFileReplacing(
-                    platform_, fileInFolder(startup_.programFolder, selfTestReportName(t)),
+                    platform_, fileInFolder(startup_.outputFolder, selfTestReportName(t)),
                     std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())) &&
                 wrote;
         runs.emplace_back(t, std::move(r));
@@ -414,7 +414,7 @@ int Shell::runFlightSelfTests() {
     if (options_.autoTest) {
         const std::string text = autoTestReport(runs);
         wrote = writeFileReplacing(
-                    platform_, fileInFolder(startup_.programFolder, kAutoTestReportName),
+                    platform_, fileInFolder(startup_.outputFolder, kAutoTestReportName),
                     std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())) &&
                 wrote;
     }
@@ -427,9 +427,9 @@ int Shell::runSoundTest() {
     const SoundTestResult r = runSoundTestScript(archive_);
     const auto* text = reinterpret_cast<const uint8_t*>(r.report.data());
     const bool wrote =
-        writeFileReplacing(platform_, fileInFolder(startup_.programFolder, kSoundTestWaveName),
+        writeFileReplacing(platform_, fileInFolder(startup_.outputFolder, kSoundTestWaveName),
                            r.wave) &&
-        writeFileReplacing(platform_, fileInFolder(startup_.programFolder, kSoundTestReportName),
+        writeFileReplacing(platform_, fileInFolder(startup_.outputFolder, kSoundTestReportName),
                            std::span(text, r.report.size()));
     return wrote ? 0 : 1;
 }
@@ -444,7 +444,7 @@ int Shell::runMenuTest() {
         frame_.present(clientWidth_, clientHeight_, gl_);
         window_->swapBuffers();
         const MenuTestShot shot = menuTestShot(n);
-        if (writeFileReplacing(platform_, fileInFolder(startup_.programFolder, shot.file),
+        if (writeFileReplacing(platform_, fileInFolder(startup_.outputFolder, shot.file),
                                frameBmp(frame_))) {
             shots.push_back(shot);
         } else {
@@ -453,18 +453,18 @@ int Shell::runMenuTest() {
     }
     const std::string report = menuTestReport(shots);
     ok = writeFileReplacing(
-             platform_, fileInFolder(startup_.programFolder, kMenuTestReportName),
+             platform_, fileInFolder(startup_.outputFolder, kMenuTestReportName),
              std::span(reinterpret_cast<const uint8_t*>(report.data()), report.size())) &&
          ok;
     return ok ? 0 : 1;
 }
 
 int Shell::runFlowTest() {
-    ReportFile report(platform_, fileInFolder(startup_.programFolder, kFlowTestReportName));
+    ReportFile report(platform_, fileInFolder(startup_.outputFolder, kFlowTestReportName));
     FrontEnd& fe = frontEnd_;
     // A fresh roster in a save file of its own: the player's pilots are not touched.
     fe.roster = Roster{};
-    fe.savePath = fileInFolder(startup_.programFolder, kFlowTestSaveName);
+    fe.savePath = fileInFolder(startup_.outputFolder, kFlowTestSaveName);
     bool ok = true;
     auto check = [&](bool passed, const std::string& text) {
         report.print("%s %s\n", passed ? "ok" : "FAILED", text.c_str());

@@ -63,7 +63,7 @@ int Shell::runVideoTest() {
     const double seconds = static_cast<double>(platform_.nowNanoseconds() - start) / 1e9;
     const std::string line = videoTestLine(options_.videoTestFile, completed, seconds);
     const bool written =
-        writeFileReplacing(platform_, fileInFolder(startup_.programFolder, kVideoTestReportName),
+        writeFileReplacing(platform_, fileInFolder(startup_.outputFolder, kVideoTestReportName),
                            std::span(reinterpret_cast<const uint8_t*>(line.data()), line.size()));
     return written ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "app/data_location.h"
 #include "app/joytest.h"
+#include "platform/process/process_services.h"
 
 // The build passes the key to try first; a build without it tries none.
 #ifndef VTR_ARCHIVE_KEY_HINT
@@ -22,10 +23,15 @@ StartupResult runStartup(platform::Platform& platform, const LaunchOptions& opti
                          Controllers& controllers, ResourceArchive& archive, LegacyImage& image) {
     StartupResult result;
     result.programFolder = programFolderFromPath(platform.programPath());
+    // An installed copy cannot write beside itself: its reports go where its save file goes.
+    const bool writable = platform::folderWritable(result.programFolder);
+    result.outputFolder =
+        outputFolder(result.programFolder, writable,
+                     writable ? std::string() : platform::userDataFolder("vtrnative"));
 
     controllers.probe();
     if (options.joyTest) {
-        result.exitCode = runJoytest(platform, controllers, result.programFolder);
+        result.exitCode = runJoytest(platform, controllers, result.outputFolder);
         return result;
     }
 

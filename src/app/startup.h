@@ -23,6 +23,8 @@ struct StartupResult {
     bool proceed = false;  // go on to the window; otherwise end with exitCode
     int exitCode = 0;
     std::string programFolder;
+    // Where reports, test pictures and test saves go (see outputFolder in data_location.h).
+    std::string outputFolder;
     std::string resourcePath;  // the candidate that opened
     std::string dataFolder;
 };

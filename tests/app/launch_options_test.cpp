@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
+
+#include "build_info.h"
 
 namespace {
 
@@ -159,4 +162,51 @@ TEST(CommandLine, ValueOptionAtTheEndActsAsMissionWord) {
     }
 }
 
+// --version and --help are answered before anything else, wherever they stand.
+TEST(CommandLine, VersionAndHelpAreFlagsAnywhere) {
+    EXPECT_TRUE(parseCommandLine({"--version"}).showVersion);
+    EXPECT_TRUE(parseCommandLine({"DM01", "--help"}).showHelp);
+    const LaunchOptions both = parseCommandLine({"--help", "--res", "x", "--version"});
+    EXPECT_TRUE(both.showHelp);
+    EXPECT_TRUE(both.showVersion);
+    EXPECT_TRUE(both.missionId.empty());
+    EXPECT_FALSE(parseCommandLine({"DM01"}).showVersion);
+}
+
+TEST(CommandLine, HelpTextFromTheOptionsTable) {
+    const char* table =
+        "| Option | Effect |\n"
+        "|---|---|\n"
+        "| `--res PATH` | the `RESOURCE.RES` to try first |\n"
+        "| `--long` | one two three four five six seven eight nine ten eleven twelve |\n"
+        "| `MISSION` | start that mission |\n";
+    EXPECT_EQ(vtr::optionHelpText(table, 40),
+              "  --res PATH\n"
+              "      the RESOURCE.RES to try first\n"
+              "  --long\n"
+              "      one two three four five six seven\n"
+              "      eight nine ten eleven twelve\n"
+              "  MISSION\n"
+              "      start that mission\n");
+    EXPECT_EQ(vtr::optionHelpText("not a table\n|\n"), "");
+}
+
+// Every option the README's table (the --help text) names is one the program understands: an
+// unknown word would be taken for a mission.
+TEST(CommandLine, EveryOptionOfTheReadmeTableIsKnown) {
+    std::istringstream help(vtr::optionHelpText(kVtrOptionTable));
+    int options = 0;
+    for (std::string line; std::getline(help, line);) {
+        if (line.rfind("  --", 0) != 0)
+            continue;
+        const std::string word = line.substr(2, line.find(' ', 2) - 2);
+        SCOPED_TRACE(word);
+        const LaunchOptions o = parseCommandLine({word, "X1"});
+        EXPECT_NE(o.missionId, vtr::upperAscii(word));
+        ++options;
+    }
+    EXPECT_GT(options, 20);
+}
+
 }  // namespace
+

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -166,6 +167,59 @@ TEST(Startup, JoytestEndsBeforeTheArchive) {
     EXPECT_EQ(readFile(temp.path() / "joytest.txt"), "XInput vezérlő: nincs\nnincs joystick\n");
 }
 
+// An installed copy (PREFIX/games) with no data of the player's finds the demo folder of its
+// prefix after every other place.
+TEST(Startup, InstalledCopyOpensTheDemoOfItsPrefix) {
+    TempFolder temp;
+    const fs::path games = temp.path() / "usr" / "games";
+    const fs::path demo = temp.path() / "usr" / "share" / "games" / "vtrnative" / "demo";
+    fs::create_directories(games);
+    writeArchive(demo / "RESOURCE.RES");
+    writeImage(demo / "extracted" / "VTR_decrypted.bin");
+    StartupRun run;
+    run.platform.exePath = (games / "vtrnative").string();
+    StartupResult r = run.go({});
+    EXPECT_TRUE(r.proceed);
+    EXPECT_EQ(r.resourcePath, (demo / "RESOURCE.RES").string());
+    EXPECT_TRUE(run.platform.errors.empty());
+}
+
+#ifndef _WIN32
+// Sets XDG_DATA_HOME for one test and puts the old value back.
+class DataHome {
+public:
+    explicit DataHome(const std::string& folder) {
+        if (const char* old = getenv("XDG_DATA_HOME"))
+            kept_ = old;
+        setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    }
+    ~DataHome() {
+        if (kept_)
+            setenv("XDG_DATA_HOME", kept_->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+    }
+
+private:
+    std::optional<std::string> kept_;
+};
+
+// A program folder that cannot be written (an installed copy; /proc refuses even root) sends
+// the reports to the per-user data folder, where the save file goes.
+TEST(Startup, ReportsOfAnInstalledCopyGoToTheUserDataFolder) {
+    TempFolder home;
+    DataHome data(home.str());
+    StartupRun run;
+    run.platform.exePath = "/proc/vtrnative";
+    LaunchOptions options;
+    options.joyTest = true;
+    StartupResult r = run.go(options);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(fs::path(r.outputFolder), home.path() / "vtrnative");
+    EXPECT_TRUE(fs::exists(home.path() / "vtrnative" / "joytest.txt"));
+}
+#endif
+
 TEST(Startup, KeyHintBytesLowFirst) {
     EXPECT_FALSE(archiveKeyHint(0).has_value());
     EXPECT_EQ(*archiveKeyHint(0xAABBCCDDu), (ArchiveKey{0xDD, 0xCC, 0xBB, 0xAA}));
@@ -243,5 +297,23 @@ TEST_F(ShellRun, SetUpFailuresAndRuns) {
     EXPECT_FALSE(fs::exists(temp.path() / "dumptex.txt.tmp"));
     EXPECT_EQ(platform.lastTitle, "VTR \xE2\x80\x93 native rebuild");
 }
+
+#ifndef _WIN32
+// The shell's own reports follow too: the texture export of a copy whose folder cannot be
+// written lands in the per-user data folder.
+TEST_F(ShellRun, ReportsOfAnInstalledCopyGoToTheUserDataFolder) {
+    writeData(true);
+    TempFolder home;
+    DataHome data(home.str());
+    platform.exePath = "/proc/vtrnative";
+    platform.configureWindow = [](vtrtest::FakeWindow& w) { w.procs = vtrtest::FakeGl::proc; };
+    EXPECT_EQ(run(parseCommandLine({"--res", (temp.path() / "RESOURCE.RES").string(),
+                                    "--dumptex"})),
+              0)
+        << lastError();
+    EXPECT_EQ(readFile(home.path() / "vtrnative" / "dumptex.txt"),
+              "0 modell, 0 terep-csempekeszlet\n");
+}
+#endif
 
 }  // namespace

@@ -446,4 +446,27 @@ void writeErrorLine(const std::string& title, const std::string& text) {
     std::fflush(stderr);
 }
 
+void writeOutputText(const std::string& text) {
+#ifdef _WIN32
+    const HANDLE own = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (own == nullptr || own == INVALID_HANDLE_VALUE) {
+        if (!AttachConsole(ATTACH_PARENT_PROCESS))
+            return;
+        const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                                           OPEN_EXISTING, 0, nullptr);
+        if (console != INVALID_HANDLE_VALUE) {
+            const std::wstring wide = widenUtf8(text);
+            DWORD written = 0;
+            WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written,
+                          nullptr);
+            CloseHandle(console);
+        }
+        FreeConsole();
+        return;
+    }
+#endif
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
 }  // namespace vtr::platform

@@ -51,6 +51,9 @@ bool makeFolder(const std::string& folder);
 std::string localTimeStamp();
 // "title: text\n" on standard error.
 void writeErrorLine(const std::string& title, const std::string& text);
+// Text (UTF-8) on standard output. A Windows program without a console of its own (the game's
+// window program) writes into the console it was started from, when it has no output handle.
+void writeOutputText(const std::string& text);
 
 // The process services of a Platform, shared by the backends; each backend adds its window,
 // message boxes and devices (and may replace the clock or sleep with the system's own).
