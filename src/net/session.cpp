@@ -252,8 +252,15 @@ void NetSession::hostHello(const platform::UdpEndpoint& from, const Hello& hello
         return;
     }
     usedNonces_.insert(hello.nonce);
+    // The slot may have been someone's who left the lobby: nothing of theirs is kept.
     Peer& p = peers_[slot];
-    p = Peer{};
+    p.gone = false;
+    p.started = false;
+    p.lastSent = 0;
+    p.lastStartSent = 0;
+    p.window = ReplayWindow{};
+    p.acks.fill(0);
+    p.roundTrips.clear();
     p.used = true;
     p.endpoint = from;
     p.nonce = hello.nonce;
@@ -596,7 +603,9 @@ bool NetSession::start() {
         if (peers_[s].used && !peers_[s].gone)
             rtts.push_back(roundTrip(s));
     refreshPlayers();
-    const Start start{static_cast<uint8_t>(inputDelayForRoundTrips(rtts)), config_.mode, players_};
+    const int delay = config_.inputDelay > 0 ? std::min(config_.inputDelay, kMaxInputDelay)
+                                             : inputDelayForRoundTrips(rtts);
+    const Start start{static_cast<uint8_t>(delay), config_.mode, players_};
     beginFlight(start);
     for (int s = 1; s < kMaxPlayers; ++s) {
         if (peers_[s].used && !peers_[s].gone) {

@@ -57,6 +57,8 @@ struct SessionConfig {
     // The host's choice; a joiner learns them from the host.
     std::string missionId;
     GameMode mode = GameMode::Coop;
+    // The host's input delay in steps; 0 picks it from the measured round trips.
+    int inputDelay = 0;
 };
 
 struct SessionTimeouts {
