@@ -90,7 +90,7 @@ struct Machine {
     std::unique_ptr<net::FaultSocket> socket;
     std::unique_ptr<net::NetSession> session;
     uint64_t accumulator = 0;
-    uint64_t waits = 0;       // frames on which a due step had to wait
+    uint64_t waits = 0;  // frames on which a due step had to wait
     std::vector<uint64_t> stepTimes;
 };
 
@@ -149,26 +149,34 @@ void BM_InputDelayFor50msRoundTrip(benchmark::State& state) {
                 frame(*m, clock, frameNs);
         }
         pair[0]->session->start();
-        for (auto& m : pair)
-            m->waits = 0;
-        // Half a minute of flight.
-        for (int i = 0; i < 1800; ++i) {
+        // Half a minute of flight; the first two seconds, while the joiner hears of the start
+        // and the machines settle, are not counted.
+        for (int i = 0; i < 1920; ++i) {
+            if (i == 120)
+                for (auto& m : pair)
+                    m->waits = 0;
             clock += frameNs;
             for (auto& m : pair)
                 frame(*m, clock, frameNs);
         }
-        // The first frames after the start wait for the joiner to hear of it: not counted.
         for (auto& m : pair)
             waits += m->waits;
         frames += 1800;
-        state.counters["delay_chosen_for_50ms"] = net::inputDelayForRoundTrips({50'000'000});
+        // The round trip as the session measures it includes the frames the packets wait for.
+        state.counters["delay_chosen_for_measured"] =
+            pair[0]->session->inputDelay() > 0
+                ? net::inputDelayForRoundTrips({pair[0]->session->roundTrip(1)})
+                : 0;
         state.counters["measured_rtt_ms"] =
             static_cast<double>(pair[0]->session->roundTrip(1)) / 1e6;
     }
     state.counters["waiting_frames_per_minute"] =
         static_cast<double>(waits) / static_cast<double>(frames) * 3600.0 / 2.0;
 }
-BENCHMARK(BM_InputDelayFor50msRoundTrip)->DenseRange(1, 5)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InputDelayFor50msRoundTrip)
+    ->DenseRange(1, 5)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Two machines on the loopback, each in its own thread on the system clock at 40 steps a
 // second: the spread of the joiner's step-to-step times.
@@ -218,3 +226,5 @@ void BM_LoopbackStepJitter(benchmark::State& state) {
 BENCHMARK(BM_LoopbackStepJitter)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

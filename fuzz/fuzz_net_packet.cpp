@@ -55,8 +55,8 @@ void datagram(std::span<const uint8_t> bytes) {
     std::span<const uint8_t> payload;
     if (net::readPacket(net::fuzzSessionKeys(), bytes, header, payload) != net::PacketCheck::Ok)
         return;
-    if (payload.data() < bytes.data() || payload.size() + net::kPacketHeaderSize +
-                                                 net::kPacketMacSize != bytes.size())
+    if (payload.data() < bytes.data() ||
+        payload.size() + net::kPacketHeaderSize + net::kPacketMacSize != bytes.size())
         std::abort();
     net::decodeMessage(header.type, payload);
 }

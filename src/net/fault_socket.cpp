@@ -4,8 +4,7 @@
 
 namespace vtr::net {
 
-FaultSocket::FaultSocket(platform::UdpSocket& inner, std::function<uint64_t()> clock,
-                         uint32_t seed)
+FaultSocket::FaultSocket(platform::UdpSocket& inner, std::function<uint64_t()> clock, uint32_t seed)
     : inner_(inner), clock_(std::move(clock)), random_(seed) {}
 
 void FaultSocket::hold(const platform::UdpEndpoint& to, std::span<const uint8_t> bytes) {
@@ -44,8 +43,7 @@ void FaultSocket::release() {
     }
 }
 
-std::optional<size_t> FaultSocket::receive(platform::UdpEndpoint& from,
-                                           std::span<uint8_t> buffer) {
+std::optional<size_t> FaultSocket::receive(platform::UdpEndpoint& from, std::span<uint8_t> buffer) {
     release();
     for (;;) {
         const std::optional<size_t> n = inner_.receive(from, buffer);

@@ -14,10 +14,10 @@
 namespace vtr::net {
 
 struct NetFaults {
-    double loss = 0;         // share of datagrams lost, 0..1
-    double duplicate = 0;    // share sent twice
-    uint64_t delayNs = 0;    // added to each datagram's way
-    uint64_t jitterNs = 0;   // ± this, evenly spread (so datagrams overtake each other)
+    double loss = 0;           // share of datagrams lost, 0..1
+    double duplicate = 0;      // share sent twice
+    uint64_t delayNs = 0;      // added to each datagram's way
+    uint64_t jitterNs = 0;     // ± this, evenly spread (so datagrams overtake each other)
     bool partitioned = false;  // nothing goes out and nothing comes in
 };
 
@@ -42,9 +42,7 @@ private:
         uint64_t order;
         platform::UdpEndpoint to;
         std::vector<uint8_t> bytes;
-        bool operator>(const Held& o) const {
-            return due != o.due ? due > o.due : order > o.order;
-        }
+        bool operator>(const Held& o) const { return due != o.due ? due > o.due : order > o.order; }
     };
     void hold(const platform::UdpEndpoint& to, std::span<const uint8_t> bytes);
 

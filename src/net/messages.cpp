@@ -160,8 +160,12 @@ bool decode(Reader& r, Lobby& m) {
     return r.u64(m.hostTime) && readMode(r, m.mode) && readPlayers(r, m.players);
 }
 
-void encode(Writer& w, const LobbyAck& m) { w.u64(m.echo); }
-bool decode(Reader& r, LobbyAck& m) { return r.u64(m.echo); }
+void encode(Writer& w, const LobbyAck& m) {
+    w.u64(m.echo);
+}
+bool decode(Reader& r, LobbyAck& m) {
+    return r.u64(m.echo);
+}
 
 void encode(Writer& w, const Start& m) {
     w.u8(m.inputDelay);
@@ -252,7 +256,9 @@ bool decode(Reader& r, Inputs& m) {
 }
 
 void encode(Writer&, const Leave&) {}
-bool decode(Reader&, Leave&) { return true; }
+bool decode(Reader&, Leave&) {
+    return true;
+}
 
 void encode(Writer& w, const End& m) {
     w.u8(static_cast<uint8_t>(m.reason));

@@ -120,7 +120,7 @@ struct Inputs {
     uint32_t executed = 0;       // the sender's lockstep steps run
     std::vector<uint32_t> have;  // per slot: the sender knows that player's ticks [0, have)
     std::vector<InputBlock> blocks;
-    std::vector<HashReport> hashes;  // the sender's own state hashes
+    std::vector<HashReport> hashes;     // the sender's own state hashes
     std::vector<Departure> departures;  // the host's list of who left, and when
     bool operator==(const Inputs&) const = default;
 };

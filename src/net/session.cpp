@@ -31,7 +31,9 @@ std::string refuseText(RefuseReason reason) {
     return "the host refused";
 }
 
-std::string desyncText(uint32_t worldStep) { return "desync at step " + std::to_string(worldStep); }
+std::string desyncText(uint32_t worldStep) {
+    return "desync at step " + std::to_string(worldStep);
+}
 
 }  // namespace
 
@@ -45,13 +47,13 @@ int inputDelayForRoundTrips(const std::vector<uint64_t>& roundTripsNs) {
         // Joiner to joiner through the host, which passes the records on at its next poll: up
         // to a frame of 60 Hz later.
         oneWay = (rtts[0] + rtts[1]) / 2 + kRelayNs;
-    const uint64_t steps = (oneWay + kStepNanoseconds - 1) / kStepNanoseconds + 2;
+    const uint64_t steps = (oneWay + kStepNanoseconds - 1) / kStepNanoseconds + 1;
     return static_cast<int>(std::clamp<uint64_t>(steps, kDefaultInputDelay, kMaxInputDelay));
 }
 
 NetSession::NetSession(platform::UdpSocket& socket, const SessionKeys& keys,
-                       const SessionConfig& config, uint64_t nowNs,
-                       const SessionTimeouts& timeouts, bool isHost)
+                       const SessionConfig& config, uint64_t nowNs, const SessionTimeouts& timeouts,
+                       bool isHost)
     : socket_(socket),
       keys_(keys),
       config_(config),
@@ -133,8 +135,7 @@ void NetSession::receiveAll() {
     }
 }
 
-void NetSession::handleDatagram(const platform::UdpEndpoint& from,
-                                std::span<const uint8_t> bytes) {
+void NetSession::handleDatagram(const platform::UdpEndpoint& from, std::span<const uint8_t> bytes) {
     PacketHeader header;
     std::span<const uint8_t> payload;
     switch (readPacket(keys_, bytes, header, payload)) {
@@ -197,7 +198,8 @@ void NetSession::handleDatagram(const platform::UdpEndpoint& from,
         hostHello(from, std::get<Hello>(*message));
         return;
     }
-    const bool taken = isHost_ ? handleHost(from, header, *message) : handleJoiner(header, *message);
+    const bool taken =
+        isHost_ ? handleHost(from, header, *message) : handleJoiner(header, *message);
     if (!taken) {
         ++stats_.droppedUnexpected;
         return;
@@ -347,14 +349,16 @@ bool NetSession::handleJoiner(const PacketHeader& header, Message& message) {
             if (state_ != SessionState::Lobby)
                 return true;
             for (const PlayerInfo& p : l.players) {
-                const bool known = std::any_of(players_.begin(), players_.end(),
-                                               [&](const PlayerInfo& q) { return q.slot == p.slot; });
+                const bool known =
+                    std::any_of(players_.begin(), players_.end(),
+                                [&](const PlayerInfo& q) { return q.slot == p.slot; });
                 if (!known && p.slot != localSlot_)
                     event({SessionEvent::Kind::PlayerJoined, p.slot, 0, false, p.name});
             }
             for (const PlayerInfo& q : players_) {
-                const bool still = std::any_of(l.players.begin(), l.players.end(),
-                                               [&](const PlayerInfo& p) { return q.slot == p.slot; });
+                const bool still =
+                    std::any_of(l.players.begin(), l.players.end(),
+                                [&](const PlayerInfo& p) { return q.slot == p.slot; });
                 if (!still && q.slot != localSlot_)
                     event({SessionEvent::Kind::PlayerLeft, q.slot, 0, false, q.name});
             }
@@ -429,8 +433,11 @@ void NetSession::takeInputs(int from, const Inputs& inputs) {
                 end("the session lost step agreement with the host");
                 return;
             }
-            event({SessionEvent::Kind::PlayerLeft, d.player, d.endTick,
-                   d.reason == DepartureReason::TimedOut, {}});
+            event({SessionEvent::Kind::PlayerLeft,
+                   d.player,
+                   d.endTick,
+                   d.reason == DepartureReason::TimedOut,
+                   {}});
         }
     }
     for (const HashReport& h : inputs.hashes) {
@@ -475,7 +482,8 @@ void NetSession::runTimers() {
             send(p, Start{static_cast<uint8_t>(lockstep_->inputDelay()), config_.mode, players_});
         }
     }
-    if (state_ == SessionState::Lobby && (lobbyDirty_ || now_ - lastLobby_ >= timeouts_.lobbyInterval))
+    if (state_ == SessionState::Lobby &&
+        (lobbyDirty_ || now_ - lastLobby_ >= timeouts_.lobbyInterval))
         sendLobbyToAll();
 }
 
@@ -541,8 +549,7 @@ void NetSession::sendInputs(Peer& peer) {
         const size_t fixed = 4 + 1 + 4 * m.have.size() + 1 + 1 + 12 * m.hashes.size() + 1 +
                              6 * m.departures.size() + 6 * ranges.size();
         const size_t budget = kMaxPayloadSize > fixed ? kMaxPayloadSize - fixed : 0;
-        const size_t each =
-            std::min(kMaxBlockRecords, budget / ranges.size() / kStepRecordSize);
+        const size_t each = std::min(kMaxBlockRecords, budget / ranges.size() / kStepRecordSize);
         for (const Range& r : ranges) {
             InputBlock block;
             block.player = static_cast<uint8_t>(r.player);
@@ -560,7 +567,9 @@ void NetSession::sendInputs(Peer& peer) {
     send(peer, m);
 }
 
-Lobby NetSession::lobbyMessage() const { return Lobby{now_, config_.mode, players_}; }
+Lobby NetSession::lobbyMessage() const {
+    return Lobby{now_, config_.mode, players_};
+}
 
 void NetSession::sendLobbyToAll() {
     lastLobby_ = now_;

@@ -45,8 +45,8 @@ constexpr int kDefaultInputDelay = 3;
 constexpr int kMaxInputDelay = 30;
 
 // The input delay for the joiners' measured round trips (nanoseconds): enough steps for a record
-// to cross the slowest path between two players (through the host), one step for the frame on
-// which it is sent and one for the spread of the delays.
+// to cross the slowest path between two players (through the host), and one more for the spread
+// of the delays. A measured round trip already holds the frames a packet waits for at both ends.
 int inputDelayForRoundTrips(const std::vector<uint64_t>& roundTripsNs);
 
 struct SessionConfig {

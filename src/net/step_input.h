@@ -22,8 +22,8 @@ using StepInput = std::array<uint8_t, kStepInputSize>;
 constexpr std::array<int, 4> kCompressions = {1, 2, 4, 6};
 
 struct StepControl {
-    bool pause = false;    // this player wants the game paused
-    int compression = 1;   // this player's time compression: 1, 2, 4 or 6
+    bool pause = false;   // this player wants the game paused
+    int compression = 1;  // this player's time compression: 1, 2, 4 or 6
     bool operator==(const StepControl&) const = default;
 };
 

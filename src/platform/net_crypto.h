@@ -14,8 +14,7 @@ namespace vtr::platform {
 using Sha256Digest = std::array<uint8_t, 32>;
 
 // HMAC-SHA-256 (RFC 2104, FIPS 180-4) of message under key. False only when the system fails.
-bool hmacSha256(std::span<const uint8_t> key, std::span<const uint8_t> message,
-                Sha256Digest& mac);
+bool hmacSha256(std::span<const uint8_t> key, std::span<const uint8_t> message, Sha256Digest& mac);
 
 // PBKDF2 with HMAC-SHA-256 (RFC 8018) into out (any length).
 bool pbkdf2HmacSha256(std::span<const uint8_t> password, std::span<const uint8_t> salt,

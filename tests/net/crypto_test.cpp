@@ -11,7 +11,9 @@
 
 namespace {
 
-std::vector<uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 std::string hex(std::span<const uint8_t> b) {
     static const char* digits = "0123456789abcdef";
@@ -64,7 +66,8 @@ TEST(NetCrypto, JoinCodeGivesTheSameKeysOnEveryMachine) {
     // What every build must derive from this code: a machine that differs cannot join.
     const std::optional<vtr::net::SessionKeys> keys = vtr::net::deriveSessionKeys("abcde-12345");
     ASSERT_TRUE(keys);
-    EXPECT_EQ(hex(keys->macKey), "5840e4d392757a3357166f1843f2f788d89472faf8202fd7d4095f04d5430a1b");
+    EXPECT_EQ(hex(keys->macKey),
+              "5840e4d392757a3357166f1843f2f788d89472faf8202fd7d4095f04d5430a1b");
     EXPECT_EQ(keys->sessionId, 0xd6d0d2684ec2c068ull);
 }
 

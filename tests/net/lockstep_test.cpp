@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "net/lockstep.h"
+#include "net/session.h"
 
 namespace vtr::net {
 namespace {
@@ -120,6 +121,35 @@ TEST(NetLockstep, StateHashesAreComparedWhicheverSideComesFirst) {
     }
     EXPECT_FALSE(other.remoteHash(1, 240, 5));
     EXPECT_EQ(other.localHash(240, 6), std::optional<uint32_t>(240));
+}
+
+}  // namespace
+}  // namespace vtr::net
+
+namespace vtr::net {
+namespace {
+
+TEST(NetLockstep, InputDelayCoversTheSlowestPathBetweenTwoPlayers) {
+    struct Case {
+        std::vector<uint64_t> roundTripsMs;
+        int delay;
+    };
+    const std::vector<Case> cases = {
+        {{}, 3},     // alone, or nothing measured: the default
+        {{16}, 3},   // the loopback at 60 frames a second
+        {{83}, 3},   // a 50 ms network between two machines at 60 frames a second
+        {{150}, 4},  // 75 ms each way: three steps, one more for the spread
+        {{300}, 7},
+        {{83, 83}, 5},        // joiner to joiner: both halves and the host's frame
+        {{300, 20, 83}, 10},  // the two slowest joiners count
+        {{10000}, kMaxInputDelay},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint64_t> ns;
+        for (uint64_t ms : c.roundTripsMs)
+            ns.push_back(ms * 1'000'000);
+        EXPECT_EQ(inputDelayForRoundTrips(ns), c.delay) << c.roundTripsMs.size();
+    }
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ std::unique_ptr<TestPeer> makePeer(uint64_t* clock, uint32_t seed) {
     p->raw = platform::openUdpSocket(platform::UdpEndpoint::kLoopback, 0, error);
     EXPECT_TRUE(p->raw) << error;
     p->tap = std::make_unique<TapSocket>(*p->raw);
-    p->socket = std::make_unique<net::FaultSocket>(*p->tap, [clock] { return *clock; }, seed);
+    p->socket = std::make_unique<net::FaultSocket>(
+        *p->tap, [clock] { return *clock; }, seed);
     return p;
 }
 
@@ -92,8 +93,7 @@ Cluster::Cluster(int players, net::SessionConfig c, net::SessionTimeouts t, uint
     }
 }
 
-TestPeer& Cluster::addJoiner(const net::SessionConfig& joinerConfig,
-                             const net::SessionKeys& keys) {
+TestPeer& Cluster::addJoiner(const net::SessionConfig& joinerConfig, const net::SessionKeys& keys) {
     auto p = makePeer(&now, static_cast<uint32_t>(peers.size() * 7919 + 3));
     const platform::UdpEndpoint hostAt{platform::UdpEndpoint::kLoopback,
                                        peers[0]->raw->localPort()};
@@ -110,8 +110,9 @@ void Cluster::frameAll() {
         if (p.frozen)
             continue;
         p.session->poll(now);
-        p.accumulator = std::min<uint64_t>(p.accumulator + frame * static_cast<uint64_t>(p.compression),
-                                           250'000'000ull * static_cast<uint64_t>(p.compression));
+        p.accumulator =
+            std::min<uint64_t>(p.accumulator + frame * static_cast<uint64_t>(p.compression),
+                               250'000'000ull * static_cast<uint64_t>(p.compression));
         while (p.accumulator >= net::kStepNanoseconds) {
             if (p.session->wantsLocalInput()) {
                 const uint32_t tick = p.session->lockstep()->have(p.slot());

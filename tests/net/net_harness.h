@@ -74,9 +74,7 @@ struct TestPeer {
     int askCompression = 1;
 
     int slot() const { return session->localSlot(); }
-    uint32_t executed() const {
-        return session->lockstep() ? session->lockstep()->executed() : 0;
-    }
+    uint32_t executed() const { return session->lockstep() ? session->lockstep()->executed() : 0; }
     bool hasEvent(vtr::net::SessionEvent::Kind kind) const;
 };
 
@@ -86,7 +84,7 @@ public:
                      vtr::net::SessionTimeouts timeouts = {}, uint64_t start = 1'000'000'000);
 
     uint64_t now = 1'000'000'000;
-    uint64_t frame = 8'000'000;  // 125 frames a second
+    uint64_t frame = 8'000'000;                    // 125 frames a second
     std::vector<std::unique_ptr<TestPeer>> peers;  // peers[0] is the host
     vtr::net::SessionConfig config;
     vtr::net::SessionTimeouts timeouts;

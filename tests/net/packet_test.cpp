@@ -34,9 +34,9 @@ TEST(NetPacket, ReadsBackWhatWasWritten) {
     EXPECT_EQ(header.sender, 3);
     EXPECT_EQ(header.sequence, 42u);
     EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.end()), payload);
-    EXPECT_TRUE(writePacket(keys, MessageType::Inputs, 3, 1,
-                            std::vector<uint8_t>(kMaxPayloadSize + 1))
-                    .empty());
+    EXPECT_TRUE(
+        writePacket(keys, MessageType::Inputs, 3, 1, std::vector<uint8_t>(kMaxPayloadSize + 1))
+            .empty());
 }
 
 TEST(NetPacket, RefusesEachWrongDatagramForItsReason) {
@@ -57,7 +57,8 @@ TEST(NetPacket, RefusesEachWrongDatagramForItsReason) {
         {"too long", [](auto& p) { p.resize(kMaxPacketSize + 1); }, PacketCheck::WrongSize},
         {"length field lies", [](auto& p) { p[24] ^= 1; }, PacketCheck::WrongSize},
         {"another protocol", [](auto& p) { p[0] = 'X'; }, PacketCheck::NotOurs},
-        {"another version", [](auto& p) { p[4] = kProtocolVersion + 1; }, PacketCheck::WrongVersion},
+        {"another version", [](auto& p) { p[4] = kProtocolVersion + 1; },
+         PacketCheck::WrongVersion},
         {"another session", [](auto& p) { p[12] ^= 0x80; }, PacketCheck::WrongSession},
         {"sender changed", [](auto& p) { p[6] = 2; }, PacketCheck::BadMac},
         {"sequence changed", [](auto& p) { p[16] ^= 1; }, PacketCheck::BadMac},
@@ -89,9 +90,9 @@ TEST(NetPacket, ReplayWindowTakesEachSequenceOnce) {
         bool taken;
     };
     const std::vector<Step> steps = {
-        {0, false},  {1, true},    {1, false},  {5, true},   {3, true},  {3, false},
-        {2, true},   {5, false},   {69, true},  {5, false},  {6, true},  {68, true},
-        {200, true}, {137, true},  {136, false}, {199, true}, {200, false},
+        {0, false},  {1, true},   {1, false},   {5, true},   {3, true},    {3, false},
+        {2, true},   {5, false},  {69, true},   {5, false},  {6, true},    {68, true},
+        {200, true}, {137, true}, {136, false}, {199, true}, {200, false},
     };
     for (const Step& s : steps)
         EXPECT_EQ(w.accept(s.sequence), s.taken) << "sequence " << s.sequence;
@@ -138,7 +139,8 @@ TEST(NetMessages, EveryMessageReadsBackAsWritten) {
         longer.push_back(0);
         EXPECT_FALSE(decodeMessage(messageType(m), longer));
         if (!payload.empty()) {
-            EXPECT_FALSE(decodeMessage(messageType(m), std::span(payload).first(payload.size() - 1)));
+            EXPECT_FALSE(
+                decodeMessage(messageType(m), std::span(payload).first(payload.size() - 1)));
         }
     }
 }
@@ -162,12 +164,15 @@ TEST(NetMessages, RefusesFieldsOutOfRange) {
         {"unknown control bits", inputs, [&](auto& p) { p[firstRecord] = 0x08; }},
         {"a name with a control character", Hello{1, "v", 0, 0, "ab"},
          [](auto& p) { p.back() = 0x07; }},
-        {"a slot 0 accept", Accept{1, 1, GameMode::Coop, "M", "v", 0, 0}, [](auto& p) { p[8] = 0; }},
-        {"an unknown mode", Accept{1, 1, GameMode::Coop, "M", "v", 0, 0}, [](auto& p) { p[9] = 2; }},
+        {"a slot 0 accept", Accept{1, 1, GameMode::Coop, "M", "v", 0, 0},
+         [](auto& p) { p[8] = 0; }},
+        {"an unknown mode", Accept{1, 1, GameMode::Coop, "M", "v", 0, 0},
+         [](auto& p) { p[9] = 2; }},
         {"an unknown refusal", Refuse{1, RefuseReason::Full}, [](auto& p) { p[8] = 9; }},
         {"players out of order", Lobby{1, GameMode::Coop, {{0, 0, "a"}, {3, 0, "b"}}},
          [](auto& p) { p[8 + 1 + 1 + 4] = 0; }},
-        {"a side 2", Lobby{1, GameMode::Coop, {{0, 0, "a"}}}, [](auto& p) { p[8 + 1 + 1 + 1] = 2; }},
+        {"a side 2", Lobby{1, GameMode::Coop, {{0, 0, "a"}}},
+         [](auto& p) { p[8 + 1 + 1 + 1] = 2; }},
         {"no input delay", Start{3, GameMode::Coop, {{0, 0, "a"}}}, [](auto& p) { p[0] = 0; }},
         {"an unknown end", End{EndReason::HostLeft, 0}, [](auto& p) { p[0] = 0; }},
     };
@@ -192,10 +197,14 @@ TEST(NetJoinCode, GeneratedCodesReadBackAndTypingVariantsMatch) {
         const char* letters;  // null: not a code
     };
     const std::vector<Case> cases = {
-        {"ABCDE-12345", "ABCDE12345"}, {"abcde12345", "ABCDE12345"},
-        {" abcde - 12345 ", "ABCDE12345"}, {"OIL00-ABCDE", "01100ABCDE"},
-        {"ABCDE-1234", nullptr},        {"ABCDE-123456", nullptr},
-        {"ABCDE-1234U", nullptr},       {"ABCDE_12345", nullptr},
+        {"ABCDE-12345", "ABCDE12345"},
+        {"abcde12345", "ABCDE12345"},
+        {" abcde - 12345 ", "ABCDE12345"},
+        {"OIL00-ABCDE", "01100ABCDE"},
+        {"ABCDE-1234", nullptr},
+        {"ABCDE-123456", nullptr},
+        {"ABCDE-1234U", nullptr},
+        {"ABCDE_12345", nullptr},
         {"", nullptr},
     };
     for (const Case& c : cases) {

@@ -79,8 +79,8 @@ VTR_SEEDS(fuzz_net_packet) {
         std::copy(payload.begin(), payload.end(), typed.begin() + 1);
         seeds.add("payload-" + name + ".bin", withMode(FuzzMode::Payload, typed));
     }
-    std::vector<uint8_t> damaged = writePacket(keys, MessageType::Inputs, 1, 9,
-                                               encodeMessage(joinerInputs(3, 2)));
+    std::vector<uint8_t> damaged =
+        writePacket(keys, MessageType::Inputs, 1, 9, encodeMessage(joinerInputs(3, 2)));
     damaged[30] ^= 4;
     seeds.add("datagram-damaged.bin", withMode(FuzzMode::Datagram, damaged));
 

@@ -9,8 +9,7 @@
 
 namespace vtr::platform {
 
-bool hmacSha256(std::span<const uint8_t> key, std::span<const uint8_t> message,
-                Sha256Digest& mac) {
+bool hmacSha256(std::span<const uint8_t> key, std::span<const uint8_t> message, Sha256Digest& mac) {
     if (key.size() > INT_MAX)
         return false;
     unsigned int length = 0;

@@ -1,5 +1,7 @@
 // The packet authentication's primitives from the system's BCrypt.
+// windows.h first: bcrypt.h uses its types.
 #include <windows.h>
+
 #include <bcrypt.h>
 
 #include <climits>
@@ -11,7 +13,9 @@ namespace vtr::platform {
 
 namespace {
 
-constexpr bool succeeded(NTSTATUS status) { return status >= 0; }
+constexpr bool succeeded(NTSTATUS status) {
+    return status >= 0;
+}
 
 // The provider handles are opened once and kept for the process (BCrypt allows them to be used
 // from any thread).
@@ -28,8 +32,7 @@ BCRYPT_ALG_HANDLE hmacProvider() {
 
 }  // namespace
 
-bool hmacSha256(std::span<const uint8_t> key, std::span<const uint8_t> message,
-                Sha256Digest& mac) {
+bool hmacSha256(std::span<const uint8_t> key, std::span<const uint8_t> message, Sha256Digest& mac) {
     BCRYPT_ALG_HANDLE provider = hmacProvider();
     if (!provider || key.size() > ULONG_MAX || message.size() > ULONG_MAX)
         return false;
