@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "frontend/settings_file.h"
+
 namespace vtr {
 
 std::string upperAscii(std::string text) {
@@ -60,6 +62,17 @@ LaunchOptions parseCommandLine(const std::vector<std::string>& args) {
                 continue;
             }
             o.resourcePath = args[++i];
+        } else if (a == "--set") {
+            if (!hasNext) {
+                takeMission(o, a);
+                continue;
+            }
+            std::string key, value;
+            const std::string& pair = args[++i];
+            if (splitSetting(pair, key, value))
+                o.settingOverrides.emplace_back(key, value);
+            else
+                o.badSettings.push_back(pair);
         } else if (a == "--nointro") {
             o.skipIntro = true;
         } else if (a == "--aivm") {

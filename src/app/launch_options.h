@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vtr {
@@ -18,6 +19,10 @@ struct LaunchOptions {
     bool testRun = false;       // any scripted self-test was asked for
     // A flight recording to play back (its mission, time of day and AI bridge come from it).
     std::string replayFile;
+    // --set key=value: settings of vtrnative.cfg for this run only, in command-line order.
+    std::vector<std::pair<std::string, std::string>> settingOverrides;
+    // Words that --set could not split into a key and a value.
+    std::vector<std::string> badSettings;
 
     // Self-test runs: read only by the test runs themselves.
     bool joyTest = false;

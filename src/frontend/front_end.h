@@ -10,6 +10,7 @@
 #include "data/indexed_image.h"
 #include "frontend/roster.h"
 #include "frontend/save_file.h"
+#include "frontend/settings_file.h"
 
 #include "frontend/buttons.h"
 #include "frontend/debriefing.h"
@@ -76,6 +77,8 @@ struct FrontEnd {
     // Writes the save file; the set-up gives the platform's interruption-safe writer.
     SaveWriter writeFile;
     Roster roster;  // the pilots, the options and the all-time statistics
+    // vtrnative.cfg: what the save file has no place for (the display settings among them).
+    Settings settings;
 
     std::array<IndexedImage, 13> screenPictures;
     IndexedImage medalStrip;  // MSTRIP.PCX
