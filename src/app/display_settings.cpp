@@ -44,10 +44,6 @@ void defineDisplaySettings(Settings& s) {
               settingIsOneOf({"high", "low"})});
     s.define({kSettingShadows, "on", "the shadows of aircraft and vehicles on the ground",
               settingIsBool()});
-    s.define({kSettingWideHud, "off",
-              "on wide windows the HUD's symbology spreads over the whole width rather than "
-              "the 4:3 area in the middle",
-              settingIsBool()});
 }
 
 void applySettingOverrides(Settings& settings, const LaunchOptions& options) {
@@ -128,7 +124,6 @@ DisplayConfig displayConfig(const Settings& s) {
     c.linearUpscale = s.get(kSettingUpscale) == "linear";
     c.lowTextures = !texturesHigh(s);
     c.shadows = shadowsOn(s);
-    c.wideHud = s.getBool(kSettingWideHud);
     return c;
 }
 

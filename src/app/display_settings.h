@@ -1,4 +1,4 @@
-// The display settings of vtrnative.cfg ("display.*", "hud.*"), the file's place and reading, and
+// The display settings of vtrnative.cfg ("display.*"), the file's place and reading, and
 // the command line's one-run overrides of any setting.
 #pragma once
 
@@ -17,7 +17,6 @@ inline constexpr const char* kSettingFullscreenMode = "display.fullscreen_mode";
 inline constexpr const char* kSettingMonitor = "display.monitor";
 inline constexpr const char* kSettingHighDpi = "display.high_dpi";
 inline constexpr const char* kSettingUpscale = "display.upscale";
-inline constexpr const char* kSettingWideHud = "hud.wide";
 
 // Adds the display settings' definitions.
 void defineDisplaySettings(Settings& settings);
@@ -55,7 +54,6 @@ struct DisplayConfig {
     bool linearUpscale = false;
     bool lowTextures = false;
     bool shadows = true;
-    bool wideHud = false;
 };
 DisplayConfig displayConfig(const Settings& settings);
 

@@ -166,6 +166,23 @@ void Shell::loadDisplaySettings() {
     display_ = displayConfig(settings);
 }
 
+void Shell::applyDisplaySettings() {
+    const DisplayConfig now = displayConfig(frontEnd_.settings);
+    if (renderer_)
+        renderer_->setPictureOptions({now.pictureLines, now.linearUpscale, now.shadows});
+    if (window_ && now.vsync != display_.vsync)
+        window_->setSwapInterval(now.vsync ? 1 : 0);
+    if (modelUploader_ && now.lowTextures != modelUploader_->lowDetail()) {
+        modelUploader_->setLowDetail(now.lowTextures);
+        terrain_.setLowDetail(now.lowTextures);
+        if (models_)
+            models_->reuploadTextures();
+        if (terrain_.uploaded())
+            terrain_.rebuildTileArray(gl_, terrain_.smoothTextures());
+    }
+    display_ = now;
+}
+
 int Shell::frameCap() const {
     const bool menus = mode_ != AppMode::Flight;
     // An idle menu's next frame only has to follow the player's first touch soon enough.
@@ -195,6 +212,7 @@ int Shell::createWindowAndContext() {
         platform_.showError(window, kMessageTitle, kMissingGlText);
         return 1;
     }
+    gl_.loadFramebuffers([window](const char* name) { return window->glProcAddress(name); });
     // A program that does not build is a broken installation: show the driver's words and end.
     platform::Platform& platform = platform_;
     gl_.shaderFailure = [&platform](const std::string& caption, const std::string& log) {
@@ -234,6 +252,7 @@ int Shell::setUp() {
     }
     appliedHdModels_ = port_->hdModelsOption();
     models_->setSmoothTextures(appliedHdModels_);
+    applyDisplaySettings();
     setUpGraphics();
     return 0;
 }
@@ -630,6 +649,7 @@ void Shell::pushOptions() {
     if (renderer_) {
         applySkySettings(renderer_->sky(), o.highDetail, o.viewDistance);
     }
+    applyDisplaySettings();
 }
 
 void Shell::leaveMission() {

@@ -181,6 +181,9 @@ private:
     // vtrnative.cfg's display settings with the command line's on top, read before the window
     // is made (the front end's set-up reads the file again for the rest).
     void loadDisplaySettings();
+    // The display settings in force to the renderer, the textures and the swap interval (they
+    // change on the options screens).
+    void applyDisplaySettings();
     // The frames a second the loop keeps at most just now.
     int frameCap() const;
     int createWindowAndContext();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "frontend/front_end.h"
+
 namespace vtr {
 namespace {
 
@@ -73,6 +75,19 @@ bool displayRowAction(Settings& settings, int action) {
         default:
             return false;
     }
+}
+
+std::string settingsPathBeside(const std::string& savePath) {
+    const size_t slash = savePath.find_last_of("/\\");
+    if (slash == std::string::npos)
+        return kSettingsFileName;
+    return savePath.substr(0, slash + 1) + kSettingsFileName;
+}
+
+bool saveSettings(FrontEnd& fe) {
+    if (!fe.active || !fe.writeFile || fe.savePath.empty())
+        return false;
+    return fe.writeFile(settingsPathBeside(fe.savePath), fe.settings.format());
 }
 
 }  // namespace vtr

@@ -113,9 +113,7 @@ const SettingDefinition* Settings::find(const std::string& key) const {
     return it == index_.end() ? nullptr : &definitions_[it->second];
 }
 
-bool Settings::known(const std::string& key) const {
-    return find(key) != nullptr;
-}
+bool Settings::known(const std::string& key) const { return find(key) != nullptr; }
 
 std::vector<std::string> Settings::parse(std::string_view text) {
     std::vector<std::string> problems;
@@ -187,9 +185,7 @@ const std::string& Settings::get(const std::string& key) const {
     return def ? def->defaultValue : emptyString();
 }
 
-bool Settings::getBool(const std::string& key) const {
-    return boolValue(get(key)) == 1;
-}
+bool Settings::getBool(const std::string& key) const { return boolValue(get(key)) == 1; }
 
 long Settings::getInteger(const std::string& key) const {
     long n = 0;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "frontend/front_end.h"
 #include "frontend/temp_folder.h"
 
 namespace {
@@ -17,12 +18,12 @@ vtr::Settings displaySettings() {
 }
 
 // The defaults are the program's picture as it always was: the window at 1280x720, vertical
-// sync, the 3D picture at the window's resolution, shadows, high textures, the 4:3 HUD.
+// sync, the 3D picture at the window's resolution, shadows, high textures.
 TEST(DisplaySettings, DefaultsKeepThePictureAsItWas) {
     const vtr::Settings s = displaySettings();
     for (const vtr::SettingDefinition& def : s.definitions()) {
         SCOPED_TRACE(def.key);
-        EXPECT_TRUE(def.key.rfind("display.", 0) == 0 || def.key.rfind("hud.", 0) == 0);
+        EXPECT_EQ(def.key.rfind("display.", 0), 0u);
         EXPECT_FALSE(def.help.empty());
         EXPECT_TRUE(!def.valid || def.valid(def.defaultValue));
     }
@@ -37,7 +38,6 @@ TEST(DisplaySettings, DefaultsKeepThePictureAsItWas) {
     EXPECT_EQ(c.pictureLines, 0);
     EXPECT_FALSE(c.lowTextures);
     EXPECT_TRUE(c.shadows);
-    EXPECT_FALSE(c.wideHud);
 }
 
 TEST(DisplaySettings, ValuesInTheShellsTerms) {
@@ -52,8 +52,8 @@ TEST(DisplaySettings, ValuesInTheShellsTerms) {
         {"display.height", "1080", true},        {"display.frame_cap", "-5", false},
         {"display.frame_cap", "144", true},      {"display.fullscreen_mode", "exclusive", true},
         {"display.textures", "low", true},       {"display.shadows", "off", true},
-        {"display.vsync", "maybe", false},       {"hud.wide", "on", true},
-        {"display.upscale", "linear", true},     {"display.monitor", "2", true},
+        {"display.vsync", "maybe", false},       {"display.upscale", "linear", true},
+        {"display.monitor", "2", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(s.set(c.key, c.value), c.accepted) << c.key << " = " << c.value;
@@ -65,7 +65,6 @@ TEST(DisplaySettings, ValuesInTheShellsTerms) {
     EXPECT_TRUE(c.exclusiveFullscreen);
     EXPECT_TRUE(c.lowTextures);
     EXPECT_FALSE(c.shadows);
-    EXPECT_TRUE(c.wideHud);
     EXPECT_TRUE(c.linearUpscale);
     EXPECT_EQ(c.monitor, 2);
 }
@@ -122,7 +121,7 @@ TEST(DisplaySettings, LoadSettingsFile) {
 
     std::ofstream(path, std::ios::binary)
         << "display.width = 1600\r\n\x01\xff garbage\ndisplay.height = tall\n"
-           "display.height = 900\n# display.vsync = off\nhud.wide=on";
+           "display.height = 900\n# display.vsync = off\ndisplay.shadows=off";
     EXPECT_TRUE(vtr::loadSettingsFile(s, path, problems));
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(problems[0].rfind("line 2:", 0), 0u);
@@ -131,7 +130,6 @@ TEST(DisplaySettings, LoadSettingsFile) {
     EXPECT_EQ(c.width, 1600);
     EXPECT_EQ(c.height, 900);
     EXPECT_TRUE(c.vsync);
-    EXPECT_TRUE(c.wideHud);
 }
 
 TEST(DisplaySettings, HelpListsEverySetting) {
@@ -145,6 +143,83 @@ TEST(DisplaySettings, HelpListsEverySetting) {
             << def.key;
         EXPECT_NE(help.find(def.help), std::string::npos) << def.key;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The options screens' display rows change their settings and write the file beside the save
+// file; a click on the choice already in force changes and writes nothing.
+TEST(DisplayRows, ClicksChangeTheSettingsAndWriteTheFile) {
+    vtr::FrontEnd fe;
+    vtr::defineDisplaySettings(fe.settings);
+    fe.savePath = "pilots/vtrnative.sav";
+    std::vector<std::pair<std::string, std::string>> writes;
+    fe.writeFile = [&writes](const std::string& path, std::string_view content) {
+        writes.emplace_back(path, std::string(content));
+        return true;
+    };
+    const struct {
+        int action;
+        const char* key;
+        const char* value;
+    } clicks[] = {
+        {vtr::kActionResolutionFirst, "display.resolution", "320x240"},
+        {vtr::kActionResolutionFirst + 1, "display.resolution", "400x300"},
+        {vtr::kActionResolutionFirst + 2, "display.resolution", "full"},
+        {vtr::kActionTexturesLow, "display.textures", "low"},
+        {vtr::kActionTexturesHigh, "display.textures", "high"},
+        {vtr::kActionShadowsOff, "display.shadows", "off"},
+        {vtr::kActionShadowsOn, "display.shadows", "on"},
+        {vtr::kActionVsync, "display.vsync", "off"},
+        {vtr::kActionVsync, "display.vsync", "on"},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.action);
+        const size_t before = writes.size();
+        vtr::frontEndAction(fe, c.action);
+        EXPECT_EQ(fe.settings.get(c.key), c.value);
+        ASSERT_EQ(writes.size(), before + 1);
+        EXPECT_EQ(writes.back().first, "pilots/vtrnative.cfg");
+        EXPECT_NE(writes.back().second.find(std::string(c.key) + " = " + c.value),
+                  std::string::npos);
+    }
+    const size_t before = writes.size();
+    vtr::frontEndAction(fe, vtr::kActionShadowsOn);
+    EXPECT_EQ(writes.size(), before);
+
+    // The frame cap steps through its choices and round again; a cap of the file's own goes on
+    // to the next larger choice.
+    std::vector<std::string> labels;
+    for (int k = 0; k < 6; ++k) {
+        vtr::frontEndAction(fe, vtr::kActionFrameCap);
+        labels.push_back(vtr::frameCapLabel(fe.settings));
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"30 FPS", "60 FPS", "120 FPS", "144 FPS", "AUTO",
+                                                "30 FPS"}));
+    ASSERT_TRUE(fe.settings.set("display.frame_cap", "75"));
+    vtr::frontEndAction(fe, vtr::kActionFrameCap);
+    EXPECT_EQ(fe.settings.getInteger("display.frame_cap"), 120);
+}
+
+// What the rows show: 640X480 stands for the window's own resolution too; a front end without
+// the display definitions shows the defaults.
+TEST(DisplayRows, ShownChoices) {
+    vtr::Settings bare;
+    EXPECT_EQ(vtr::resolutionRow(bare), 2);
+    EXPECT_TRUE(vtr::texturesHigh(bare) && vtr::shadowsOn(bare) && vtr::vsyncOn(bare));
+    EXPECT_EQ(vtr::frameCapLabel(bare), "AUTO");
+    vtr::Settings s = displaySettings();
+    const std::pair<const char*, int> rows[] = {
+        {"320x240", 0}, {"400x300", 1}, {"640x480", 2}, {"full", 2}};
+    for (const auto& [value, row] : rows) {
+        ASSERT_TRUE(s.set("display.resolution", value));
+        EXPECT_EQ(vtr::resolutionRow(s), row) << value;
+    }
+    EXPECT_EQ(vtr::settingsPathBeside("vtrnative.sav"), "vtrnative.cfg");
+    EXPECT_EQ(vtr::settingsPathBeside("C:\\Games\\VTR\\vtrnative.sav"),
+              "C:\\Games\\VTR\\vtrnative.cfg");
 }
 
 }  // namespace
