@@ -116,7 +116,6 @@ bool SdlWindow::create(const std::string& title, int clientWidth, int clientHeig
     cursorHidden_ = false;
     SDL_StartTextInput();
     textInput_ = true;
-    covering_ = false;
     readSize();
     // Windows sends the first size message while the window is being created.
     if (listener_ != nullptr)
@@ -266,51 +265,35 @@ bool SdlWindow::isForeground() const {
 bool SdlWindow::setFullscreen(bool on) {
     if (window_ == nullptr || on == fullscreen_)
         return false;
-    if (!on && covering_) {
+    if (!config_.exclusiveFullscreen) {
+        // A borderless window over the display, made by hand rather than by the system's
+        // full-screen state: without a window manager that state changes nothing but the size
+        // the system reports, and a full-screen picture would be drawn into the unchanged
+        // window.
+        if (on)
+            return coverDisplay();
         SDL_SetWindowBordered(window_, SDL_TRUE);
         SDL_SetWindowSize(window_, savedW_, savedH_);
         SDL_SetWindowPosition(window_, savedX_, savedY_);
-        covering_ = false;
         fullscreen_ = false;
         readSize();
         return true;
     }
-    int oldW = 0, oldH = 0;
-    SDL_GetWindowSize(window_, &oldW, &oldH);
-    if (on)
-        SDL_GetWindowPosition(window_, &savedX_, &savedY_);
-    const Uint32 mode =
-        on ? (config_.exclusiveFullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP)
-           : 0;
-    if (config_.exclusiveFullscreen && on) {
+    if (on) {
         // The display mode nearest the window's size.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
         SDL_DisplayMode wanted{};
-        wanted.w = oldW;
-        wanted.h = oldH;
+        wanted.w = w;
+        wanted.h = h;
         SDL_DisplayMode closest{};
         const int display = SDL_GetWindowDisplayIndex(window_);
         if (display >= 0 && SDL_GetClosestDisplayMode(display, &wanted, &closest) != nullptr)
             SDL_SetWindowDisplayMode(window_, &closest);
     }
-    if (SDL_SetWindowFullscreen(window_, mode) != 0)
-        return on && coverDisplay();
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN : 0) != 0)
+        return false;
     fullscreen_ = on;
-    if (on) {
-        // Without a window manager the system leaves the window as it was and a full-screen
-        // picture would be drawn into it: cover the display with a plain window instead.
-        SDL_Rect bounds{};
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        const int display = SDL_GetWindowDisplayIndex(window_);
-        if (w == oldW && h == oldH && display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0 &&
-            (bounds.w != w || bounds.h != h)) {
-            SDL_SetWindowFullscreen(window_, 0);
-            fullscreen_ = false;
-            savedW_ = oldW;
-            savedH_ = oldH;
-            return coverDisplay();
-        }
-    }
     readSize();
     return true;
 }
@@ -320,6 +303,7 @@ bool SdlWindow::coverDisplay() {
     SDL_Rect bounds{};
     if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0)
         return false;
+    SDL_GetWindowPosition(window_, &savedX_, &savedY_);
     SDL_GetWindowSize(window_, &savedW_, &savedH_);
     SDL_SetWindowBordered(window_, SDL_FALSE);
     SDL_SetWindowPosition(window_, bounds.x, bounds.y);
@@ -327,14 +311,14 @@ bool SdlWindow::coverDisplay() {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     if (w != bounds.w || h != bounds.h) {
-        // Not even that: stay a window rather than draw a picture that does not fit.
+        // The window cannot be that large: stay a window rather than draw a picture that does
+        // not fit.
         SDL_SetWindowBordered(window_, SDL_TRUE);
         SDL_SetWindowSize(window_, savedW_, savedH_);
         SDL_SetWindowPosition(window_, savedX_, savedY_);
         readSize();
         return false;
     }
-    covering_ = true;
     fullscreen_ = true;
     readSize();
     return true;

@@ -46,8 +46,7 @@ private:
     // A window position in points to drawable pixels.
     int pixelX(int x) const;
     int pixelY(int y) const;
-    // Full screen without a window manager to resize the window: a borderless window over the
-    // display instead.
+    // The borderless full screen: a plain window over the display.
     bool coverDisplay();
 
     WindowListener* listener_ = nullptr;
@@ -62,8 +61,7 @@ private:
     int pointsWidth_ = 0;  // the window's size in the system's points
     int pointsHeight_ = 0;
     WindowConfig config_;
-    // The windowed placement a covering full screen restores.
-    bool covering_ = false;
+    // The windowed placement the borderless full screen restores.
     int savedX_ = 0, savedY_ = 0, savedW_ = 0, savedH_ = 0;
 };
 
