@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace vtr {
 
@@ -45,6 +47,55 @@ private:
     uint64_t now_ = 0;
     double accumulator_ = 0.0;
     double alpha_ = 1.0;
+};
+
+// Keeps the loop at no more than a given number of frames a second by sleeping until the next
+// frame is due, where nothing else paces it (no vertical sync: a software or virtual display, a
+// driver with sync off, sync switched off). Frames are due on a fixed grid, so a sleep that
+// ends early or late is made up by the next one; a frame later than one whole period starts the
+// grid anew rather than hurrying to catch up.
+class FramePacer {
+public:
+    using Clock = std::function<uint64_t()>;  // steady nanoseconds
+    using Sleep = std::function<void(int milliseconds)>;
+
+    FramePacer(Clock clock, Sleep sleep) : clock_(std::move(clock)), sleep_(std::move(sleep)) {}
+
+    // After a frame: waits until the next one is due at cap frames a second (cap < 1: at once).
+    // Returns the nanoseconds waited.
+    uint64_t wait(int cap);
+    // After a long pause in the loop (a load, a video): the next frame is due a period from now.
+    void restart() { due_ = 0; }
+
+private:
+    Clock clock_;
+    Sleep sleep_;
+    uint64_t due_ = 0;  // when the current frame may end; 0: not yet known
+};
+
+// Tells whether a 640x480 menu frame differs from the one last shown, so that an idle menu is not
+// sent to the display again and again. A frame is shown anyway when the window's size changed,
+// after invalidate() (the window's content was lost or something else was drawn over it), and at
+// least once every refresh interval, in case the system lost the picture without saying so.
+class RepeatedFrames {
+public:
+    static constexpr uint64_t kRefreshNs = 5'000'000'000;
+
+    // True when the frame must be shown; it then counts as the one shown.
+    bool mustShow(std::span<const uint32_t> pixels, int windowWidth, int windowHeight,
+                  uint64_t nowNs);
+    void invalidate() { valid_ = false; }
+    // True when the frames shown have had the same picture for a while (a menu nobody uses).
+    bool idle(uint64_t nowNs) const { return valid_ && nowNs - changedAt_ >= kIdleAfterNs; }
+    static constexpr uint64_t kIdleAfterNs = 500'000'000;
+
+private:
+    std::vector<uint32_t> shown_;
+    int width_ = 0;
+    int height_ = 0;
+    uint64_t shownAt_ = 0;
+    uint64_t changedAt_ = 0;
+    bool valid_ = false;
 };
 
 }  // namespace vtr

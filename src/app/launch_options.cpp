@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "frontend/settings_file.h"
+
 namespace vtr {
 
 std::string upperAscii(std::string text) {
@@ -135,6 +137,17 @@ LaunchOptions parseCommandLine(const std::vector<std::string>& args) {
             o.showVersion = true;
         } else if (a == "--help") {
             o.showHelp = true;
+        } else if (a == "--set") {
+            if (!hasNext) {
+                takeMission(o, a);
+                continue;
+            }
+            std::string key, value;
+            const std::string& pair = args[++i];
+            if (splitSetting(pair, key, value))
+                o.settingOverrides.emplace_back(key, value);
+            else
+                o.badSettings.push_back(pair);
         } else if (a == "--nointro") {
             o.skipIntro = true;
         } else if (a == "--aivm") {

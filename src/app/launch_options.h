@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vtr {
@@ -22,6 +23,10 @@ struct LaunchOptions {
     // Print the version or the options and end, before any data is looked for.
     bool showVersion = false;
     bool showHelp = false;
+    // --set key=value: settings of vtrnative.cfg for this run only, in command-line order.
+    std::vector<std::pair<std::string, std::string>> settingOverrides;
+    // Words that --set could not split into a key and a value.
+    std::vector<std::string> badSettings;
 
     // Self-test runs: read only by the test runs themselves.
     bool joyTest = false;

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/display_settings.h"
 #include "app/flight_keys.h"
 #include "app/launch_options.h"
 #include "app/shell.h"
@@ -23,8 +24,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.showHelp) {
+        vtr::Settings settings;
+        vtr::defineDisplaySettings(settings);
         vtr::platform::writeOutputText("Usage: vtrnative [options] [MISSION]\n\n" +
-                                       vtr::optionHelpText(kVtrOptionTable));
+                                       vtr::optionHelpText(kVtrOptionTable) + "\n" +
+                                       vtr::settingsHelpText(settings));
         return 0;
     }
     std::unique_ptr<vtr::platform::Platform> platform = vtr::platform::createPlatform();

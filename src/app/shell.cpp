@@ -45,7 +45,9 @@ Shell::Shell(platform::Platform& platform, LaunchOptions options)
     : platform_(platform),
       options_(std::move(options)),
       controllers_(platform),
-      timer_([&platform] { return platform.nowNanoseconds(); }) {}
+      timer_([&platform] { return platform.nowNanoseconds(); }),
+      pacer_([&platform] { return platform.nowNanoseconds(); },
+             [&platform](int milliseconds) { platform.sleepMilliseconds(milliseconds); }) {}
 
 Shell::~Shell() = default;
 
@@ -95,6 +97,7 @@ int Shell::run() {
     if (!session_) {
         session_ = std::make_unique<ArchiveOnlyFlightSession>(archive_);
     }
+    loadDisplaySettings();
     if (int code = createWindowAndContext(); code != 0) {
         return code;
     }
@@ -150,11 +153,54 @@ int Shell::run() {
     return normalRun();
 }
 
+void Shell::loadDisplaySettings() {
+    Settings& settings = frontEnd_.settings;
+    defineDisplaySettings(settings);
+    const std::string path = settingsFilePath(saveFolderFor(startup_.programFolder));
+    std::vector<std::string> problems;
+    if (!loadSettingsFile(settings, path, problems))
+        problems.push_back("cannot be read; the settings stay at their defaults");
+    for (const std::string& problem : problems)
+        platform::writeErrorLine(kSettingsFileName, problem);
+    applySettingOverrides(settings, options_);
+    display_ = displayConfig(settings);
+}
+
+void Shell::applyDisplaySettings() {
+    const DisplayConfig now = displayConfig(frontEnd_.settings);
+    if (renderer_)
+        renderer_->setPictureOptions({now.pictureLines, now.linearUpscale, now.shadows});
+    if (window_ && now.vsync != display_.vsync)
+        window_->setSwapInterval(now.vsync ? 1 : 0);
+    if (modelUploader_ && now.lowTextures != modelUploader_->lowDetail()) {
+        modelUploader_->setLowDetail(now.lowTextures);
+        terrain_.setLowDetail(now.lowTextures);
+        if (models_)
+            models_->reuploadTextures();
+        if (terrain_.uploaded())
+            terrain_.rebuildTileArray(gl_, terrain_.smoothTextures());
+    }
+    display_ = now;
+}
+
+int Shell::frameCap() const {
+    const bool menus = mode_ != AppMode::Flight;
+    // An idle menu's next frame only has to follow the player's first touch soon enough.
+    return frameCapFor(display_, refreshRate_, menus || values_.paused,
+                       menus && menuFrames_.idle(platform_.nowNanoseconds()));
+}
+
 int Shell::createWindowAndContext() {
     window_ = platform_.createWindow();
     std::string error;
-    if (!window_ ||
-        !window_->create(kWindowTitle, kInitialClientWidth, kInitialClientHeight, this, error)) {
+    if (window_) {
+        platform::WindowConfig config;
+        config.monitor = display_.monitor;
+        config.highDpi = display_.highDpi;
+        config.exclusiveFullscreen = display_.exclusiveFullscreen;
+        window_->configure(config);
+    }
+    if (!window_ || !window_->create(kWindowTitle, display_.width, display_.height, this, error)) {
         platform_.showError(nullptr, kMessageTitle, error.empty() ? kNoGl33Text : error);
         window_.reset();
         return 1;
@@ -166,13 +212,17 @@ int Shell::createWindowAndContext() {
         platform_.showError(window, kMessageTitle, kMissingGlText);
         return 1;
     }
+    gl_.loadFramebuffers([window](const char* name) { return window->glProcAddress(name); });
     // A program that does not build is a broken installation: show the driver's words and end.
     platform::Platform& platform = platform_;
     gl_.shaderFailure = [&platform](const std::string& caption, const std::string& log) {
         platform.showError(nullptr, caption, log);
         std::exit(1);
     };
-    window_->setSwapInterval(1);
+    // Frames are paced by the display's refresh unless the player turned that off; where
+    // nothing paces them the loop's frame cap does.
+    window_->setSwapInterval(display_.vsync ? 1 : 0);
+    refreshRate_ = window_->refreshRate();
     buildStartupPrograms(gl_, programs_);
     return 0;
 }
@@ -202,6 +252,7 @@ int Shell::setUp() {
     }
     appliedHdModels_ = port_->hdModelsOption();
     models_->setSmoothTextures(appliedHdModels_);
+    applyDisplaySettings();
     setUpGraphics();
     return 0;
 }
@@ -586,6 +637,8 @@ void Shell::loop() {
             break;
         }
         timer_.endIteration();
+        // Sleeping, not spinning, where no vertical sync holds the loop back.
+        pacer_.wait(frameCap());
     }
 }
 
@@ -596,6 +649,7 @@ void Shell::pushOptions() {
     if (renderer_) {
         applySkySettings(renderer_->sky(), o.highDetail, o.viewDistance);
     }
+    applyDisplaySettings();
 }
 
 void Shell::leaveMission() {
@@ -825,6 +879,7 @@ void Shell::flightFrame(int64_t elapsedNs) {
     session_->frameUpdate(dt);
     drawFlightPicture(timer_.alpha(), dt);
     window_->swapBuffers();
+    menuFrames_.invalidate();
 }
 
 void Shell::drawFlightPicture(double alpha, double dt) {
@@ -869,6 +924,7 @@ void Shell::frontEndFrame() {
             audio_.menuMusic();
         }
         timer_.restart();
+        menuFrames_.invalidate();
         return;
     }
     if (replayRequest_) {
@@ -886,6 +942,11 @@ void Shell::frontEndFrame() {
         return;
     }
     port_->draw(frame_);
+    // A menu nobody touches is the same picture frame after frame: it stays on the display.
+    const std::span<const uint32_t> pixels(
+        frame_.pixels(), static_cast<size_t>(Frame640::kWidth) * Frame640::kHeight);
+    if (!menuFrames_.mustShow(pixels, clientWidth_, clientHeight_, platform_.nowNanoseconds()))
+        return;
     frame_.present(clientWidth_, clientHeight_, gl_);
     window_->swapBuffers();
 }
@@ -896,6 +957,7 @@ bool Shell::startMission(const std::string& missionId, const sim::MissionOptions
         port_->drawLoading(frame_);
         frame_.present(clientWidth_, clientHeight_, gl_);
         window_->swapBuffers();
+        menuFrames_.invalidate();
     }
     if (options_.forceHdModels) {
         port_->setHdModelsOption(true);
@@ -924,6 +986,7 @@ void Shell::toggleFullscreen() {
     if (window_ && window_->setFullscreen(!fullscreen_)) {
         fullscreen_ = !fullscreen_;
     }
+    menuFrames_.invalidate();
 }
 
 void Shell::toggleFullscreenByKey() {

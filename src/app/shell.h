@@ -10,6 +10,7 @@
 
 #include "app/app_mode.h"
 #include "app/controllers.h"
+#include "app/display_settings.h"
 #include "app/dumptex.h"
 #include "app/flight_recorder.h"
 #include "app/flight_replay.h"
@@ -116,6 +117,7 @@ public:
 
     // WindowListener
     void onSize(int clientWidth, int clientHeight) override;
+    void onExposed() override { menuFrames_.invalidate(); }
     void onClose() override { running_ = false; }
     bool onKeyDown(const platform::KeyEvent& key) override;
     void onKeyUp(const platform::KeyEvent& key) override;
@@ -182,6 +184,14 @@ private:
     void beginRecording(const sim::MissionOptions* missionOptions);
     uint64_t archiveHash();
     RecordingStore recordingStore();
+    // vtrnative.cfg's display settings with the command line's on top, read before the window
+    // is made (the front end's set-up reads the file again for the rest).
+    void loadDisplaySettings();
+    // The display settings in force to the renderer, the textures and the swap interval (they
+    // change on the options screens).
+    void applyDisplaySettings();
+    // The frames a second the loop keeps at most just now.
+    int frameCap() const;
     int createWindowAndContext();
     int setUp();
     int normalRun();
@@ -246,6 +256,11 @@ private:
     MixerVideoSound mixerVideo_{audio_.mixer(), false};
     KdvSoundTrack* videoSound_ = &mixerVideo_;
     FrameTimer timer_;
+    FramePacer pacer_;
+    // An idle menu's frame is not sent to the display again.
+    RepeatedFrames menuFrames_;
+    DisplayConfig display_;
+    int refreshRate_ = 0;  // of the window's display; 0: unknown
 
     bool running_ = true;
     AppMode mode_ = AppMode::FrontEnd;

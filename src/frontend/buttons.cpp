@@ -1,6 +1,7 @@
 #include "frontend/buttons.h"
 
 #include "data/legacy_image.h"
+#include "frontend/display_rows.h"
 
 namespace vtr {
 
@@ -146,6 +147,16 @@ std::array<std::vector<Button>, kScreenCount> buildButtonLists(const LegacyImage
         {409, 409, 152, 74, 16}, {410, 524, 152, 74, 16}};
     for (const auto& a : optionAreas)
         lists[6].push_back(areaButton(a[0], a[1], a[2], a[3], a[4]));
+    // RESOLUTION, TEXTURES and SHADOWS (settings of the settings file).
+    const int displayAreas[][5] = {{kActionResolutionFirst, 330, 220, 84, 16},
+                                   {kActionResolutionFirst + 1, 420, 220, 84, 16},
+                                   {kActionResolutionFirst + 2, 510, 220, 84, 16},
+                                   {kActionTexturesHigh, 409, 254, 74, 16},
+                                   {kActionTexturesLow, 524, 254, 74, 16},
+                                   {kActionShadowsOn, 409, 288, 74, 16},
+                                   {kActionShadowsOff, 524, 288, 74, 16}};
+    for (const auto& a : displayAreas)
+        lists[6].push_back(areaButton(a[0], a[1], a[2], a[3], a[4]));
 
     lists[7].push_back(buttonFromRecord(image, 88004, 81));
     lists[7].push_back(buttonFromRecord(image, 87936, 80));
@@ -159,6 +170,9 @@ std::array<std::vector<Button>, kScreenCount> buildButtonLists(const LegacyImage
                                 {417, 410, 186, 74, 16},  {418, 525, 186, 74, 16}};
     for (const auto& a : moreAreas)
         lists[9].push_back(areaButton(a[0], a[1], a[2], a[3], a[4]));
+    // The DISPLAY row's vertical sync and frame cap.
+    lists[9].push_back(areaButton(kActionVsync, 410, 152, 74, 16));
+    lists[9].push_back(areaButton(kActionFrameCap, 525, 152, 74, 16));
 
     for (int screen : {10, 11}) {
         std::vector<Button>& list = lists[static_cast<size_t>(screen)];

@@ -10,6 +10,7 @@
 #include "data/indexed_image.h"
 #include "frontend/roster.h"
 #include "frontend/save_file.h"
+#include "frontend/settings_file.h"
 
 #include "frontend/buttons.h"
 #include "frontend/debriefing.h"
@@ -84,6 +85,8 @@ struct FrontEnd {
     // The last save did not reach the file; the screens say so until one does.
     bool saveFailed = false;
     Roster roster;  // the pilots, the options and the all-time statistics
+    // vtrnative.cfg: what the save file has no place for (the display settings among them).
+    Settings settings;
 
     std::array<IndexedImage, 13> screenPictures;
     IndexedImage medalStrip;  // MSTRIP.PCX

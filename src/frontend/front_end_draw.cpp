@@ -5,6 +5,7 @@
 
 #include "cockpit/frame640.h"
 #include "data/legacy_image.h"
+#include "frontend/display_rows.h"
 #include "frontend/front_end.h"
 #include "frontend/menu_text.h"
 
@@ -218,13 +219,15 @@ void drawOptions(FrontEnd& fe, Frame640& f) {
     slider(f, buttonWithAction(fe, 408), o.viewDistance);
     choiceAt(fe, f, 409, "HIGH", o.highDetail);
     choiceAt(fe, f, 410, "LOW", !o.highDetail);
-    // Shown for the look of the screen; the picture always has these settings.
+    // RESOLUTION of the 3D picture (640X480: the window's own), TEXTURES and SHADOWS.
     const char* sizes[3] = {"320X240", "400X300", "640X480"};
+    const int resolution = resolutionRow(fe.settings);
     for (int k = 0; k < 3; ++k)
-        choice(fe, f, 330 + 90 * k, 220, 84, 16, sizes[k], k == 2);
+        choice(fe, f, 330 + 90 * k, 220, 84, 16, sizes[k], k == resolution);
+    const bool high[2] = {texturesHigh(fe.settings), shadowsOn(fe.settings)};
     for (int row = 0; row < 2; ++row) {
-        choice(fe, f, 409, 254 + 34 * row, 74, 16, "HIGH", true);
-        choice(fe, f, 524, 254 + 34 * row, 74, 16, "LOW", false);
+        choice(fe, f, 409, 254 + 34 * row, 74, 16, "HIGH", high[row]);
+        choice(fe, f, 524, 254 + 34 * row, 74, 16, "LOW", !high[row]);
     }
     for (int a : {400, 403, 406})
         choiceAt(fe, f, a, "-", false);
@@ -244,8 +247,9 @@ void drawMoreOptions(FrontEnd& fe, Frame640& f) {
     choiceAt(fe, f, 411, "-", false);
     choiceAt(fe, f, 412, "+", false);
     choiceAt(fe, f, 414, o.fullscreen ? "FULL" : "WINDOW", true);
-    choice(fe, f, 410, 152, 74, 16, "N/A", false);
-    choice(fe, f, 525, 152, 74, 16, "N/A", false);
+    // The DISPLAY row: vertical sync and the frame cap, each stepped by a click.
+    choice(fe, f, 410, 152, 74, 16, vsyncOn(fe.settings) ? "VSYNC" : "NO SYNC", false);
+    choice(fe, f, 525, 152, 74, 16, frameCapLabel(fe.settings), false);
     choiceAt(fe, f, 417, "HD", o.hdModels);
     choiceAt(fe, f, 418, "OLD", !o.hdModels);
     choiceAt(fe, f, 415, "ON", o.gEffects);
@@ -294,8 +298,9 @@ void drawEditor(FrontEnd& fe, Frame640& f) {
         choice(fe, f, tx + s.textW + 2, s.y, kEditorArrowSize, kEditorArrowSize, "+", false);
     }
     if (!editorStartAllowed(q))
-        centred(fe, f, 320, 396,
-                enemy ? "~4NOTHING TO DESTROY - SET AN ENEMY" : "~4SET AN ENEMY FIRST (ENEMY SCREEN)");
+        centred(
+            fe, f, 320, 396,
+            enemy ? "~4NOTHING TO DESTROY - SET AN ENEMY" : "~4SET AN ENEMY FIRST (ENEMY SCREEN)");
 }
 
 // The editor's buttons have no images: a framed label, highlighted like the others.
@@ -329,8 +334,7 @@ void drawTextButton(FrontEnd& fe, Frame640& f, const Button& b, bool lit) {
     f.fillRect(b.hitX, b.hitY + b.hitH - 1, b.hitW, 1, edge);
     f.fillRect(b.hitX, b.hitY, 1, b.hitH, edge);
     f.fillRect(b.hitX + b.hitW - 1, b.hitY, 1, b.hitH, edge);
-    centred(fe, f, b.hitX + b.hitW / 2, b.hitY + (b.hitH - fe.font.height) / 2, label,
-            lit ? 3 : 5);
+    centred(fe, f, b.hitX + b.hitW / 2, b.hitY + (b.hitH - fe.font.height) / 2, label, lit ? 3 : 5);
 }
 
 void drawTexts(FrontEnd& fe, Frame640& f, const std::vector<ScreenText>& texts) {

@@ -4,6 +4,7 @@
 #include "cockpit/frame640.h"
 #include "data/legacy_image.h"
 #include "data/resource_archive.h"
+#include "frontend/display_rows.h"
 #include "frontend/front_end.h"
 
 namespace vtr {
@@ -340,6 +341,11 @@ void frontEndAction(FrontEnd& fe, int id) {
     }
     if (id >= 400 && id <= 418) {
         optionAction(fe, id);
+        return;
+    }
+    if (id >= kActionResolutionFirst && id <= kActionDisplayLast) {
+        if (displayRowAction(fe.settings, id))
+            saveSettings(fe);
         return;
     }
     if (id >= 1000 && id <= 1099) {

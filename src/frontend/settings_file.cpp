@@ -131,13 +131,16 @@ std::vector<std::string> Settings::parse(std::string_view text) {
             problems.push_back("line " + std::to_string(lineNumber) + ": not \"key = value\"");
             continue;
         }
-        if (!set(key, value, &problem))
+        // A file read again keeps this run's command-line values on top.
+        if (check(key, value, &problem))
+            values_[key] = value;
+        else
             problems.push_back("line " + std::to_string(lineNumber) + ": " + problem);
     }
     return problems;
 }
 
-bool Settings::set(const std::string& key, const std::string& value, std::string* problem) {
+bool Settings::check(const std::string& key, const std::string& value, std::string* problem) const {
     const SettingDefinition* def = find(key);
     if (!def) {
         if (problem)
@@ -149,13 +152,32 @@ bool Settings::set(const std::string& key, const std::string& value, std::string
             *problem = "bad value \"" + value + "\" for " + key;
         return false;
     }
-    values_[key] = value;
     return true;
 }
 
-void Settings::reset(const std::string& key) { values_.erase(key); }
+bool Settings::set(const std::string& key, const std::string& value, std::string* problem) {
+    if (!check(key, value, problem))
+        return false;
+    values_[key] = value;
+    runValues_.erase(key);
+    return true;
+}
+
+bool Settings::setForRun(const std::string& key, const std::string& value, std::string* problem) {
+    if (!check(key, value, problem))
+        return false;
+    runValues_[key] = value;
+    return true;
+}
+
+void Settings::reset(const std::string& key) {
+    values_.erase(key);
+    runValues_.erase(key);
+}
 
 const std::string& Settings::get(const std::string& key) const {
+    if (const auto run = runValues_.find(key); run != runValues_.end())
+        return run->second;
     const auto it = values_.find(key);
     if (it != values_.end())
         return it->second;

@@ -46,14 +46,21 @@ public:
     bool set(const std::string& key, const std::string& value, std::string* problem = nullptr);
     // Back to the definition's value.
     void reset(const std::string& key);
+    // Sets a value for this run only (the command line's --set): it wins over the file's value
+    // but format() keeps writing the file's, so a one-run choice never reaches the file. A later
+    // set() or reset() of the key (the player's own change) ends it.
+    bool setForRun(const std::string& key, const std::string& value,
+                   std::string* problem = nullptr);
 
-    // The value in force: set, read or the default ("" for an unknown key).
+    // The value in force: for this run, set, read or the default ("" for an unknown key).
     const std::string& get(const std::string& key) const;
     bool getBool(const std::string& key) const;
     long getInteger(const std::string& key) const;
     double getNumber(const std::string& key) const;
     // True when the value was read or set rather than defaulted.
-    bool isSet(const std::string& key) const { return values_.count(key) != 0; }
+    bool isSet(const std::string& key) const {
+        return values_.count(key) != 0 || runValues_.count(key) != 0;
+    }
 
     // The whole file: a header, then every defined key in definition order with its help as a
     // comment; keys left at their default are written commented out, so the file shows them.
@@ -61,9 +68,11 @@ public:
 
 private:
     const SettingDefinition* find(const std::string& key) const;
+    bool check(const std::string& key, const std::string& value, std::string* problem) const;
     std::vector<SettingDefinition> definitions_;
     std::map<std::string, size_t> index_;
     std::map<std::string, std::string> values_;
+    std::map<std::string, std::string> runValues_;
 };
 
 // Parses "key=value" (spaces around either allowed); false when there is no '=' or no key.

@@ -57,12 +57,25 @@ public:
     virtual bool systemMenuAllowed() { return true; }
     // Asked when the cursor is over the client area: true hides the system cursor there.
     virtual bool hideCursorOverClient() { return false; }
+    // The window's content was lost (uncovered, restored): the next frame must be drawn even if
+    // it is the same picture.
+    virtual void onExposed() {}
+};
+
+// How the window is made, beyond its client size (Window::configure, before create).
+struct WindowConfig {
+    int monitor = 0;       // 0: where the system puts the window; n: the n-th display
+    bool highDpi = false;  // a drawable at the display's true pixel size on high-DPI displays
+    bool exclusiveFullscreen = false;  // full screen by a display mode, not a borderless window
 };
 
 // The one window of the program with its OpenGL 3.3 core context.
 class Window {
 public:
     virtual ~Window() = default;
+    // Sets how create() makes the window; without it: the system's monitor, no high-DPI
+    // drawable, borderless full screen.
+    virtual void configure(const WindowConfig& config) { (void)config; }
     // Creates the window (visible, client clientWidth×clientHeight, the given title in UTF-8),
     // with a double-buffered RGBA8 / depth 24 / stencil 8 pixel format and an OpenGL 3.3 core
     // context made current. On failure returns false and sets error to the text to show.
@@ -75,8 +88,13 @@ public:
     // Removes and dispatches every pending message to the listener.
     virtual void pumpMessages() = 0;
     virtual void swapBuffers() = 0;
+    // The client area in pixels of the GL drawable (on a high-DPI display with a high-DPI
+    // drawable, more than the window's size in the system's points); the mouse positions given
+    // to the listener are in the same pixels.
     virtual int clientWidth() const = 0;
     virtual int clientHeight() const = 0;
+    // The refresh rate of the display the window is on, in Hz; 0 when unknown.
+    virtual int refreshRate() const { return 0; }
     virtual bool isForeground() const = 0;
     // Borderless window over the nearest monitor (true) or the saved windowed placement
     // (false). Returns false when nothing changed (for example the placement could not be read).

@@ -46,6 +46,7 @@ inline constexpr GLenum GL_FRONT = 0x0404;
 inline constexpr GLenum GL_BACK = 0x0405;
 inline constexpr GLenum GL_CULL_FACE = 0x0B44;
 inline constexpr GLenum GL_DEPTH_TEST = 0x0B71;
+inline constexpr GLenum GL_SCISSOR_TEST = 0x0C11;
 inline constexpr GLenum GL_STENCIL_TEST = 0x0B90;
 inline constexpr GLenum GL_BLEND = 0x0BE2;
 inline constexpr GLenum GL_UNPACK_ALIGNMENT = 0x0CF5;
@@ -110,6 +111,7 @@ void VTR_GLAPI glPixelStorei(GLenum pname, GLint param);
 void VTR_GLAPI glPolygonOffset(GLfloat factor, GLfloat units);
 void VTR_GLAPI glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
                             GLenum type, void* pixels);
+void VTR_GLAPI glScissor(GLint x, GLint y, GLsizei width, GLsizei height);
 void VTR_GLAPI glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width,
                             GLsizei height, GLint border, GLenum format, GLenum type,
                             const void* pixels);

@@ -73,4 +73,24 @@ bool GlFunctions::load(const GetProc& getProc, std::FILE* report) {
     return ok;
 }
 
+bool GlFunctions::loadFramebuffers(const GetProc& getProc) {
+    bool optional = true;
+    auto maybe = [&](const char* name, auto& pointer) {
+        optional = fetch(getProc, name, pointer, nullptr) && optional;
+    };
+    maybe("glGenFramebuffers", glGenFramebuffers);
+    maybe("glDeleteFramebuffers", glDeleteFramebuffers);
+    maybe("glBindFramebuffer", glBindFramebuffer);
+    maybe("glFramebufferTexture2D", glFramebufferTexture2D);
+    maybe("glGenRenderbuffers", glGenRenderbuffers);
+    maybe("glDeleteRenderbuffers", glDeleteRenderbuffers);
+    maybe("glBindRenderbuffer", glBindRenderbuffer);
+    maybe("glRenderbufferStorage", glRenderbufferStorage);
+    maybe("glFramebufferRenderbuffer", glFramebufferRenderbuffer);
+    maybe("glCheckFramebufferStatus", glCheckFramebufferStatus);
+    maybe("glBlitFramebuffer", glBlitFramebuffer);
+    framebuffers_ = optional;
+    return optional;
+}
+
 }  // namespace vtr

@@ -58,6 +58,30 @@ struct GlFunctions {
     void(VTR_GLAPI* glActiveTexture)(GLenum texture) = nullptr;
 
     static constexpr int kCount = 28;
+
+    // Optional: offscreen framebuffers, for a 3D picture drawn at a lower resolution than the
+    // window and scaled up. Not among the entry points above, so a driver without them still
+    // runs (the picture is then drawn at the window's resolution).
+    void(VTR_GLAPI* glGenFramebuffers)(GLsizei n, GLuint* framebuffers) = nullptr;
+    void(VTR_GLAPI* glDeleteFramebuffers)(GLsizei n, const GLuint* framebuffers) = nullptr;
+    void(VTR_GLAPI* glBindFramebuffer)(GLenum target, GLuint framebuffer) = nullptr;
+    void(VTR_GLAPI* glFramebufferTexture2D)(GLenum target, GLenum attachment, GLenum textarget,
+                                            GLuint texture, GLint level) = nullptr;
+    void(VTR_GLAPI* glGenRenderbuffers)(GLsizei n, GLuint* renderbuffers) = nullptr;
+    void(VTR_GLAPI* glDeleteRenderbuffers)(GLsizei n, const GLuint* renderbuffers) = nullptr;
+    void(VTR_GLAPI* glBindRenderbuffer)(GLenum target, GLuint renderbuffer) = nullptr;
+    void(VTR_GLAPI* glRenderbufferStorage)(GLenum target, GLenum internalformat, GLsizei width,
+                                           GLsizei height) = nullptr;
+    void(VTR_GLAPI* glFramebufferRenderbuffer)(GLenum target, GLenum attachment,
+                                               GLenum renderbuffertarget,
+                                               GLuint renderbuffer) = nullptr;
+    GLenum(VTR_GLAPI* glCheckFramebufferStatus)(GLenum target) = nullptr;
+    void(VTR_GLAPI* glBlitFramebuffer)(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1,
+                                       GLint dstX0, GLint dstY0, GLint dstX1, GLint dstY1,
+                                       GLbitfield mask, GLenum filter) = nullptr;
+    // Fetches them, silently; true when the driver has all of them.
+    bool loadFramebuffers(const GetProc& getProc);
+    bool hasFramebuffers() const { return framebuffers_; }
     // The names in fetch order.
     static const char* const kNames[kCount];
 
@@ -72,6 +96,7 @@ struct GlFunctions {
 
 private:
     bool loaded_ = false;
+    bool framebuffers_ = false;
 };
 
 }  // namespace vtr

@@ -62,7 +62,8 @@ void GlModelUploader::uploadTexture(GLuint texture, const RgbaImage& picture,
                     static_cast<GLint>(choice.linear ? GL_LINEAR : GL_NEAREST));
     // A re-upload keeps the texture name and its parameters: without smooth textures the
     // anisotropy of an earlier smooth upload is switched off again.
-    setTextureAnisotropy(GL_TEXTURE_2D, choice.linear ? kAnisotropy : 1);
+    setTextureDetail(GL_TEXTURE_2D, lowDetail_, choice.linear ? kAnisotropy : 1, pixels.width,
+                     pixels.height);
 }
 
 }  // namespace vtr

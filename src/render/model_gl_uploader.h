@@ -10,6 +10,9 @@ namespace vtr {
 class GlModelUploader : public ModelUploader {
 public:
     explicit GlModelUploader(const GlFunctions& gl) : gl_(gl) {}
+    // Low texture detail for the uploads from now on (the cache re-uploads what it keeps).
+    void setLowDetail(bool low) { lowDetail_ = low; }
+    bool lowDetail() const { return lowDetail_; }
 
     GLuint uploadMesh(const std::vector<ModelVertex>& vertices) override;
     GLuint createTexture() override;
@@ -18,6 +21,7 @@ public:
 
 private:
     const GlFunctions& gl_;
+    bool lowDetail_ = false;
 };
 
 }  // namespace vtr

@@ -47,6 +47,13 @@ void SceneRenderer::setUpSky(const ResourceArchive& archive) {
 
 void SceneRenderer::render(Scene& scene, const SceneInput& in, const TerrainMap* terrain, int width,
                            int height) {
+    int w = width, h = height;
+    pictureSize(width, height, picture_.lines, w, h);
+    if ((w != width || h != height) && target_.begin(gl_, w, h)) {
+        drawFrame(scene, in, terrain, w, h);
+        target_.end(gl_, width, height, picture_.linearUpscale);
+        return;
+    }
     drawFrame(scene, in, terrain, width, height);
 }
 
@@ -98,7 +105,7 @@ void SceneRenderer::drawFrame(Scene& scene, const SceneInput& in, const TerrainM
         models_.drawItem(d, eye, kPassSolid, time);
     const ShadowLight light{sky_.sunDirection, sky_.shadowOpacity};
     for (const DrawItem& d : items) {
-        if (d.shadowHeight <= kShadowLimit)
+        if (picture_.shadows && d.shadowHeight <= kShadowLimit)
             models_.drawShadow(d, eye, light, time);
     }
     // Modulating parts double the colour behind them around mid grey.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "render/model_draw.h"
+#include "render/picture_target.h"
 #include "render/programs.h"
 #include "render/scene.h"
 #include "render/sky.h"
@@ -12,6 +13,14 @@
 #include "render/time_of_day.h"
 
 namespace vtr {
+
+// The player's choices for the 3D picture: its lines (0: the window's resolution) and how a
+// smaller picture is scaled up, and whether the models cast their shadows.
+struct PictureOptions {
+    int lines = 0;
+    bool linearUpscale = false;
+    bool shadows = true;
+};
 
 // The draw item the model renderer takes for a scene item.
 DrawItem toDrawItem(const SceneItem& item);
@@ -25,6 +34,8 @@ public:
     const SkyState& sky() const { return sky_; }
     const SkyGl& skyGl() const { return skyGl_; }
     const GlFunctions& gl() const { return gl_; }
+    void setPictureOptions(const PictureOptions& options) { picture_ = options; }
+    const PictureOptions& pictureOptions() const { return picture_; }
 
     // The cloud, sun and moon textures from the archive; a missing picture leaves its part of
     // the sky out. Once, after the start-up programs are built.
@@ -45,6 +56,8 @@ private:
     SkyState sky_;
     SkyGl skyGl_;
     std::vector<SceneItem> items_;
+    PictureOptions picture_;
+    PictureTarget target_;
 };
 
 }  // namespace vtr

@@ -142,7 +142,7 @@ void TerrainMap::rebuildTileArray(const GlFunctions& gl, bool smooth) {
                     TerrainTileSet::kTileCount, 0, GL_RGBA, GL_UNSIGNED_BYTE, layers.rgba.data());
     gl.glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
     setSampling(GL_TEXTURE_2D_ARRAY, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
-    setTextureAnisotropy(GL_TEXTURE_2D_ARRAY, kAnisotropy);
+    setTextureDetail(GL_TEXTURE_2D_ARRAY, lowDetail_, kAnisotropy, layers.size, layers.size);
     glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }

@@ -74,6 +74,9 @@ public:
     void upload(const GlFunctions& gl);
     // Rebuilds only the tile array, e.g. when the smooth-texture setting changed.
     void rebuildTileArray(const GlFunctions& gl, bool smooth);
+    // Low texture detail for the tile array from its next build on.
+    void setLowDetail(bool low) { lowDetail_ = low; }
+    bool lowDetail() const { return lowDetail_; }
     // The tile array's pixels for a smooth setting (the CPU half of rebuildTileArray).
     TerrainTileLayers tileLayers(bool smooth) const;
 
@@ -120,6 +123,7 @@ public:
 private:
     int set_ = 0;
     bool smooth_ = false;
+    bool lowDetail_ = false;
     TerrainTileSet tileSet_;
     TerrainTilePictures replacements_;
     std::array<int, TerrainTileSet::kTileCount> replacementSizes_{};

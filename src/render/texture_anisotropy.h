@@ -12,4 +12,9 @@ inline constexpr GLenum kGlTextureMaxAnisotropy = 0x84FE;
 // the parameter; its error is cleared here, so that it is not read as a later call's error.
 void setTextureAnisotropy(GLenum target, GLint level);
 
+// Texture detail of the bound texture with its mip levels made: low detail samples from the
+// second level down (half the resolution) without anisotropic filtering; high detail from the
+// full picture with the given anisotropy. A texture of a single pixel has only the one level.
+void setTextureDetail(GLenum target, bool low, GLint anisotropy, int width, int height);
+
 }  // namespace vtr

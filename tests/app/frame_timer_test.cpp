@@ -97,4 +97,106 @@ TEST(FrameTimer, MinimisedWindowDoesNotCountItsTime) {
     EXPECT_EQ(timer.beginIteration(1280, 720), 10000000);
 }
 
+// A fake clock that the pacer's sleeps move on, each overrunning by a set amount as a loaded
+// system's sleeps do.
+struct SleepClock {
+    uint64_t now = 0;
+    uint64_t overrunNs = 0;
+    std::vector<int> sleeps;
+    vtr::FramePacer pacer{[this] { return now; },
+                          [this](int ms) {
+                              sleeps.push_back(ms);
+                              now += static_cast<uint64_t>(ms) * 1'000'000 + overrunNs;
+                          }};
+    // Frames that each take workNs before the pacer waits; returns the time they took in all.
+    uint64_t frames(int count, int cap, uint64_t workNs) {
+        const uint64_t start = now;
+        for (int k = 0; k < count; ++k) {
+            now += workNs;
+            pacer.wait(cap);
+        }
+        return now - start;
+    }
+};
+
+// The cap holds the rate by sleeping whole milliseconds, whatever the frames cost and however
+// the sleeps overrun, and a cap of 0 does not wait.
+TEST(FramePacer, HoldsTheCapBySleeping) {
+    const struct {
+        int cap;
+        uint64_t workNs, overrunNs;
+    } cases[] = {{60, 2'000'000, 0},
+                 {60, 100'000, 900'000},
+                 {144, 3'000'000, 300'000},
+                 {30, 10'000'000, 50'000},
+                 {60, 16'000'000, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cap << " fps, work " << c.workNs);
+        SleepClock clock;
+        clock.overrunNs = c.overrunNs;
+        const uint64_t took = clock.frames(c.cap * 2, c.cap, c.workNs);
+        // Two seconds' worth of frames take two seconds, give or take one frame.
+        const double seconds = static_cast<double>(took) / 1e9;
+        EXPECT_NEAR(seconds, 2.0, 1.0 / c.cap);
+        for (int ms : clock.sleeps)
+            EXPECT_GE(ms, 1);
+    }
+    SleepClock uncapped;
+    EXPECT_EQ(uncapped.frames(100, 0, 1'000'000), 100'000'000u);
+    EXPECT_TRUE(uncapped.sleeps.empty());
+}
+
+// A frame later than a whole period does not make the next ones hurry to catch up; a frame
+// just late is made up on the grid.
+TEST(FramePacer, LateFramesStartTheGridAnew) {
+    SleepClock clock;
+    clock.frames(10, 50, 1'000'000);  // 20 ms a frame
+    clock.now += 200'000'000;         // a long stall (a load)
+    clock.pacer.wait(50);
+    const uint64_t before = clock.now;
+    clock.frames(5, 50, 1'000'000);
+    EXPECT_NEAR(static_cast<double>(clock.now - before) / 1e6, 100.0, 1.0);
+
+    SleepClock slow;
+    slow.frames(1, 50, 0);
+    const uint64_t start = slow.now;
+    slow.frames(1, 50, 25'000'000);  // 5 ms late
+    slow.frames(1, 50, 1'000'000);   // waits only to the grid
+    EXPECT_NEAR(static_cast<double>(slow.now - start) / 1e6, 40.0, 1.0);
+}
+
+// A clock that stands still while sleeping cannot hang the loop.
+TEST(FramePacer, StandingClockDoesNotHang) {
+    int sleeps = 0;
+    vtr::FramePacer pacer([] { return uint64_t{5}; }, [&sleeps](int) { ++sleeps; });
+    pacer.wait(60);
+    pacer.wait(60);
+    EXPECT_LE(sleeps, 2);
+}
+
+// An idle menu frame is shown once; a change, a new window size, a lost picture or the refresh
+// interval shows it again.
+TEST(RepeatedFrames, ShowsOnlyWhatChanged) {
+    vtr::RepeatedFrames frames;
+    std::vector<uint32_t> pixels(640 * 480, 0xFF102030u);
+    uint64_t t = 0;
+    EXPECT_TRUE(frames.mustShow(pixels, 1280, 720, t));
+    EXPECT_FALSE(frames.mustShow(pixels, 1280, 720, t += 16'000'000));
+    EXPECT_FALSE(frames.mustShow(pixels, 1280, 720, t += 16'000'000));
+    EXPECT_FALSE(frames.idle(t));
+    EXPECT_FALSE(frames.mustShow(pixels, 1280, 720, t += vtr::RepeatedFrames::kIdleAfterNs));
+    EXPECT_TRUE(frames.idle(t));
+    pixels[640 * 479 + 639] ^= 1;  // the last pixel: the cursor in the corner
+    EXPECT_TRUE(frames.mustShow(pixels, 1280, 720, t += 16'000'000));
+    EXPECT_FALSE(frames.idle(t));
+    EXPECT_FALSE(frames.mustShow(pixels, 1280, 720, t += 16'000'000));
+    EXPECT_TRUE(frames.mustShow(pixels, 1920, 1080, t += 16'000'000));
+    frames.invalidate();
+    EXPECT_TRUE(frames.mustShow(pixels, 1920, 1080, t += 16'000'000));
+    EXPECT_FALSE(frames.mustShow(pixels, 1920, 1080, t += 16'000'000));
+    EXPECT_TRUE(frames.mustShow(pixels, 1920, 1080, t += vtr::RepeatedFrames::kRefreshNs));
+    // Shown again for the refresh, but the picture has not changed: still idle.
+    EXPECT_TRUE(frames.idle(t));
+}
+
 }  // namespace

@@ -125,6 +125,17 @@ TEST(CommandLine, TableOfArguments) {
         {"later res overrides",
          {"--res", "a", "--res", "b"},
          [](const LaunchOptions& o) { EXPECT_EQ(o.resourcePath, "b"); }},
+        {"set pairs kept in order, a word without = set aside",
+         {"--set", "display.vsync=off", "--set", " hud.wide = on ", "--set", "novalue", "--set",
+          "display.vsync=on"},
+         [](const LaunchOptions& o) {
+             expectPlain(o);
+             using P = std::pair<std::string, std::string>;
+             EXPECT_EQ(o.settingOverrides,
+                       (std::vector<P>{
+                           {"display.vsync", "off"}, {"hud.wide", "on"}, {"display.vsync", "on"}}));
+             EXPECT_EQ(o.badSettings, std::vector<std::string>{"novalue"});
+         }},
         {"options compared case-sensitively",
          {"--NOINTRO"},
          [](const LaunchOptions& o) {
@@ -152,7 +163,7 @@ TEST(CommandLine, ScriptedFlightTestsCarryTheirScenario) {
 }
 
 TEST(CommandLine, ValueOptionAtTheEndActsAsMissionWord) {
-    for (const char* word : {"--res", "--tod", "--topdown", "--videotest"}) {
+    for (const char* word : {"--res", "--tod", "--topdown", "--videotest", "--set"}) {
         SCOPED_TRACE(word);
         LaunchOptions o = parseCommandLine({"--nointro", word});
         EXPECT_EQ(o.missionId, vtr::upperAscii(word));

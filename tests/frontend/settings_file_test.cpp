@@ -52,12 +52,18 @@ TEST(SettingsFile, ValueTests) {
         const char* value;
         bool accepted;
     } cases[] = {
-        {"display.vsync", "yes", true},       {"display.vsync", "OFF", true},
-        {"display.vsync", "2", false},        {"display.frame_cap", "60", true},
-        {"display.frame_cap", "-1", false},   {"display.frame_cap", "6x", false},
-        {"display.frame_cap", "", false},     {"stick.deadzone", "0.9", true},
-        {"stick.deadzone", "nan", false},     {"stick.deadzone", "1e400", false},
-        {"display.mode", "borderless", true}, {"display.mode", "Borderless", false},
+        {"display.vsync", "yes", true},
+        {"display.vsync", "OFF", true},
+        {"display.vsync", "2", false},
+        {"display.frame_cap", "60", true},
+        {"display.frame_cap", "-1", false},
+        {"display.frame_cap", "6x", false},
+        {"display.frame_cap", "", false},
+        {"stick.deadzone", "0.9", true},
+        {"stick.deadzone", "nan", false},
+        {"stick.deadzone", "1e400", false},
+        {"display.mode", "borderless", true},
+        {"display.mode", "Borderless", false},
         {"nope", "1", false},
     };
     for (const Case& c : cases) {
@@ -88,6 +94,33 @@ TEST(SettingsFile, FormatReadsBack) {
     EXPECT_TRUE(back.getBool("display.vsync"));
     // A value cannot smuggle a line of its own into the file.
     EXPECT_FALSE(back.set("key.fire", "A\ndisplay.vsync = off"));
+}
+
+// A one-run value (the command line's) is in force but never written to the file, survives the
+// file being read again, and gives way to the player's own change, which is written.
+TEST(SettingsFile, OneRunValuesStayOutOfTheFile) {
+    vtr::Settings s = sample();
+    ASSERT_TRUE(s.parse("display.frame_cap = 30\n").empty());
+    ASSERT_TRUE(s.setForRun("display.frame_cap", "144"));
+    ASSERT_TRUE(s.setForRun("display.vsync", "off"));
+    EXPECT_FALSE(s.setForRun("display.frame_cap", "fast"));
+    EXPECT_FALSE(s.setForRun("no.such", "1"));
+    EXPECT_EQ(s.getInteger("display.frame_cap"), 144);
+    EXPECT_FALSE(s.getBool("display.vsync"));
+    EXPECT_TRUE(s.isSet("display.vsync"));
+    std::string text = s.format();
+    EXPECT_NE(text.find("\ndisplay.frame_cap = 30\n"), std::string::npos);
+    EXPECT_NE(text.find("\n# display.vsync = on\n"), std::string::npos);
+
+    EXPECT_TRUE(s.parse(text).empty());
+    EXPECT_EQ(s.getInteger("display.frame_cap"), 144);
+
+    ASSERT_TRUE(s.set("display.vsync", "on"));
+    ASSERT_TRUE(s.set("display.vsync", "off"));
+    text = s.format();
+    EXPECT_NE(text.find("\ndisplay.vsync = off\n"), std::string::npos);
+    s.reset("display.frame_cap");
+    EXPECT_EQ(s.getInteger("display.frame_cap"), 0);
 }
 
 TEST(SettingsFile, SplitSetting) {

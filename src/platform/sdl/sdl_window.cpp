@@ -160,8 +160,14 @@ bool SdlWindow::create(const std::string& title, int clientWidth, int clientHeig
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
 
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                               clientWidth, clientHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    // The chosen monitor, when there is such a display; else where the system puts it.
+    int position = SDL_WINDOWPOS_UNDEFINED;
+    if (config_.monitor > 0 && config_.monitor <= SDL_GetNumVideoDisplays())
+        position = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(config_.monitor - 1));
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+    if (config_.highDpi)
+        flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    window_ = SDL_CreateWindow(title.c_str(), position, position, clientWidth, clientHeight, flags);
     if (window_ == nullptr) {
         std::fprintf(stderr, "SDL window: %s\n", SDL_GetError());
         release();
@@ -185,7 +191,7 @@ bool SdlWindow::create(const std::string& title, int clientWidth, int clientHeig
     focused_ = true;
     SDL_StartTextInput();
     textInput_ = true;
-    SDL_GetWindowSize(window_, &width_, &height_);
+    readSize();
     // Windows sends the first size message while the window is being created.
     if (listener_ != nullptr)
         listener_->onSize(width_, height_);
@@ -221,9 +227,11 @@ void SdlWindow::dispatch(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    width_ = event.window.data1;
-                    height_ = event.window.data2;
+                    readSize(event.window.data1, event.window.data2);
                     listener_->onSize(width_, height_);
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    listener_->onExposed();
                     break;
                 // A minimised Windows window reports a zero client size, which is what stops
                 // the frame loop from drawing.
@@ -233,8 +241,9 @@ void SdlWindow::dispatch(const SDL_Event& event) {
                     listener_->onSize(0, 0);
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
-                    SDL_GetWindowSize(window_, &width_, &height_);
+                    readSize();
                     listener_->onSize(width_, height_);
+                    listener_->onExposed();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     focused_ = false;
@@ -261,7 +270,7 @@ void SdlWindow::dispatch(const SDL_Event& event) {
             }
             break;
         case SDL_MOUSEMOTION:
-            listener_->onMouseMove(event.motion.x, event.motion.y);
+            listener_->onMouseMove(pixelX(event.motion.x), pixelY(event.motion.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -271,7 +280,7 @@ void SdlWindow::dispatch(const SDL_Event& event) {
                 break;
             if (event.button.button == SDL_BUTTON_LEFT) {
                 // The Windows button messages carry the position too.
-                listener_->onMouseMove(event.button.x, event.button.y);
+                listener_->onMouseMove(pixelX(event.button.x), pixelY(event.button.y));
                 listener_->onMouseButton(event.type == SDL_MOUSEBUTTONDOWN);
             }
             break;
@@ -341,10 +350,106 @@ bool SdlWindow::isForeground() const {
 bool SdlWindow::setFullscreen(bool on) {
     if (window_ == nullptr || on == fullscreen_)
         return false;
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    if (!config_.exclusiveFullscreen) {
+        // A borderless window over the display, made by hand rather than by the system's
+        // full-screen state: without a window manager that state changes nothing but the size
+        // the system reports, and a full-screen picture would be drawn into the unchanged
+        // window.
+        if (on)
+            return coverDisplay();
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, savedW_, savedH_);
+        SDL_SetWindowPosition(window_, savedX_, savedY_);
+        fullscreen_ = false;
+        readSize();
+        return true;
+    }
+    if (on) {
+        // The display mode nearest the window's size.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        SDL_DisplayMode wanted{};
+        wanted.w = w;
+        wanted.h = h;
+        SDL_DisplayMode closest{};
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (display >= 0 && SDL_GetClosestDisplayMode(display, &wanted, &closest) != nullptr)
+            SDL_SetWindowDisplayMode(window_, &closest);
+    }
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN : 0) != 0)
         return false;
     fullscreen_ = on;
+    readSize();
     return true;
+}
+
+bool SdlWindow::coverDisplay() {
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect bounds{};
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0)
+        return false;
+    SDL_GetWindowPosition(window_, &savedX_, &savedY_);
+    SDL_GetWindowSize(window_, &savedW_, &savedH_);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w != bounds.w || h != bounds.h) {
+        // The window cannot be that large: stay a window rather than draw a picture that does
+        // not fit.
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, savedW_, savedH_);
+        SDL_SetWindowPosition(window_, savedX_, savedY_);
+        readSize();
+        return false;
+    }
+    fullscreen_ = true;
+    readSize();
+    return true;
+}
+
+void SdlWindow::readSize() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    readSize(w, h);
+}
+
+void SdlWindow::readSize(int pointsWidth, int pointsHeight) {
+    // The drawable's pixels per point, from the window as it is now.
+    int windowW = 0, windowH = 0, drawableW = 0, drawableH = 0;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    SDL_GL_GetDrawableSize(window_, &drawableW, &drawableH);
+    pointsWidth_ = pointsWidth;
+    pointsHeight_ = pointsHeight;
+    width_ = pointsWidth;
+    height_ = pointsHeight;
+    if (windowW > 0 && windowH > 0 && drawableW > 0 && drawableH > 0) {
+        width_ = static_cast<int>(static_cast<long long>(pointsWidth) * drawableW / windowW);
+        height_ = static_cast<int>(static_cast<long long>(pointsHeight) * drawableH / windowH);
+    }
+}
+
+int SdlWindow::pixelX(int x) const {
+    return pointsWidth_ > 0 && pointsWidth_ != width_
+               ? static_cast<int>(static_cast<long long>(x) * width_ / pointsWidth_)
+               : x;
+}
+
+int SdlWindow::pixelY(int y) const {
+    return pointsHeight_ > 0 && pointsHeight_ != height_
+               ? static_cast<int>(static_cast<long long>(y) * height_ / pointsHeight_)
+               : y;
+}
+
+int SdlWindow::refreshRate() const {
+    if (window_ == nullptr)
+        return 0;
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0)
+        return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
 void SdlWindow::setMouseCapture(bool captured) {

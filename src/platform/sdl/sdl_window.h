@@ -17,6 +17,7 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
+    void configure(const WindowConfig& config) override { config_ = config; }
     bool create(const std::string& title, int clientWidth, int clientHeight,
                 WindowListener* listener, std::string& error) override;
     void* glProcAddress(const char* name) override;
@@ -25,6 +26,7 @@ public:
     void swapBuffers() override;
     int clientWidth() const override { return width_; }
     int clientHeight() const override { return height_; }
+    int refreshRate() const override;
     bool isForeground() const override;
     bool setFullscreen(bool on) override;
     bool isFullscreen() const override { return fullscreen_; }
@@ -38,6 +40,14 @@ private:
     void dispatchKey(const SDL_KeyboardEvent& event, bool down);
     void updateCursor();
     void release();
+    // Reads the drawable's pixel size and the scale from window points to it.
+    void readSize();
+    void readSize(int pointsWidth, int pointsHeight);
+    // A window position in points to drawable pixels.
+    int pixelX(int x) const;
+    int pixelY(int y) const;
+    // The borderless full screen: a plain window over the display.
+    bool coverDisplay();
 
     WindowListener* listener_ = nullptr;
     SDL_Window* window_ = nullptr;
@@ -49,8 +59,13 @@ private:
     // From the focus events in their order (the window flag would tell the state after the
     // whole queue).
     bool focused_ = true;
-    int width_ = 0;
+    int width_ = 0;  // drawable pixels
     int height_ = 0;
+    int pointsWidth_ = 0;  // the window's size in the system's points
+    int pointsHeight_ = 0;
+    WindowConfig config_;
+    // The windowed placement the borderless full screen restores.
+    int savedX_ = 0, savedY_ = 0, savedW_ = 0, savedH_ = 0;
 };
 
 }  // namespace vtr::platform

@@ -1,5 +1,6 @@
 #include "platform/win32/win32_window.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/key_message.h"
@@ -20,6 +21,7 @@ using CreateContextAttribs = HGLRC(WINAPI*)(HDC, HGLRC, const int*);
 using SwapIntervalExt = BOOL(WINAPI*)(int);
 
 constexpr DWORD kWindowedStyle = WS_OVERLAPPEDWINDOW;
+constexpr UINT kDpiChangedMessage = 0x02E0;  // WM_DPICHANGED, missing in older headers
 constexpr DWORD kFrameBits =
     WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
@@ -41,6 +43,48 @@ Function wglFunction(const char* name) {
 
 bool keyHeld(int virtualKey) {
     return (GetKeyState(virtualKey) & 0x8000) != 0;
+}
+
+// Per-monitor DPI awareness, so that a high-DPI display shows the picture at its true pixel size
+// instead of the system scaling up a blurred one. The calls are looked up at run time: older
+// systems lack the newer one (and then the older system-wide awareness is the best there is).
+void becomeDpiAware() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    if (user32 == nullptr)
+        return;
+    using SetContext = BOOL(WINAPI*)(HANDLE);
+    using SetAware = BOOL(WINAPI*)();
+    const auto setContext = reinterpret_cast<SetContext>(
+        reinterpret_cast<void (*)()>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
+    // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
+    if (setContext != nullptr && setContext(reinterpret_cast<HANDLE>(static_cast<intptr_t>(-4))))
+        return;
+    const auto setAware = reinterpret_cast<SetAware>(
+        reinterpret_cast<void (*)()>(GetProcAddress(user32, "SetProcessDPIAware")));
+    if (setAware != nullptr)
+        setAware();
+}
+
+struct MonitorSearch {
+    int wanted = 0;  // 1-based
+    int seen = 0;
+    RECT area{};
+    bool found = false;
+};
+
+BOOL CALLBACK countMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+    auto* search = reinterpret_cast<MonitorSearch*>(data);
+    if (++search->seen != search->wanted)
+        return TRUE;
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    search->found = GetMonitorInfoW(monitor, &info) != FALSE;
+    search->area = info.rcWork;
+    return FALSE;
 }
 
 bool registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
@@ -80,6 +124,10 @@ void Win32Window::release() {
     listener_ = nullptr;
     modifiers_.clear();
     fullscreen_ = false;
+    if (!changedDevice_.empty()) {
+        ChangeDisplaySettingsExW(changedDevice_.c_str(), nullptr, nullptr, 0, nullptr);
+        changedDevice_.clear();
+    }
 }
 
 bool Win32Window::create(const std::string& title, int clientWidth, int clientHeight,
@@ -90,14 +138,29 @@ bool Win32Window::create(const std::string& title, int clientWidth, int clientHe
         error = kNoOpenGl;
         return false;
     }
+    if (config_.highDpi)
+        becomeDpiAware();
     RECT outer{0, 0, clientWidth, clientHeight};
     AdjustWindowRect(&outer, kWindowedStyle, FALSE);
+    const int outerW = outer.right - outer.left;
+    const int outerH = outer.bottom - outer.top;
+    // The chosen monitor's work area, the window centred on it; else the system's position.
+    int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
+    if (config_.monitor > 0) {
+        MonitorSearch search;
+        search.wanted = config_.monitor;
+        EnumDisplayMonitors(nullptr, nullptr, &countMonitor, reinterpret_cast<LPARAM>(&search));
+        if (search.found) {
+            x = search.area.left +
+                std::max(0L, (search.area.right - search.area.left - outerW) / 2);
+            y = search.area.top + std::max(0L, (search.area.bottom - search.area.top - outerH) / 2);
+        }
+    }
     // The size message sent during creation already goes to the listener.
     listener_ = listener;
     const std::wstring wideTitle = widenUtf8(title);
-    hwnd_ = CreateWindowExW(0, kClassName, wideTitle.c_str(), kWindowedStyle | WS_VISIBLE,
-                            CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
-                            outer.bottom - outer.top, nullptr, nullptr, instance, this);
+    hwnd_ = CreateWindowExW(0, kClassName, wideTitle.c_str(), kWindowedStyle | WS_VISIBLE, x, y,
+                            outerW, outerH, nullptr, nullptr, instance, this);
     if (hwnd_ == nullptr || !createContext()) {
         release();
         error = kNoOpenGl;
@@ -207,6 +270,22 @@ bool Win32Window::setFullscreen(bool on) {
             return false;
         }
         savedPlacement_ = placement;
+        if (config_.exclusiveFullscreen) {
+            // A display mode of the window's client size, where the display offers one; else
+            // the borderless window over the monitor as it is.
+            const std::wstring device = monitorDevice();
+            DEVMODEW mode{};
+            mode.dmSize = sizeof mode;
+            mode.dmPelsWidth = static_cast<DWORD>(width_);
+            mode.dmPelsHeight = static_cast<DWORD>(height_);
+            mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+            if (!device.empty() && width_ > 0 && height_ > 0 &&
+                ChangeDisplaySettingsExW(device.c_str(), &mode, nullptr, CDS_FULLSCREEN, nullptr) ==
+                    DISP_CHANGE_SUCCESSFUL) {
+                changedDevice_ = device;
+                GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &monitor);
+            }
+        }
         SetWindowLongW(
             hwnd_, GWL_STYLE,
             static_cast<LONG>((static_cast<DWORD>(style) & ~kFrameBits) | WS_POPUP | WS_VISIBLE));
@@ -215,6 +294,10 @@ bool Win32Window::setFullscreen(bool on) {
                      area.bottom - area.top, SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
         fullscreen_ = true;
         return true;
+    }
+    if (!changedDevice_.empty()) {
+        ChangeDisplaySettingsExW(changedDevice_.c_str(), nullptr, nullptr, 0, nullptr);
+        changedDevice_.clear();
     }
     // Back to the style the window was made with: an overlapped window is not a popup.
     SetWindowLongW(hwnd_, GWL_STYLE,
@@ -225,6 +308,25 @@ bool Win32Window::setFullscreen(bool on) {
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
     fullscreen_ = false;
     return true;
+}
+
+std::wstring Win32Window::monitorDevice() const {
+    MONITORINFOEXW info{};
+    info.cbSize = sizeof info;
+    if (hwnd_ == nullptr ||
+        !GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &info))
+        return {};
+    return info.szDevice;
+}
+
+int Win32Window::refreshRate() const {
+    const std::wstring device = monitorDevice();
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    if (device.empty() || !EnumDisplaySettingsW(device.c_str(), ENUM_CURRENT_SETTINGS, &mode))
+        return 0;
+    // 0 and 1 stand for the hardware's default rate, which the system does not tell.
+    return mode.dmDisplayFrequency > 1 ? static_cast<int>(mode.dmDisplayFrequency) : 0;
 }
 
 void Win32Window::setMouseCapture(bool captured) {
@@ -261,6 +363,20 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             height_ = static_cast<int>(bits >> 16);
             listener->onSize(width_, height_);
             return 0;
+        case kDpiChangedMessage: {
+            // Moved to a monitor of another scale: take the size the system suggests, so the
+            // window keeps its look there (the client size follows in WM_SIZE).
+            const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+            if (suggested != nullptr && !fullscreen_)
+                SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                             suggested->right - suggested->left, suggested->bottom - suggested->top,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_PAINT:
+            // The picture is drawn by the frame loop; it only has to know that it was lost.
+            listener->onExposed();
+            break;
         case WM_ACTIVATE:
             if (LOWORD(wParam) == WA_INACTIVE) {
                 modifiers_.clear();

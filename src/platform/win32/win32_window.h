@@ -18,6 +18,7 @@ public:
     Win32Window(const Win32Window&) = delete;
     Win32Window& operator=(const Win32Window&) = delete;
 
+    void configure(const WindowConfig& config) override { config_ = config; }
     bool create(const std::string& title, int clientWidth, int clientHeight,
                 WindowListener* listener, std::string& error) override;
     void* glProcAddress(const char* name) override;
@@ -26,6 +27,7 @@ public:
     void swapBuffers() override;
     int clientWidth() const override { return width_; }
     int clientHeight() const override { return height_; }
+    int refreshRate() const override;
     bool isForeground() const override;
     bool setFullscreen(bool on) override;
     bool isFullscreen() const override { return fullscreen_; }
@@ -39,6 +41,8 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool createContext();
     void release();
+    // The monitor's device name ("\\.\DISPLAY1"), empty when unknown.
+    std::wstring monitorDevice() const;
 
     WindowListener* listener_ = nullptr;
     HWND hwnd_ = nullptr;
@@ -49,6 +53,9 @@ private:
     WINDOWPLACEMENT savedPlacement_{};
     // Shift, Ctrl and Alt as the key messages handled so far left them.
     ModifierKeys modifiers_;
+    WindowConfig config_;
+    // The device whose display mode an exclusive full screen changed; empty: none changed.
+    std::wstring changedDevice_;
     int width_ = 0;
     int height_ = 0;
 };

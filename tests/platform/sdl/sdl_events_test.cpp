@@ -232,5 +232,37 @@ TEST(SdlPlatform, ErrorBoxWithoutDisplayOnlyWritesStandardError) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "VTR: Missing SMALL640/SMALL320.BMP\n");
 }
 
+// The borderless full screen covers the display with the window itself, whatever a window
+// manager does or fails to do, and leaving it gives the window its size back.
+TEST(SdlWindowFullscreen, CoversTheDisplayAndComesBack) {
+    VTR_REQUIRE_WINDOW_TESTS();
+    auto platform = createSdlPlatform();
+    auto window = platform->createWindow();
+    WindowListener listener;
+    std::string error;
+    ASSERT_TRUE(window->create("VTR", 640, 480, &listener, error)) << error;
+    SDL_Rect bounds{};
+    ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(SDL_GL_GetCurrentWindow()), &bounds),
+              0);
+    ASSERT_TRUE(window->setFullscreen(true));
+    window->pumpMessages();
+    EXPECT_TRUE(window->isFullscreen());
+    int x = -1, y = -1, w = 0, h = 0;
+    SDL_Window* sdl = SDL_GL_GetCurrentWindow();
+    SDL_GetWindowPosition(sdl, &x, &y);
+    SDL_GetWindowSize(sdl, &w, &h);
+    EXPECT_EQ(x, bounds.x);
+    EXPECT_EQ(y, bounds.y);
+    EXPECT_EQ(w, bounds.w);
+    EXPECT_EQ(h, bounds.h);
+    EXPECT_EQ(window->clientWidth(), bounds.w);
+    EXPECT_EQ(window->clientHeight(), bounds.h);
+    ASSERT_TRUE(window->setFullscreen(false));
+    window->pumpMessages();
+    EXPECT_FALSE(window->isFullscreen());
+    EXPECT_EQ(window->clientWidth(), 640);
+    EXPECT_EQ(window->clientHeight(), 480);
+}
+
 }  // namespace
 }  // namespace vtr::platform
