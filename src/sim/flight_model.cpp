@@ -8,7 +8,7 @@
 
 #include "sim/torus.h"
 #include "sim/undercarriage.h"
-#include "sim/world.h"
+#include "sim/world_state.h"
 
 namespace sim {
 
@@ -123,7 +123,7 @@ I64 interpolate(const std::array<int32_t, 257>& table, I64 m) {
 
 // The World query of the player's ground clearance ahead: the highest terrain over the next
 // 1100 steps of flight plus 400 wu, at least 0.
-double clearance(const World& w, const Unit& p) {
+double clearance(const WorldState& w, const Unit& p) {
     const V3& v = w.flight.velocity;
     double c = 0;
     for (int i = 0; i <= 11; ++i) {
@@ -138,7 +138,7 @@ int32_t climbStick(double target, const Unit& p) {
     return clampTo32(trunc64((climb * k - p.pitch) / k / 65536));
 }
 
-void levelOut(const World& w, const Unit& p, ControlSample& s, int32_t a) {
+void levelOut(const WorldState& w, const Unit& p, ControlSample& s, int32_t a) {
     s.stickY =
         static_cast<int32_t>(std::clamp<int64_t>(trunc64(-p.pitch / kDegree * 11.38), -128, 128));
     s.stickX = static_cast<int32_t>(std::clamp<int64_t>(trunc64(-p.roll / kDegree * 11.38), -a, a));
@@ -149,7 +149,7 @@ void levelOut(const World& w, const Unit& p, ControlSample& s, int32_t a) {
     }
 }
 
-const Waypoint* currentRoutePoint(const World& w) {
+const Waypoint* currentRoutePoint(const WorldState& w) {
     const std::vector<Waypoint>* route = playerRoute(w);
     if (!route || w.flight.routePoint < 0 ||
         static_cast<size_t>(w.flight.routePoint) >= route->size())
@@ -161,9 +161,9 @@ V3 yawAboutVertical(const V3& v, double r) {
     return {v.x * std::cos(r) + v.z * std::sin(r), v.y, v.z * std::cos(r) - v.x * std::sin(r)};
 }
 
-void engineSound(World& w, const char* name) {
+void engineSound(WorldState& w, const char* name) {
     const Unit* p = w.player();
-    const V3 at = p ? World::position(*p) : V3{};
+    const V3 at = p ? WorldState::position(*p) : V3{};
     w.postEvent(38, at, 255, 1.0, 0, name);
 }
 
@@ -180,14 +180,14 @@ int64_t truncToInt64(double d) {
     return static_cast<int64_t>(d);
 }
 
-const std::vector<Waypoint>* playerRoute(const World& world) {
+const std::vector<Waypoint>* playerRoute(const WorldState& world) {
     const Unit* p = world.player();
     if (!p || p->route < 0 || static_cast<size_t>(p->route) >= world.routes.size())
         return nullptr;
     return &world.routes[static_cast<size_t>(p->route)];
 }
 
-void autopilot(World& world, ControlSample& s) {
+void autopilot(WorldState& world, ControlSample& s) {
     PlayerFlight& f = world.flight;
     if (f.autopilotMode == 0)
         return;
@@ -229,7 +229,7 @@ void autopilot(World& world, ControlSample& s) {
     s.rudder = 0;
 }
 
-void fly(World& world, const ControlSample& s) {
+void fly(WorldState& world, const ControlSample& s) {
     Unit* p = world.player();
     if (!p)
         return;
@@ -259,7 +259,7 @@ void fly(World& world, const ControlSample& s) {
     toward(f.gearPosition, f.gearUpCommand ? 64 : 0);
     toward(f.flapsPosition, f.flapsDownCommand ? 64 : 0);
     if (s.airbrake && f.airBrakePosition == 0)
-        world.postEvent(24, World::position(*p), 60, 1.0, 1);
+        world.postEvent(24, WorldState::position(*p), 60, 1.0, 1);
     toward(f.airBrakePosition, s.airbrake ? 32 : 0);
 
     side = cross(f.up, f.forward);
@@ -425,7 +425,7 @@ void fly(World& world, const ControlSample& s) {
     if (sNow > kGearLimit16 && !f.gearUpCommand && inAir) {
         f.gearUpCommand = 1;
         world.postNotice("Gear retracted automatically", 2);
-        world.postEvent(38, World::position(*p), 255, 1.0, 0, "OCV047.WAV");
+        world.postEvent(38, WorldState::position(*p), 255, 1.0, 0, "OCV047.WAV");
     }
     if (sNow > kFlapsLimit16 && f.flapsDownCommand)
         f.flapsDownCommand = 0;
@@ -444,7 +444,7 @@ void fly(World& world, const ControlSample& s) {
     // Ground contact.
     const double ground = world.groundHeight(p->x, p->z);
     const double surface = world.surfaceHeight(p->x, p->z);
-    if (p->y <= ground + World::kWheelMargin && p->y <= surface + World::kWheelMargin) {
+    if (p->y <= ground + WorldState::kWheelMargin && p->y <= surface + WorldState::kWheelMargin) {
         if (!p->onGround)
             touchdown(world, surface);
         if (!f.crashed)
@@ -458,7 +458,7 @@ void fly(World& world, const ControlSample& s) {
     }
 }
 
-void setThrottle(World& world, int32_t value) {
+void setThrottle(WorldState& world, int32_t value) {
     PlayerFlight& f = world.flight;
     const int32_t before = f.throttleCommand;
     f.throttleCommand = value;
@@ -470,7 +470,7 @@ void setThrottle(World& world, int32_t value) {
         engineSound(world, "OCV033.WAV");
 }
 
-void throttleStep(World& world, int32_t d) {
+void throttleStep(WorldState& world, int32_t d) {
     static constexpr int32_t kDetents[] = {0, 60, 70, 80, 90, 100, 110};
     int32_t& cmd = world.flight.throttleCommand;
     int32_t index = 6;
@@ -484,23 +484,23 @@ void throttleStep(World& world, int32_t d) {
     cmd = kDetents[index];
 }
 
-void toggleAutoLevel(World& world) {
+void toggleAutoLevel(WorldState& world) {
     int32_t& m = world.flight.autopilotMode;
     m = m == 1 ? 0 : 1;
 }
 
-void toggleAutopilotRoute(World& world) {
+void toggleAutopilotRoute(WorldState& world) {
     int32_t& m = world.flight.autopilotMode;
     m = m == 2 ? 0 : 2;
 }
 
-void autopilotHome(World& world) {
+void autopilotHome(WorldState& world) {
     if (const std::vector<Waypoint>* route = playerRoute(world))
         world.flight.routePoint = std::max<int32_t>(static_cast<int32_t>(route->size()) - 2, 0);
     toggleAutopilotRoute(world);
 }
 
-void nextRoutePoint(World& world) {
+void nextRoutePoint(WorldState& world) {
     const std::vector<Waypoint>* route = playerRoute(world);
     if (!route || route->empty())
         return;
@@ -509,16 +509,16 @@ void nextRoutePoint(World& world) {
     world.flight.routePoint = next >= n || next < 0 ? 0 : next;
 }
 
-double speedKnots(const World& world) {
+double speedKnots(const WorldState& world) {
     return length(world.flight.velocity) * 378.95;
 }
 
-double altitudeFeet(const World& world) {
+double altitudeFeet(const WorldState& world) {
     const Unit* p = world.player();
     return p ? p->y * 16 : 0;
 }
 
-double heightAboveGroundFeet(const World& world) {
+double heightAboveGroundFeet(const WorldState& world) {
     const Unit* p = world.player();
     return p ? (p->y - world.groundHeight(p->x, p->z)) * 16 : 0;
 }

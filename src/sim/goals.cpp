@@ -7,7 +7,7 @@
 
 #include "sim/ai/ai_bridge.h"
 #include "sim/torus.h"
-#include "sim/world.h"
+#include "sim/world_state.h"
 
 namespace sim {
 namespace {
@@ -50,7 +50,7 @@ bool isUnitCommand(int32_t action) {
     return action == 0 || action == 1 || action == 4;
 }
 
-std::vector<const Unit*> subjects(const World& world, const Goal& goal) {
+std::vector<const Unit*> subjects(const WorldState& world, const Goal& goal) {
     std::vector<const Unit*> out;
     for (size_t i = 0; i < world.units.size(); ++i) {
         const Unit& u = world.units[i];
@@ -75,7 +75,7 @@ std::vector<const Unit*> subjects(const World& world, const Goal& goal) {
     return out;
 }
 
-bool conditionHolds(const World& world, const Goal& goal) {
+bool conditionHolds(const WorldState& world, const Goal& goal) {
     if (goal.subjectKind == kSubjectEventFlag)
         return goal.condition >= 0 && goal.condition <= 3 &&
                world.eventFlags[static_cast<size_t>(goal.condition)] != 0;
@@ -104,7 +104,7 @@ bool conditionHolds(const World& world, const Goal& goal) {
 
 // Wakes a flight group: parked aircraft that can move start taxiing (a leader, or a wingman
 // whose leader is a computer aircraft) or join their route when already flying.
-void activateGroup(World& world, int32_t group) {
+void activateGroup(WorldState& world, int32_t group) {
     const auto taxiCount = static_cast<int64_t>(world.taxiNetworks.size());
     for (size_t i = 0; i < world.units.size(); ++i) {
         Unit& u = world.units[i];
@@ -128,7 +128,7 @@ void activateGroup(World& world, int32_t group) {
     }
 }
 
-void unitCommand(World& world, const Goal& goal) {
+void unitCommand(WorldState& world, const Goal& goal) {
     switch (goal.actionParam) {
         case kCommandActivateGroup:
             activateGroup(world, goal.actionArg);
@@ -155,7 +155,7 @@ void unitCommand(World& world, const Goal& goal) {
     }
 }
 
-void showText(World& world, const Goal& goal) {
+void showText(WorldState& world, const Goal& goal) {
     if (goal.actionArg < 0 || static_cast<size_t>(goal.actionArg) >= world.texts.size())
         return;
     if (goal.actionParam != 0) {
@@ -169,12 +169,12 @@ void showText(World& world, const Goal& goal) {
     world.postNotice(text.text, kGoalNoticeSeconds);
     if (!text.sound.empty()) {
         const Unit* p = world.player();
-        const V3 at = p ? World::position(*p) : V3{0, 0, 0};
+        const V3 at = p ? WorldState::position(*p) : V3{0, 0, 0};
         world.postEvent(kMissionTextEvent, at, 255, 1.0, 0, text.sound);
     }
 }
 
-void runAction(World& world, const Goal& goal) {
+void runAction(WorldState& world, const Goal& goal) {
     if (isUnitCommand(goal.action)) {
         unitCommand(world, goal);
     } else if (goal.action == kActionShowText) {
@@ -203,17 +203,17 @@ int32_t goalFraction(const Goal& goal) {
     return goal.actionArg >= 1 && goal.actionArg <= 99 ? goal.actionArg : 0;
 }
 
-void World::evaluateGoals() {
+void evaluateGoals(WorldState& world) {
     // By index: an action may not add goals, but it must see the effects of earlier ones.
-    for (size_t i = 0; i < goals.size(); ++i) {
-        if (goals[i].done || !conditionHolds(*this, goals[i]))
+    for (size_t i = 0; i < world.goals.size(); ++i) {
+        if (world.goals[i].done || !conditionHolds(world, world.goals[i]))
             continue;
-        goals[i].done = 1;
-        runAction(*this, goals[i]);
+        world.goals[i].done = 1;
+        runAction(world, world.goals[i]);
     }
 }
 
-void goalEvent(World& world, int32_t subjectKind, int32_t condition, int32_t subject,
+void goalEvent(WorldState& world, int32_t subjectKind, int32_t condition, int32_t subject,
                int32_t percentage) {
     ++world.goalEventCount;
     for (size_t i = 0; i < world.goals.size(); ++i) {
@@ -231,7 +231,7 @@ void goalEvent(World& world, int32_t subjectKind, int32_t condition, int32_t sub
     }
 }
 
-int32_t missionScore(const World& world, bool campaignMission) {
+int32_t missionScore(const WorldState& world, bool campaignMission) {
     int64_t score = world.flight.landed ? 1000 : 0;
     score += 1000LL * world.goalsDone[kSectionBonus] + 250LL * world.airKills +
              200LL * world.groundKills + 150LL * world.missileHits + 25LL * world.gunHits;
@@ -242,7 +242,7 @@ int32_t missionScore(const World& world, bool campaignMission) {
     return saturate(score);
 }
 
-MissionOutcome missionOutcome(const World& world, bool campaignMission) {
+MissionOutcome missionOutcome(const WorldState& world, bool campaignMission) {
     MissionOutcome o;
     const bool crashed = world.flight.crashed != 0;
     const bool success = world.goalsRequired[kSectionPrimary] > 0 &&

@@ -9,7 +9,7 @@
 #include "data/legacy_image.h"
 #include "data/resource_archive.h"
 #include "sim/torus.h"
-#include "sim/world.h"
+#include "sim/world_state.h"
 
 namespace sim {
 namespace {
@@ -159,13 +159,13 @@ Waypoint readWaypoint(std::span<const uint8_t> b) {
     return {wrapCoord(fixedToWu(x)), fixedToWu(y), wrapCoord(fixedToWu(z)), type, parameter};
 }
 
-void countGoal(World& world, const Goal& g) {
+void countGoal(WorldState& world, const Goal& g) {
     if (g.action == 3)
         ++world.goalsRequired[static_cast<size_t>(std::min(g.actionParam, 3))];
 }
 
 // The file's sections in order; false at the first one that runs past the end.
-bool parseSections(World& world, std::span<const uint8_t> bytes) {
+bool parseSections(WorldState& world, std::span<const uint8_t> bytes) {
     uint32_t nameCount = 0;
     if (!vtr::readU32LE(bytes, kNamesOffset, nameCount))
         return false;
@@ -276,7 +276,7 @@ int32_t clampSkill(int32_t s) {
 
 class Spawner {
 public:
-    explicit Spawner(World& w) : world_(w) {}
+    explicit Spawner(WorldState& w) : world_(w) {}
 
     bool idsLeft() const { return nextId_ < kIdLimit; }
 
@@ -358,7 +358,7 @@ public:
     }
 
 private:
-    World& world_;
+    WorldState& world_;
     int32_t nextId_ = kFirstSpawnId;
 };
 
@@ -368,7 +368,7 @@ std::string missionFileName(const std::string& name) {
     return name + ".ORF";
 }
 
-void readLegacyTables(World& world, const vtr::LegacyImage& image) {
+void readLegacyTables(WorldState& world, const vtr::LegacyImage& image) {
     for (uint32_t i = 0; i < world.weaponTypes.size(); ++i) {
         const uint32_t b = kWeaponTypeOffset + kWeaponTypeSize * i;
         WeaponType& w = world.weaponTypes[i];
@@ -406,7 +406,7 @@ void readLegacyTables(World& world, const vtr::LegacyImage& image) {
     readFlightTables(image, world.flightTables);
 }
 
-bool parseMission(World& world, std::span<const uint8_t> bytes) {
+bool parseMission(WorldState& world, std::span<const uint8_t> bytes) {
     world.units.clear();
     world.reserveUnits.clear();
     world.routes.clear();
@@ -427,7 +427,7 @@ bool parseMission(World& world, std::span<const uint8_t> bytes) {
     return parseSections(world, bytes);
 }
 
-void applyMissionOptions(World& world, const MissionOptions& o) {
+void applyMissionOptions(WorldState& world, const MissionOptions& o) {
     world.timeOfDay = std::clamp(o.timeOfDay, 1, 5);
     world.startingAmmo = o.startingAmmo;
     world.goals.clear();
@@ -473,8 +473,9 @@ void applyMissionOptions(World& world, const MissionOptions& o) {
     }
 }
 
-bool loadMission(World& world, const vtr::ResourceArchive& archive, const vtr::LegacyImage& image,
-                 const std::string& name, std::string& errorText, const MissionOptions* options) {
+bool loadMission(WorldState& world, const vtr::ResourceArchive& archive,
+                 const vtr::LegacyImage& image, const std::string& name, std::string& errorText,
+                 const MissionOptions* options) {
     const vtr::MemberView file = archive.find(missionFileName(name));
     if (!file) {
         errorText = "No such mission: " + name;
