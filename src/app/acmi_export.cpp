@@ -461,7 +461,7 @@ void AcmiExporter::frame(const sim::World& world, bool sampleAll) {
 }
 
 std::string AcmiExporter::telemetry(const sim::World& world) {
-    const sim::PlayerFlight& f = world.flight;
+    const sim::PlayerFlight& f = world.human.flight;
     const std::array<std::pair<const char*, std::string>, 4> values{{
         {"TAS", acmiNumber(sim::length(f.velocity) * kMetresPerSecondPerWuStep, 1)},
         {"AOA", acmiNumber(f.angleOfAttack * kAngleUnitDegrees, 2)},
@@ -616,7 +616,7 @@ void AcmiExporter::decoys(const sim::World& world) {
 }
 
 void AcmiExporter::pilot(const sim::World& world, bool sampleAll) {
-    const sim::PlayerFlight& f = world.flight;
+    const sim::PlayerFlight& f = world.human.flight;
     if (!f.parachuteActive) {
         for (const Track& p : pilots_)
             removeObject(p);

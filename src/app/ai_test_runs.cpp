@@ -121,7 +121,7 @@ std::string runAiFlight(WorldSession& session) {
     }
     std::string out;
     line(out, "mission %s, %d steps with the native behaviour; the player's fuel %.0f\n",
-         w.missionName.c_str(), kAiFlightSteps, w.flight.fuel);
+         w.missionName.c_str(), kAiFlightSteps, w.human.flight.fuel);
     for (size_t i = 0; i < n; ++i) {
         const sim::Unit& u = w.units[i];
         if (u.category != sim::kCategoryAircraft || static_cast<int32_t>(i) == w.playerIndex)

@@ -201,8 +201,8 @@ void WorldSession::gOverlayFrame(double dt) {
         return;
     }
     GLoadInput in;
-    in.gLoad = world_.flight.gLoad;
-    in.crashed = world_.flight.crashed != 0;
+    in.gLoad = world_.human.flight.gLoad;
+    in.crashed = world_.human.flight.crashed != 0;
     in.paused = values_.paused;
     in.onGround = playerOnGround();
     in.forced = graphics_.gTest;
@@ -259,7 +259,7 @@ void WorldSession::savePreviousPoses() {
         const sim::Unit& u = world_.units[i];
         poses_.units[i] = {u.x, u.y, u.z, u.heading, u.pitch, u.roll};
     }
-    const sim::PlayerFlight& f = world_.flight;
+    const sim::PlayerFlight& f = world_.human.flight;
     poses_.playerAxes = {f.forward.x, f.forward.y, f.forward.z, f.up.x, f.up.y, f.up.z};
 }
 
@@ -336,7 +336,7 @@ GoalsState WorldSession::goals() const {
     GoalsState g;
     g.required = world_.goalsRequired[0];
     g.done = world_.goalsDone[0];
-    g.failed = world_.goalsDone[3] > 0 || world_.flight.crashed != 0;
+    g.failed = world_.goalsDone[3] > 0 || world_.human.flight.crashed != 0;
     return g;
 }
 

@@ -124,7 +124,7 @@ I64 interpolate(const std::array<int32_t, 257>& table, I64 m) {
 // The World query of the player's ground clearance ahead: the highest terrain over the next
 // 1100 steps of flight plus 400 wu, at least 0.
 double clearance(const WorldState& w, const Unit& p) {
-    const V3& v = w.flight.velocity;
+    const V3& v = w.human.flight.velocity;
     double c = 0;
     for (int i = 0; i <= 11; ++i) {
         const double g = w.groundHeight(p.x + i * 100 * v.x, p.z + i * 100 * v.z) + 400;
@@ -151,10 +151,10 @@ void levelOut(const WorldState& w, const Unit& p, ControlSample& s, int32_t a) {
 
 const Waypoint* currentRoutePoint(const WorldState& w) {
     const std::vector<Waypoint>* route = playerRoute(w);
-    if (!route || w.flight.routePoint < 0 ||
-        static_cast<size_t>(w.flight.routePoint) >= route->size())
+    if (!route || w.human.flight.routePoint < 0 ||
+        static_cast<size_t>(w.human.flight.routePoint) >= route->size())
         return nullptr;
-    return &(*route)[static_cast<size_t>(w.flight.routePoint)];
+    return &(*route)[static_cast<size_t>(w.human.flight.routePoint)];
 }
 
 V3 yawAboutVertical(const V3& v, double r) {
@@ -188,7 +188,7 @@ const std::vector<Waypoint>* playerRoute(const WorldState& world) {
 }
 
 void autopilot(WorldState& world, ControlSample& s) {
-    PlayerFlight& f = world.flight;
+    PlayerFlight& f = world.human.flight;
     if (f.autopilotMode == 0)
         return;
     Unit* p = world.player();
@@ -233,7 +233,7 @@ void fly(WorldState& world, const ControlSample& s) {
     Unit* p = world.player();
     if (!p)
         return;
-    PlayerFlight& f = world.flight;
+    PlayerFlight& f = world.human.flight;
     const FlightTables& tables = world.flightTables;
     const bool inAir = !p->onGround;
 
@@ -459,7 +459,7 @@ void fly(WorldState& world, const ControlSample& s) {
 }
 
 void setThrottle(WorldState& world, int32_t value) {
-    PlayerFlight& f = world.flight;
+    PlayerFlight& f = world.human.flight;
     const int32_t before = f.throttleCommand;
     f.throttleCommand = value;
     if (f.autopilotMode == 2)
@@ -472,7 +472,7 @@ void setThrottle(WorldState& world, int32_t value) {
 
 void throttleStep(WorldState& world, int32_t d) {
     static constexpr int32_t kDetents[] = {0, 60, 70, 80, 90, 100, 110};
-    int32_t& cmd = world.flight.throttleCommand;
+    int32_t& cmd = world.human.flight.throttleCommand;
     int32_t index = 6;
     for (int32_t i = 1; i <= 6; ++i) {
         if (cmd < kDetents[i]) {
@@ -485,18 +485,19 @@ void throttleStep(WorldState& world, int32_t d) {
 }
 
 void toggleAutoLevel(WorldState& world) {
-    int32_t& m = world.flight.autopilotMode;
+    int32_t& m = world.human.flight.autopilotMode;
     m = m == 1 ? 0 : 1;
 }
 
 void toggleAutopilotRoute(WorldState& world) {
-    int32_t& m = world.flight.autopilotMode;
+    int32_t& m = world.human.flight.autopilotMode;
     m = m == 2 ? 0 : 2;
 }
 
 void autopilotHome(WorldState& world) {
     if (const std::vector<Waypoint>* route = playerRoute(world))
-        world.flight.routePoint = std::max<int32_t>(static_cast<int32_t>(route->size()) - 2, 0);
+        world.human.flight.routePoint =
+            std::max<int32_t>(static_cast<int32_t>(route->size()) - 2, 0);
     toggleAutopilotRoute(world);
 }
 
@@ -505,12 +506,12 @@ void nextRoutePoint(WorldState& world) {
     if (!route || route->empty())
         return;
     const int32_t n = static_cast<int32_t>(route->size());
-    const int32_t next = world.flight.routePoint + 1;
-    world.flight.routePoint = next >= n || next < 0 ? 0 : next;
+    const int32_t next = world.human.flight.routePoint + 1;
+    world.human.flight.routePoint = next >= n || next < 0 ? 0 : next;
 }
 
 double speedKnots(const WorldState& world) {
-    return length(world.flight.velocity) * 378.95;
+    return length(world.human.flight.velocity) * 378.95;
 }
 
 double altitudeFeet(const WorldState& world) {

@@ -232,7 +232,7 @@ void goalEvent(WorldState& world, int32_t subjectKind, int32_t condition, int32_
 }
 
 int32_t missionScore(const WorldState& world, bool campaignMission) {
-    int64_t score = world.flight.landed ? 1000 : 0;
+    int64_t score = world.human.flight.landed ? 1000 : 0;
     score += 1000LL * world.goalsDone[kSectionBonus] + 250LL * world.airKills +
              200LL * world.groundKills + 150LL * world.missileHits + 25LL * world.gunHits;
     if (const Unit* p = world.player(); p && p->maxHitPoints > 0)
@@ -244,7 +244,7 @@ int32_t missionScore(const WorldState& world, bool campaignMission) {
 
 MissionOutcome missionOutcome(const WorldState& world, bool campaignMission) {
     MissionOutcome o;
-    const bool crashed = world.flight.crashed != 0;
+    const bool crashed = world.human.flight.crashed != 0;
     const bool success = world.goalsRequired[kSectionPrimary] > 0 &&
                          world.goalsDone[kSectionPrimary] >= world.goalsRequired[kSectionPrimary] &&
                          world.goalsDone[kSectionFailure] == 0 && !crashed;
@@ -270,8 +270,8 @@ MissionOutcome missionOutcome(const WorldState& world, bool campaignMission) {
     o.score = missionScore(world, campaignMission);
     o.weaponCounters = {world.gunShots,    world.gunHits,      world.missilesFired,
                         world.missileHits, world.bombsDropped, world.bombKills};
-    o.ejected = world.flight.controlLock != 0;
-    o.landed = world.flight.landed;
+    o.ejected = world.human.flight.controlLock != 0;
+    o.landed = world.human.flight.landed;
     return o;
 }
 

@@ -15,7 +15,7 @@ constexpr double kDegree = 0.017453292519943295;
 constexpr double kAirfieldRadius = 512;
 
 int64_t speed16(const WorldState& w) {
-    return truncToInt64(length(w.flight.velocity) * 65536);
+    return truncToInt64(length(w.human.flight.velocity) * 65536);
 }
 
 V3 playerPosition(const WorldState& w) {
@@ -37,11 +37,11 @@ bool nearAirfield(const WorldState& w, const Unit& p) {
 
 void rearm(WorldState& w) {
     for (size_t i = 0; i < w.startingAmmo.size(); ++i)
-        w.ammo[i + 1] = w.startingAmmo[i];
-    w.ammo[0] = 480;
-    w.flares = 100;
-    w.chaff = 100;
-    w.flight.fuel = (static_cast<double>(w.fuelClass) + 1) * 5000;
+        w.human.ammo[i + 1] = w.startingAmmo[i];
+    w.human.ammo[0] = 480;
+    w.human.flares = 100;
+    w.human.chaff = 100;
+    w.human.flight.fuel = (static_cast<double>(w.fuelClass) + 1) * 5000;
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ void toggleGear(WorldState& world) {
     const Unit* p = world.player();
     if (!p)
         return;
-    PlayerFlight& f = world.flight;
+    PlayerFlight& f = world.human.flight;
     if (p->onGround) {
         world.postNotice("The gear cannot be retracted on the ground", 1.5);
         return;
@@ -68,7 +68,7 @@ void toggleGear(WorldState& world) {
 }
 
 void toggleFlaps(WorldState& world) {
-    PlayerFlight& f = world.flight;
+    PlayerFlight& f = world.human.flight;
     if (!f.flapsDownCommand && speed16(world) > kFlapsLimit16) {
         world.postNotice("The flaps cannot be lowered above 400 knots", 1.5);
         return;
@@ -82,7 +82,7 @@ void touchdown(WorldState& world, double /*h*/) {
     Unit* p = world.player();
     if (!p)
         return;
-    PlayerFlight& f = world.flight;
+    PlayerFlight& f = world.human.flight;
     const double roll = p->roll / kDegree;
     const double pitch = p->pitch / kDegree;
     const bool airfield = nearAirfield(world, *p);
@@ -112,7 +112,7 @@ void groundHandling(WorldState& world, double s) {
     Unit* p = world.player();
     if (!p)
         return;
-    PlayerFlight& f = world.flight;
+    PlayerFlight& f = world.human.flight;
     p->y = s + WorldState::kWheelMargin;
     p->onGround = 1;
     f.velocity.y = 0;
@@ -137,7 +137,7 @@ void groundHandling(WorldState& world, double s) {
 }
 
 void crashPlayer(WorldState& world, const std::string& text) {
-    PlayerFlight& f = world.flight;
+    PlayerFlight& f = world.human.flight;
     if (f.crashed)
         return;
     f.crashed = 1;
@@ -157,7 +157,7 @@ void crashPlayer(WorldState& world, const std::string& text) {
 
 void eject(WorldState& world) {
     Unit* p = world.player();
-    PlayerFlight& f = world.flight;
+    PlayerFlight& f = world.human.flight;
     if (!p || p->onGround || f.controlLock || f.crashed)
         return;
     f.controlLock = 1;
@@ -179,7 +179,7 @@ void eject(WorldState& world) {
 }
 
 void parachuteStep(WorldState& world) {
-    PlayerFlight& f = world.flight;
+    PlayerFlight& f = world.human.flight;
     if (!f.parachuteActive)
         return;
     V3& at = f.pilotPosition;
@@ -203,7 +203,7 @@ void parachuteStep(WorldState& world) {
 }
 
 void resetPlayerFlight(WorldState& world, bool onGround) {
-    PlayerFlight& f = world.flight;
+    PlayerFlight& f = world.human.flight;
     const Unit* p = world.player();
     const double h = p ? p->heading : 0;
     const double fuel = f.fuel;

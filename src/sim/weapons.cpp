@@ -150,13 +150,13 @@ double angleOffNose(const WorldState& w, int32_t i) {
 }
 
 void clearLock(WorldState& w) {
-    w.lockState = 0;
-    w.seekerAzimuth = w.seekerElevation = 0;
-    w.seekerLateral = w.seekerVertical = 0;
+    w.human.lockState = 0;
+    w.human.seekerAzimuth = w.human.seekerElevation = 0;
+    w.human.seekerLateral = w.human.seekerVertical = 0;
 }
 
 void weaponNotice(WorldState& w) {
-    const WeaponType* t = weaponType(w, w.selectedWeapon);
+    const WeaponType* t = weaponType(w, w.human.selectedWeapon);
     w.postNotice("Fegyver: " + (t ? t->name : std::string()), 1.5);
 }
 
@@ -204,7 +204,7 @@ V3 unitVelocity(const WorldState& world, int32_t unit) {
     if (!world.validUnit(unit))
         return {};
     if (unit == world.playerIndex)
-        return world.flight.velocity;
+        return world.human.flight.velocity;
     const Unit& u = unitAt(world, unit);
     return directionOf(u.heading, u.pitch) * u.speed;
 }
@@ -303,16 +303,16 @@ void releaseDecoy(WorldState& world, int32_t unit, bool flare) {
 
 void releaseCountermeasures(WorldState& world) {
     const Unit* p = world.player();
-    if (!p || (world.flares <= 0 && world.chaff <= 0))
+    if (!p || (world.human.flares <= 0 && world.human.chaff <= 0))
         return;
     const V3 at = WorldState::position(*p);
     world.postEvent(kEventDecoy, at, 200, 1.0, 1);
-    if (world.flares > 0) {
-        --world.flares;
+    if (world.human.flares > 0) {
+        --world.human.flares;
         addDecoy(world, at, 0);
     }
-    if (world.chaff > 0) {
-        --world.chaff;
+    if (world.human.chaff > 0) {
+        --world.human.chaff;
         addDecoy(world, at - V3{0, 1, 0}, 1);
     }
 }
@@ -374,23 +374,23 @@ void destroy(WorldState& world, int32_t unit, const V3& position, int32_t attack
 // ---- Player actions ----
 
 void nextWeapon(WorldState& world) {
-    int32_t sel = (world.selectedWeapon + 3) & 3;
-    for (int i = 1; i < 4 && sel != 0 && world.ammo[static_cast<size_t>(sel)] <= 0; ++i)
+    int32_t sel = (world.human.selectedWeapon + 3) & 3;
+    for (int i = 1; i < 4 && sel != 0 && world.human.ammo[static_cast<size_t>(sel)] <= 0; ++i)
         sel = (sel + 3) & 3;
-    world.selectedWeapon = sel;
-    world.lockState = 0;
+    world.human.selectedWeapon = sel;
+    world.human.lockState = 0;
     weaponNotice(world);
 }
 
 void selectWeapon(WorldState& world, int32_t n) {
-    world.selectedWeapon = n & 3;
-    world.lockState = 0;
+    world.human.selectedWeapon = n & 3;
+    world.human.lockState = 0;
     weaponNotice(world);
 }
 
 void toggleRadar(WorldState& world) {
-    world.radarOn = world.radarOn ? 0 : 1;
-    world.postNotice(world.radarOn ? "RADAR ON" : "RADAR OFF", 1.5);
+    world.human.radarOn = world.human.radarOn ? 0 : 1;
+    world.postNotice(world.human.radarOn ? "RADAR ON" : "RADAR OFF", 1.5);
 }
 
 void radarScan(WorldState& world) {
@@ -398,7 +398,7 @@ void radarScan(WorldState& world) {
     const Unit* p = world.player();
     if (!p)
         return;
-    const int32_t mask = world.selectedWeapon == kWeaponBomb ? 64 : 1;
+    const int32_t mask = world.human.selectedWeapon == kWeaponBomb ? 64 : 1;
     struct Candidate {
         double distance;
         int32_t unit;
@@ -415,10 +415,10 @@ void radarScan(WorldState& world) {
     std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
         return a.distance < b.distance;
     });
-    world.radarContacts.clear();
+    world.human.radarContacts.clear();
     for (size_t i = 0; i < found.size() && i < 4; ++i)
-        world.radarContacts.push_back(found[i].unit);
-    world.lockedTarget = found.empty() ? -1 : found.front().unit;
+        world.human.radarContacts.push_back(found[i].unit);
+    world.human.lockedTarget = found.empty() ? -1 : found.front().unit;
 }
 
 void boresightLock(WorldState& world) {
@@ -436,46 +436,47 @@ void boresightLock(WorldState& world) {
         }
     }
     if (best >= 0)
-        world.lockedTarget = best;
+        world.human.lockedTarget = best;
 }
 
 void cycleTarget(WorldState& world, int32_t direction) {
     clearLock(world);
     const auto n = static_cast<int64_t>(world.units.size());
     if (n == 0 || !world.player()) {
-        world.lockedTarget = -1;
+        world.human.lockedTarget = -1;
         return;
     }
     static constexpr int32_t kWanted[4] = {1, 1, 1, 2};
-    const int32_t wanted = kWanted[world.selectedWeapon & 3];
+    const int32_t wanted = kWanted[world.human.selectedWeapon & 3];
     const int64_t step = direction < 0 ? -1 : 1;
-    int64_t i = world.validUnit(world.lockedTarget) ? world.lockedTarget : (step > 0 ? -1 : n);
+    int64_t i =
+        world.validUnit(world.human.lockedTarget) ? world.human.lockedTarget : (step > 0 ? -1 : n);
     for (int64_t k = 0; k < n; ++k) {
         i = ((i + step) % n + n) % n;
         const auto idx = static_cast<int32_t>(i);
         if (selectable(world, idx) && (targetClass(world, idx) & wanted) != 0 &&
             angleOffNose(world, idx) <= kCycleAngle) {
-            world.lockedTarget = idx;
+            world.human.lockedTarget = idx;
             return;
         }
     }
-    world.lockedTarget = -1;
+    world.human.lockedTarget = -1;
 }
 
 void cycleContact(WorldState& world, int32_t direction) {
     clearLock(world);
-    const auto& c = world.radarContacts;
+    const auto& c = world.human.radarContacts;
     const auto n = static_cast<int64_t>(c.size());
     if (n == 0)
         return;
-    const auto at = std::find(c.begin(), c.end(), world.lockedTarget);
+    const auto at = std::find(c.begin(), c.end(), world.human.lockedTarget);
     const int64_t step = direction < 0 ? -1 : 1;
     // Without a current lock the walk starts just before the first entry.
     int64_t i = at != c.end() ? (at - c.begin()) : -step;
     for (int64_t k = 0; k < n; ++k) {
         i = ((i + step) % n + n) % n;
         if (selectable(world, c[static_cast<size_t>(i)])) {
-            world.lockedTarget = c[static_cast<size_t>(i)];
+            world.human.lockedTarget = c[static_cast<size_t>(i)];
             return;
         }
     }
@@ -484,78 +485,79 @@ void cycleContact(WorldState& world, int32_t direction) {
 // ---- World step parts ----
 
 void playerWeapons(WorldState& world) {
-    ++world.stepsSinceShot;
+    ++world.human.stepsSinceShot;
     Unit* p = world.player();
     if (!p)
         return;
-    const int32_t sel = world.selectedWeapon & 3;
-    auto& rounds = world.ammo[static_cast<size_t>(sel)];
+    const int32_t sel = world.human.selectedWeapon & 3;
+    auto& rounds = world.human.ammo[static_cast<size_t>(sel)];
     if (sel != kWeaponGun) {
-        if (world.control.fire && world.launchSequence == -1 && world.stepsSinceShot > kShotPause &&
-            rounds > 0 && !p->onGround) {
-            world.launchSequence = 0;
-            world.lockAtLaunch = world.lockState == 2 ? 1 : 0;
-            if (world.bayDoor == 0)
+        if (world.human.control.fire && world.human.launchSequence == -1 &&
+            world.human.stepsSinceShot > kShotPause && rounds > 0 && !p->onGround) {
+            world.human.launchSequence = 0;
+            world.human.lockAtLaunch = world.human.lockState == 2 ? 1 : 0;
+            if (world.human.bayDoor == 0)
                 world.postEvent(kEventBayDoors, WorldState::position(*p), 100, 1.0, 1);
         }
-        if (world.launchSequence == 0) {
-            world.bayDoor = std::min(world.bayDoor + 1, kBayDoorOpen + 1);
-            if (world.bayDoor > kBayDoorOpen) {
-                const int32_t target = world.lockAtLaunch ? world.lockedTarget : -1;
+        if (world.human.launchSequence == 0) {
+            world.human.bayDoor = std::min(world.human.bayDoor + 1, kBayDoorOpen + 1);
+            if (world.human.bayDoor > kBayDoorOpen) {
+                const int32_t target = world.human.lockAtLaunch ? world.human.lockedTarget : -1;
                 launch(world, world.playerIndex, sel, target, p->heading, p->pitch,
-                       toFixed(length(world.flight.velocity)), true);
+                       toFixed(length(world.human.flight.velocity)), true);
                 if (sel == kWeaponBomb)
                     ++world.bombsDropped;
                 else
                     ++world.missilesFired;
                 rounds = std::max(0, rounds - 1);
-                world.stepsSinceShot = 0;
-                world.launchSequence = -1;
+                world.human.stepsSinceShot = 0;
+                world.human.launchSequence = -1;
                 if (rounds == 0)
                     nextWeapon(world);
             }
             return;
         }
-        world.bayDoor = std::max(0, world.bayDoor - 1);
+        world.human.bayDoor = std::max(0, world.human.bayDoor - 1);
         return;
     }
-    world.bayDoor = std::max(0, world.bayDoor - 1);
-    if (world.control.fire && rounds > 0 && !p->onGround) {
+    world.human.bayDoor = std::max(0, world.human.bayDoor - 1);
+    if (world.human.control.fire && rounds > 0 && !p->onGround) {
         --rounds;
         ++world.gunShots;
-        fireGun(world, world.playerIndex, world.flight.forward, world.flight.velocity,
+        fireGun(world, world.playerIndex, world.human.flight.forward, world.human.flight.velocity,
                 static_cast<int64_t>(world.weaponTypes[kWeaponGun].maxSpeed) * 2, false);
     }
 }
 
 void seekerUpdate(WorldState& world) {
-    if (world.validUnit(world.lockedTarget) &&
-        world.units[static_cast<size_t>(world.lockedTarget)].destroyed)
-        world.lockedTarget = -1;
+    if (world.validUnit(world.human.lockedTarget) &&
+        world.units[static_cast<size_t>(world.human.lockedTarget)].destroyed)
+        world.human.lockedTarget = -1;
     const Unit* p = world.player();
-    const int32_t sel = world.selectedWeapon & 3;
+    const int32_t sel = world.human.selectedWeapon & 3;
     const WeaponType* type = weaponType(world, sel);
-    const bool canLock = p && world.validUnit(world.lockedTarget) && sel != kWeaponGun && type &&
-                         world.ammo[static_cast<size_t>(sel)] > 0 && (sel != 2 || world.radarOn) &&
-                         weaponAccepts(*type, world.units[static_cast<size_t>(world.lockedTarget)]);
+    const bool canLock =
+        p && world.validUnit(world.human.lockedTarget) && sel != kWeaponGun && type &&
+        world.human.ammo[static_cast<size_t>(sel)] > 0 && (sel != 2 || world.human.radarOn) &&
+        weaponAccepts(*type, world.units[static_cast<size_t>(world.human.lockedTarget)]);
     if (canLock) {
-        const V3 d =
-            offset(WorldState::position(*p),
-                   WorldState::position(world.units[static_cast<size_t>(world.lockedTarget)]));
-        const V3 right = normalize(cross(world.flight.up, world.flight.forward));
-        const double t = dot(d, world.flight.forward);
+        const V3 d = offset(
+            WorldState::position(*p),
+            WorldState::position(world.units[static_cast<size_t>(world.human.lockedTarget)]));
+        const V3 right = normalize(cross(world.human.flight.up, world.human.flight.forward));
+        const double t = dot(d, world.human.flight.forward);
         const double u = dot(d, right);
-        const double w = dot(d, world.flight.up);
+        const double w = dot(d, world.human.flight.up);
         if (t >= kSeekerMinDepth && length(d) <= type->range && std::fabs(u) <= t / 2 &&
-            std::fabs(w) <= t / 2 && world.playerLineOfSight(world.lockedTarget)) {
+            std::fabs(w) <= t / 2 && world.playerLineOfSight(world.human.lockedTarget)) {
             const double slew = std::sin(kSeekerSlew) * t;
-            const double du = u - world.seekerLateral;
-            const double dw = w - world.seekerVertical;
-            world.seekerLateral += std::clamp(du, -slew, slew);
-            world.seekerVertical += std::clamp(dw, -slew, slew);
-            world.lockState = (std::fabs(du) <= slew && std::fabs(dw) <= slew) ? 2 : 1;
-            world.seekerAzimuth = std::atan2(world.seekerLateral, t);
-            world.seekerElevation = std::atan2(world.seekerVertical, t);
+            const double du = u - world.human.seekerLateral;
+            const double dw = w - world.human.seekerVertical;
+            world.human.seekerLateral += std::clamp(du, -slew, slew);
+            world.human.seekerVertical += std::clamp(dw, -slew, slew);
+            world.human.lockState = (std::fabs(du) <= slew && std::fabs(dw) <= slew) ? 2 : 1;
+            world.human.seekerAzimuth = std::atan2(world.human.seekerLateral, t);
+            world.human.seekerElevation = std::atan2(world.human.seekerVertical, t);
             return;
         }
     }

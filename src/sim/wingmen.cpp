@@ -115,7 +115,7 @@ bool wingmanCommand(WorldState& world, int32_t n) {
                 }
                 break;
             case kWingYourTarget: {
-                const int32_t t = world.lockedTarget;
+                const int32_t t = world.human.lockedTarget;
                 if (!world.validUnit(t) || world.units[static_cast<size_t>(t)].destroyed || t == i)
                     return false;
                 attack(w, kOrderYourTarget, t);

@@ -70,18 +70,18 @@ void World::restart() {
     notices.clear();
     scenery.clear();
 
-    selectedWeapon = 0;
-    ammo = {};
-    flares = chaff = 0;
-    bayDoor = 0;
-    launchSequence = -1;
-    stepsSinceShot = 0;
-    lockAtLaunch = 0;
-    lockedTarget = -1;
-    lockState = 0;
-    seekerAzimuth = seekerElevation = seekerLateral = seekerVertical = 0;
-    radarOn = 0;
-    radarContacts.clear();
+    human.selectedWeapon = 0;
+    human.ammo = {};
+    human.flares = human.chaff = 0;
+    human.bayDoor = 0;
+    human.launchSequence = -1;
+    human.stepsSinceShot = 0;
+    human.lockAtLaunch = 0;
+    human.lockedTarget = -1;
+    human.lockState = 0;
+    human.seekerAzimuth = human.seekerElevation = human.seekerLateral = human.seekerVertical = 0;
+    human.radarOn = 0;
+    human.radarContacts.clear();
 
     stepCount = 0;
     missionTime = 0;
@@ -204,17 +204,17 @@ void World::choosePlayer() {
 void World::resetPlayer() {
     Unit& p = units[static_cast<size_t>(playerIndex)];
     resetPlayerFlight(*this, p.onGround != 0);
-    flight.routePoint = 0;
-    ammo = {480, startingAmmo[0], startingAmmo[1], startingAmmo[2]};
-    flares = 100;
-    chaff = 100;
-    flight.fuel = (fuelClass + 1) * 5000.0;
-    selectedWeapon = ammo[2] > 0 ? 2 : (ammo[1] > 0 ? 1 : 0);
+    human.flight.routePoint = 0;
+    human.ammo = {480, startingAmmo[0], startingAmmo[1], startingAmmo[2]};
+    human.flares = 100;
+    human.chaff = 100;
+    human.flight.fuel = (fuelClass + 1) * 5000.0;
+    human.selectedWeapon = human.ammo[2] > 0 ? 2 : (human.ammo[1] > 0 ? 1 : 0);
     if (p.onGround) {
         p.y = surfaceHeight(p.x, p.z) + kWheelMargin;
         p.speed = 0;
     } else {
-        p.speed = length(flight.velocity);
+        p.speed = length(human.flight.velocity);
     }
 }
 
@@ -315,17 +315,17 @@ void World::routeArrival() {
     if (!p || p->onGround || p->route < 0 || static_cast<size_t>(p->route) >= routes.size())
         return;
     const auto& route = routes[static_cast<size_t>(p->route)];
-    if (flight.routePoint < 0 || static_cast<size_t>(flight.routePoint) >= route.size())
+    if (human.flight.routePoint < 0 || static_cast<size_t>(human.flight.routePoint) >= route.size())
         return;
-    const Waypoint& w = route[static_cast<size_t>(flight.routePoint)];
+    const Waypoint& w = route[static_cast<size_t>(human.flight.routePoint)];
     if (horizontalDistance(p->x, p->z, w.x, w.z) > kRouteArrival)
         return;
     if (w.type == 6)
         p->reachedMark = 1;
     if (w.type == 9 && w.parameter == 1)
         eventFlags[1] = 1;
-    flight.routePoint =
-        static_cast<int32_t>((static_cast<size_t>(flight.routePoint) + 1) % route.size());
+    human.flight.routePoint =
+        static_cast<int32_t>((static_cast<size_t>(human.flight.routePoint) + 1) % route.size());
 }
 
 void World::automaticDecoys() {
@@ -354,12 +354,12 @@ void World::automaticDecoys() {
     c.z = p->z;
     c.life = 200;
     c.releaseTime = missionTime;
-    if (guidance == 1 && flares > 0) {
-        --flares;
+    if (guidance == 1 && human.flares > 0) {
+        --human.flares;
         c.type = 0;
         countermeasures.push_back(c);
-    } else if (guidance != 0 && guidance != 1 && chaff > 0) {
-        --chaff;
+    } else if (guidance != 0 && guidance != 1 && human.chaff > 0) {
+        --human.chaff;
         c.type = 1;
         countermeasures.push_back(c);
     }
@@ -367,25 +367,25 @@ void World::automaticDecoys() {
 
 void World::step(const ControlSample& sample) {
     ++stepCount;
-    control = sample;
-    if (flight.controlLock) {
-        control.stickX = control.stickY = control.rudder = 0;
-        control.fire = control.airbrake = 0;
+    human.control = sample;
+    if (human.flight.controlLock) {
+        human.control.stickX = human.control.stickY = human.control.rudder = 0;
+        human.control.fire = human.control.airbrake = 0;
         // The pilot has left the aircraft: no load on him, and the last pull before the
         // ejection must not hold the picture in a blackout for the rest of the flight.
-        flight.gLoad = 1.0;
+        human.flight.gLoad = 1.0;
     }
-    if (!flight.controlLock && !flight.crashed)
-        autopilot(*this, control);
-    if (flight.parachuteActive)
+    if (!human.flight.controlLock && !human.flight.crashed)
+        autopilot(*this, human.control);
+    if (human.flight.parachuteActive)
         parachuteStep(*this);
-    flight.stickX = control.stickX;
-    flight.stickY = control.stickY;
+    human.flight.stickX = human.control.stickX;
+    human.flight.stickY = human.control.stickY;
     routeArrival();
     missionTime = static_cast<float>(stepCount * kStepSeconds);
 
-    if (!flight.crashed && !flight.controlLock && player()) {
-        fly(*this, control);
+    if (!human.flight.crashed && !human.flight.controlLock && player()) {
+        fly(*this, human.control);
         playerWeapons();
         if (stepCount % 2 == 0)
             seekerUpdate();

@@ -109,7 +109,7 @@ double WorldState::offNose(int32_t unit) const {
     const double l = length(d);
     if (!(l > 0))
         return 1;
-    return dot(flight.forward, d) / l;
+    return dot(human.flight.forward, d) / l;
 }
 
 // ---- Output lists ----

@@ -14,11 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "sim/control_sample.h"
 #include "sim/flight_tables.h"
 #include "sim/height_field.h"
+#include "sim/human_aircraft.h"
 #include "sim/mission_types.h"
-#include "sim/player_flight.h"
 #include "sim/unit.h"
 #include "sim/unit_grid.h"
 #include "sim/vec.h"
@@ -46,28 +45,9 @@ public:
     std::vector<Unit> reserveUnits;  // held back for the editor's options
     std::vector<int32_t> scenery;    // indices of category-3 units (the airfields)
 
-    // ---- Player aircraft ----
-    PlayerFlight flight;
+    // ---- The player's aircraft ----
+    HumanAircraft human;
     FlightTables flightTables;
-    ControlSample control;  // this step's sample after the control lock
-
-    // ---- Player weapons ----
-    int32_t selectedWeapon = 0;  // 0 gun, 1..3
-    std::array<int32_t, 4> ammo{};
-    int32_t flares = 0;
-    int32_t chaff = 0;
-    int32_t bayDoor = 0;          // 0..32
-    int32_t launchSequence = -1;  // −1 idle, 0 pending
-    int32_t stepsSinceShot = 0;
-    uint8_t lockAtLaunch = 0;
-    int32_t lockedTarget = -1;
-    int32_t lockState = 0;  // 0 none, 1 tracking, 2 locked
-    double seekerAzimuth = 0;
-    double seekerElevation = 0;
-    double seekerLateral = 0;   // wu
-    double seekerVertical = 0;  // wu
-    uint8_t radarOn = 0;
-    std::vector<int32_t> radarContacts;  // up to 4 unit indices
 
     // ---- Weapons in flight ----
     std::vector<Missile> missiles;

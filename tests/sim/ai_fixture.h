@@ -36,9 +36,9 @@ struct AiWorld {
         p.airborneMark = 1;
         world.units.push_back(p);
         world.playerIndex = 0;
-        world.flight.forward = {0, 0, 1};
-        world.flight.up = {0, 1, 0};
-        world.flight.velocity = {0, 0, 1.5};
+        world.human.flight.forward = {0, 0, 1};
+        world.human.flight.up = {0, 1, 0};
+        world.human.flight.velocity = {0, 0, 1.5};
         world.stepCount = 1;  // off every periodic task of units with id 0
     }
     AiWorld(const AiWorld&) = delete;

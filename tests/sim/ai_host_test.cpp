@@ -665,7 +665,7 @@ TEST(AiBridge, WingmanCommandsPassThroughTheBridge) {
     EXPECT_EQ(b.rec(wing).u32(OUnit::kPending), sim::kEntryWingEngage);
     EXPECT_EQ(b.rec(wing).u8(OUnit::kOwnSearch), 1);
     EXPECT_FALSE(sim::wingmanCommand(b.w, 4)) << "no locked target";
-    b.w.lockedTarget = enemy;
+    b.w.human.lockedTarget = enemy;
     EXPECT_TRUE(sim::wingmanCommand(b.w, 4));
     EXPECT_EQ(b.rec(wing).u32(OUnit::kPending), sim::kEntryWingYourTarget);
     EXPECT_TRUE(sim::wingmanCommand(b.w, 5));

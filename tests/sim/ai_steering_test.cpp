@@ -117,8 +117,8 @@ TEST(AiSearch, PlayerVisibilityNearestAndSight) {
     const int s = w.add(kCategoryAircraft, kSideEnemy, 0, 0, 2000);
     // Player 2000 wu away; radar off and doors closed: 0.4 × 3040 = 1216 < 2000.
     EXPECT_EQ(search(w.world, s, 3040, true), -1);
-    w.world.radarOn = 1;
-    w.world.bayDoor = 32;  // 0.25 + 0.75 = 1.0
+    w.world.human.radarOn = 1;
+    w.world.human.bayDoor = 32;  // 0.25 + 0.75 = 1.0
     EXPECT_NEAR(visibility(w.world, 0), 1.0, 1e-12);
     EXPECT_EQ(search(w.world, s, 3040, true), 0);
 

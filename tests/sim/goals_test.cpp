@@ -386,7 +386,7 @@ TEST_F(Goals, OutcomeRecord) {
         reset({});
         world().goalsRequired = c.required;
         world().goalsDone = c.done;
-        world().flight.crashed = c.crashed;
+        world().human.flight.crashed = c.crashed;
         const sim::MissionOutcome o = sim::missionOutcome(world());
         EXPECT_EQ(o.success, c.success) << c.what;
         EXPECT_EQ(o.failed, c.failed) << c.what;
@@ -400,7 +400,7 @@ TEST_F(Goals, OutcomeRecord) {
     for (size_t i : {kMig1, kMig2, kTank1, kBunker, kWing, kField})
         unit(i).destroyed = 1;
     World& w = world();
-    w.flight.crashed = 0;
+    w.human.flight.crashed = 0;
     w.airKills = 2;
     w.groundKills = 1;
     w.missilesBySide[2] = 5;
@@ -413,8 +413,8 @@ TEST_F(Goals, OutcomeRecord) {
     w.goalsDone = {0, 0, 2, 0};
     w.stepCount = 400;
     w.missionTime = 10.0f;
-    w.flight.landed = 1;
-    w.flight.controlLock = 1;
+    w.human.flight.landed = 1;
+    w.human.flight.controlLock = 1;
     unit(kPlayer).hitPoints = 256;  // of 512
     const sim::MissionOutcome o = sim::missionOutcome(w, false);
     EXPECT_EQ(o.enemyAircraftDestroyed, 2) << "the wingman is not an enemy";

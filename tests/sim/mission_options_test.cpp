@@ -56,7 +56,7 @@ TEST(MissionOptions, GroupsGoalsAndReserveActivations) {
     const sim::World& w = f.world;
     EXPECT_EQ(w.timeOfDay, 5);
     EXPECT_EQ(w.startingAmmo, (std::array<int32_t, 3>{6, 0, 3}));
-    EXPECT_EQ(w.ammo[3], 3);
+    EXPECT_EQ(w.human.ammo[3], 3);
 
     ASSERT_GE(w.units.size(), 3u);
     EXPECT_EQ(w.units[1].name, "SAM") << "the side-8 aircraft went";

@@ -97,8 +97,8 @@ TEST(WeaponsDamage, PlayerShotDown) {
     f.player().hitPoints = 1;
     sim::damage(f.world, 0, 100, sim::World::position(f.player()), enemy);
     EXPECT_TRUE(f.player().destroyed);
-    EXPECT_EQ(f.world.flight.crashed, 1);
-    EXPECT_EQ(f.world.flight.crashText, "You were shot down");
+    EXPECT_EQ(f.world.human.flight.crashed, 1);
+    EXPECT_EQ(f.world.human.flight.crashText, "You were shot down");
     EXPECT_EQ(f.blasts(3.2f), 1);
     EXPECT_EQ(f.blasts(3.5f), 1);
     EXPECT_EQ(f.world.wrecks.size(), 1u);

@@ -24,7 +24,7 @@ TEST(WeaponsLaunch, BayDoorsDelayTheFirstLaunchAndNotTheSecond) {
     WeaponsWorld f;
     EXPECT_EQ(stepsToRelease(f), 32);
     EXPECT_EQ(f.events(26), 1);  // the doors opened once
-    EXPECT_EQ(f.world.ammo[1], 3);
+    EXPECT_EQ(f.world.human.ammo[1], 3);
     EXPECT_EQ(f.world.missilesFired, 1);
     EXPECT_EQ(f.world.missilesBySide[sim::kSidePlayer], 1);
     const sim::Missile& m = f.world.missiles.back();
@@ -35,50 +35,50 @@ TEST(WeaponsLaunch, BayDoorsDelayTheFirstLaunchAndNotTheSecond) {
     // The pause of 20 steps lets the doors close to 13; from there 18 more steps pass 31.
     EXPECT_EQ(stepsToRelease(f), 20 + 18);
     EXPECT_EQ(f.events(26), 1);
-    EXPECT_EQ(f.world.ammo[1], 2);
+    EXPECT_EQ(f.world.human.ammo[1], 2);
 }
 
 TEST(WeaponsLaunch, NothingLeavesOnTheGroundOrWithoutAmmunition) {
     WeaponsWorld ground(true);
     EXPECT_EQ(stepsToRelease(ground, 64), -1);
-    EXPECT_EQ(ground.world.bayDoor, 0);
-    EXPECT_EQ(ground.world.launchSequence, -1);
+    EXPECT_EQ(ground.world.human.bayDoor, 0);
+    EXPECT_EQ(ground.world.human.launchSequence, -1);
 
     WeaponsWorld empty;
-    empty.world.ammo[1] = 0;
+    empty.world.human.ammo[1] = 0;
     EXPECT_EQ(stepsToRelease(empty, 64), -1);
 }
 
 TEST(WeaponsLaunch, LastRoundSelectsTheNextWeaponAndBombsCountApart) {
     WeaponsWorld f;
-    f.world.ammo = {480, 0, 1, 6};
-    f.world.selectedWeapon = 2;
+    f.world.human.ammo = {480, 0, 1, 6};
+    f.world.human.selectedWeapon = 2;
     ASSERT_GT(stepsToRelease(f), 0);
-    EXPECT_EQ(f.world.ammo[2], 0);
-    EXPECT_EQ(f.world.selectedWeapon, 0);  // 2 → 1 (empty) → gun
+    EXPECT_EQ(f.world.human.ammo[2], 0);
+    EXPECT_EQ(f.world.human.selectedWeapon, 0);  // 2 → 1 (empty) → gun
     EXPECT_EQ(f.notices("Fegyver: CANNON"), 1);
     EXPECT_EQ(f.world.missilesFired, 1);
 
-    f.world.selectedWeapon = 3;
+    f.world.human.selectedWeapon = 3;
     ASSERT_GT(stepsToRelease(f), 0);
     EXPECT_EQ(f.world.bombsDropped, 1);
     EXPECT_EQ(f.world.missilesFired, 1);
-    EXPECT_EQ(f.world.ammo[3], 5);
+    EXPECT_EQ(f.world.human.ammo[3], 5);
 }
 
 TEST(WeaponsLaunch, NextAndSelectWeapon) {
     WeaponsWorld f;
-    f.world.ammo = {480, 0, 2, 6};
-    f.world.selectedWeapon = 3;
-    f.world.lockState = 2;
+    f.world.human.ammo = {480, 0, 2, 6};
+    f.world.human.selectedWeapon = 3;
+    f.world.human.lockState = 2;
     const struct { int expected; } nexts[] = {{2}, {0}, {3}, {2}};
     for (const auto& c : nexts) {
         sim::nextWeapon(f.world);
-        EXPECT_EQ(f.world.selectedWeapon, c.expected);
-        EXPECT_EQ(f.world.lockState, 0);
+        EXPECT_EQ(f.world.human.selectedWeapon, c.expected);
+        EXPECT_EQ(f.world.human.lockState, 0);
     }
     sim::selectWeapon(f.world, 5);
-    EXPECT_EQ(f.world.selectedWeapon, 1);
+    EXPECT_EQ(f.world.human.selectedWeapon, 1);
     EXPECT_EQ(f.notices("Fegyver: HEAT SEEKER"), 1);
     EXPECT_EQ(f.notices("Fegyver: RADAR MISSILE"), 2);
 }
@@ -143,8 +143,8 @@ TEST(WeaponsLaunch, GuidedMissileDropsBoostsGuidesAndHits) {
     WeaponsWorld f;
     const int target = f.add(sim::kCategoryAircraft, sim::kSideEnemy, 6, 4, 700);
     f.unit(target).hitPoints = f.unit(target).maxHitPoints = 1000;
-    f.world.lockedTarget = target;
-    f.world.lockState = 2;
+    f.world.human.lockedTarget = target;
+    f.world.human.lockState = 2;
     ASSERT_EQ(stepsToRelease(f), 32);
     const double releaseY = f.world.missiles[0].y;
     for (int i = 0; i < 19; ++i)
@@ -200,7 +200,7 @@ TEST(WeaponsLaunch, DecoysDrawAMissileOff) {
     };
     for (const auto& c : cases) {
         WeaponsWorld f;
-        f.world.flight.velocity = {};
+        f.world.human.flight.velocity = {};
         const int target =
             c.targetIsPlayer ? 0 : f.add(sim::kCategoryAircraft, sim::kSideEnemy, 0, 0, 0);
         if (!c.targetIsPlayer)
@@ -257,7 +257,7 @@ TEST(WeaponsLaunch, TheFarthestDecoyNearTheTargetDecides) {
     for (const auto& place : places) {
         for (const auto& c : cases) {
             WeaponsWorld f;
-            f.world.flight.velocity = {};
+            f.world.human.flight.velocity = {};
             f.player().x = place.x;
             f.player().z = place.z;
             const int launcher = f.add(sim::kCategoryAircraft, sim::kSideEnemy, 0, 0, 0);
@@ -286,7 +286,7 @@ TEST(WeaponsLaunch, TheFarthestDecoyNearTheTargetDecides) {
 TEST(WeaponsLaunch, BombDamagesGroundUnitsAndNeverAircraft) {
     WeaponsWorld f;
     f.player().y = 40;
-    f.world.flight.velocity = {};
+    f.world.human.flight.velocity = {};
     const int tank = f.add(sim::kCategoryGround, sim::kSideEnemy, 10, -1000, 0);
     const int parked = f.add(sim::kCategoryAircraft, sim::kSideEnemy, -10, -1000, 0, true);
     const int low = f.add(sim::kCategoryAircraft, sim::kSideEnemy, 0, -1000 + 20, 0);
@@ -306,11 +306,11 @@ TEST(WeaponsLaunch, BombDamagesGroundUnitsAndNeverAircraft) {
 
 TEST(WeaponsLaunch, GunFiresFromTheNoseAndBulletsHit) {
     WeaponsWorld f;
-    f.world.selectedWeapon = 0;
+    f.world.human.selectedWeapon = 0;
     const int ahead = f.add(sim::kCategoryAircraft, sim::kSideEnemy, 0, 0, 40);
     for (int i = 0; i < 16; ++i)
         f.step(true);
-    EXPECT_EQ(f.world.ammo[0], 480 - 16);
+    EXPECT_EQ(f.world.human.ammo[0], 480 - 16);
     EXPECT_EQ(f.world.gunShots, 16);
     EXPECT_EQ(f.events(11), 2);  // the player's gun sounds every eighth step
     EXPECT_GT(f.world.gunHits, 0);
@@ -398,19 +398,19 @@ TEST(WeaponsLaunch, BulletsNearAndFarStepAlike) {
 
 TEST(WeaponsLaunch, CountermeasuresReleaseAndExpire) {
     WeaponsWorld f;
-    f.world.chaff = 0;
+    f.world.human.chaff = 0;
     sim::releaseCountermeasures(f.world);
     ASSERT_EQ(f.world.countermeasures.size(), 1u);
     EXPECT_EQ(f.world.countermeasures[0].type, 0);
-    EXPECT_EQ(f.world.flares, 99);
+    EXPECT_EQ(f.world.human.flares, 99);
     EXPECT_EQ(f.event(23)->volume, 200);
-    f.world.chaff = 1;
+    f.world.human.chaff = 1;
     sim::releaseCountermeasures(f.world);
     ASSERT_EQ(f.world.countermeasures.size(), 3u);
     EXPECT_EQ(f.world.countermeasures[2].type, 1);
     EXPECT_DOUBLE_EQ(f.world.countermeasures[2].y, f.player().y - 1);
 
-    f.world.flares = f.world.chaff = 0;
+    f.world.human.flares = f.world.human.chaff = 0;
     const size_t events = f.world.events.size();
     sim::releaseCountermeasures(f.world);
     EXPECT_EQ(f.world.events.size(), events);
@@ -470,12 +470,12 @@ TEST(WeaponsLaunch, AutomaticDecoysAnswerTheNearestMissileEvery64Steps) {
             m.life = 500;
             f.world.missiles.push_back(m);
         }
-        f.world.flares = c.flares;
-        f.world.chaff = c.chaff;
+        f.world.human.flares = c.flares;
+        f.world.human.chaff = c.chaff;
         f.world.stepCount = c.stepBefore;
         f.world.step({});
-        EXPECT_EQ(c.flares - f.world.flares, c.flaresOut);
-        EXPECT_EQ(c.chaff - f.world.chaff, c.chaffOut);
+        EXPECT_EQ(c.flares - f.world.human.flares, c.flaresOut);
+        EXPECT_EQ(c.chaff - f.world.human.chaff, c.chaffOut);
         ASSERT_EQ(f.world.countermeasures.size(), static_cast<size_t>(c.flaresOut + c.chaffOut));
         if (!f.world.countermeasures.empty()) {
             const sim::Countermeasure& d = f.world.countermeasures[0];

@@ -75,12 +75,12 @@ TEST(WorldRestart, PlacesUnitsOnTheGroundAndSetsStrengths) {
     }
     ASSERT_EQ(f.world.scenery.size(), 1u);
     EXPECT_EQ(f.world.scenery[0], 2 + static_cast<int>(std::size(strengths)) - 1);
-    EXPECT_EQ(f.world.ammo[0], 480);
-    EXPECT_EQ(f.world.ammo[1], 2);
-    EXPECT_EQ(f.world.ammo[2], 4);
-    EXPECT_EQ(f.world.selectedWeapon, 2);
-    EXPECT_EQ(f.world.flight.fuel, 10000);
-    EXPECT_EQ(f.world.flight.gearPosition, 0);
+    EXPECT_EQ(f.world.human.ammo[0], 480);
+    EXPECT_EQ(f.world.human.ammo[1], 2);
+    EXPECT_EQ(f.world.human.ammo[2], 4);
+    EXPECT_EQ(f.world.human.selectedWeapon, 2);
+    EXPECT_EQ(f.world.human.flight.fuel, 10000);
+    EXPECT_EQ(f.world.human.flight.gearPosition, 0);
     EXPECT_EQ(f.world.eventFlags[0], 1);
 }
 
@@ -149,8 +149,8 @@ TEST(WorldRestart, AirStartHasNoTakeoffNotice) {
     ASSERT_TRUE(f.ok) << f.error;
     EXPECT_TRUE(f.world.notices.empty());
     EXPECT_EQ(f.world.player()->onGround, 0);
-    EXPECT_NEAR(f.world.flight.velocity.x, 1.5, 1e-12);
-    EXPECT_EQ(f.world.flight.throttleCommand, 40);
+    EXPECT_NEAR(f.world.human.flight.velocity.x, 1.5, 1e-12);
+    EXPECT_EQ(f.world.human.flight.throttleCommand, 40);
 }
 
 TEST(WorldRestart, MissileSitesCollectTheirLaunchers) {
@@ -213,15 +213,15 @@ TEST(WorldRestart, RoutePointArrivalAdvancesAndSetsMarks) {
     Flight f(m);
     ASSERT_TRUE(f.ok) << f.error;
     sim::World& w = f.world;
-    w.flight.crashed = 1;  // hold the aircraft still
+    w.human.flight.crashed = 1;  // hold the aircraft still
     w.step({});
     EXPECT_EQ(w.player()->reachedMark, 1);
-    EXPECT_EQ(w.flight.routePoint, 1);
+    EXPECT_EQ(w.human.flight.routePoint, 1);
     w.step({});
     EXPECT_EQ(w.eventFlags[1], 1);
-    EXPECT_EQ(w.flight.routePoint, 2);
+    EXPECT_EQ(w.human.flight.routePoint, 2);
     w.step({});
-    EXPECT_EQ(w.flight.routePoint, 2) << "152 wu away at most";
+    EXPECT_EQ(w.human.flight.routePoint, 2) << "152 wu away at most";
 }
 
 TEST(WorldRestart, MissingMissionAndMissingTerrain) {

@@ -47,7 +47,7 @@ int32_t visibilityOf(const WorldState& w, size_t i) {
     const Unit& u = w.units[i];
     double v = 1.0;
     if (static_cast<int32_t>(i) == w.playerIndex)
-        v = (w.radarOn ? 0.75 : 0.4) + w.bayDoor / 128.0;
+        v = (w.human.radarOn ? 0.75 : 0.4) + w.human.bayDoor / 128.0;
     else if (u.side == kSidePlayer)
         v = 0.4;
     return toFixedSpeed(v);
@@ -478,11 +478,11 @@ void AiBridge::copyIn(WorldState& w, size_t i) {
         r.setU32(OUnit::kHeading, toLegacyAngle(u.heading));
         host_.rebuildDirection(r);
         const bool player = static_cast<int32_t>(i) == w.playerIndex;
-        r.setI32(OUnit::kSpeed, toFixedSpeed(player ? length(w.flight.velocity) : u.speed));
+        r.setI32(OUnit::kSpeed, toFixedSpeed(player ? length(w.human.flight.velocity) : u.speed));
         r.setU8(OUnit::kFlags,
                 u.category != kCategoryAircraft || u.onGround ? kOFlagGround : kOFlagAirborne);
     }
-    const int32_t t = static_cast<int32_t>(i) == w.playerIndex ? w.lockedTarget : u.target;
+    const int32_t t = static_cast<int32_t>(i) == w.playerIndex ? w.human.lockedTarget : u.target;
     r.setU32(OUnit::kTarget, w.validUnit(t) ? recordAddress(static_cast<size_t>(t)) : 0);
 }
 

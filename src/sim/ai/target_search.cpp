@@ -11,7 +11,7 @@ namespace sim {
 
 double visibility(const WorldState& world, int32_t unit) {
     if (unit == world.playerIndex)
-        return world.bayDoor / 128.0 + (world.radarOn ? 0.75 : 0.4);
+        return world.human.bayDoor / 128.0 + (world.human.radarOn ? 0.75 : 0.4);
     if (world.validUnit(unit) && world.units[static_cast<size_t>(unit)].side == kSidePlayer)
         return 0.4;
     return 1.0;
