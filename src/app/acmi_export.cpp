@@ -188,8 +188,8 @@ void AcmiExporter::header(const sim::World& world) {
     // day, so that a viewer lights the scene about as the game did (UTC is the local solar time
     // at longitude 0).
     static constexpr std::array<const char*, 6> kHours{"12", "12", "00", "06", "12", "18"};
-    const auto tod =
-        static_cast<size_t>(world.timeOfDay >= 1 && world.timeOfDay <= 5 ? world.timeOfDay : 1);
+    const auto tod = static_cast<size_t>(
+        world.mission.timeOfDay >= 1 && world.mission.timeOfDay <= 5 ? world.mission.timeOfDay : 1);
     out_ += "0,ReferenceTime=2000-01-01T";
     out_ += kHours[tod];
     out_ += ":00:00Z\n0,ReferenceLongitude=0,ReferenceLatitude=0\n";

@@ -460,13 +460,13 @@ SelfTestResult createTest(WorldSession& session, const std::string& mission) {
                 ++ground;
         }
         const bool groundOk = k.groundWanted ? ground >= 1 : ground == 0;
-        const bool pass = enemy == k.enemyAircraft && friendly == k.friendlyAircraft &&
-                          groundOk && w.timeOfDay == 3 &&
-                          w.startingAmmo == std::array<int32_t, 3>{4, 2, 1};
+        const bool pass = enemy == k.enemyAircraft && friendly == k.friendlyAircraft && groundOk &&
+                          w.mission.timeOfDay == 3 &&
+                          w.mission.startingAmmo == std::array<int32_t, 3>{4, 2, 1};
         char detail[160];
         std::snprintf(detail, sizeof(detail),
                       "%zu enemy and %zu friendly aircraft, %zu ground units, time of day %d",
-                      enemy, friendly, ground, w.timeOfDay);
+                      enemy, friendly, ground, w.mission.timeOfDay);
         c.add(pass, k.name, detail);
     }
     return c.result;

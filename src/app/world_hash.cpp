@@ -108,11 +108,11 @@ uint64_t worldStateHash(const sim::World& w) {
     }
     h.i(static_cast<int64_t>(w.countermeasures.size()));
     h.i(static_cast<int64_t>(w.blasts.size()));
-    for (int32_t g : w.goalsRequired)
+    for (int32_t g : w.counters.goalsRequired)
         h.i(g);
-    for (int32_t g : w.goalsDone)
+    for (int32_t g : w.counters.goalsDone)
         h.i(g);
-    for (uint8_t e : w.eventFlags)
+    for (uint8_t e : w.mission.eventFlags)
         h.i(e);
     for (const sim::Notice& n : w.notices) {
         h.text(n.text);

@@ -43,7 +43,7 @@ bool WorldSession::startMission(const std::string& missionId, const sim::Mission
     if (!loadTerrain(error)) {
         return false;
     }
-    timeOfDay_ = chooseTimeOfDay(options_.timeOfDayOverride, world_.timeOfDay);
+    timeOfDay_ = chooseTimeOfDay(options_.timeOfDayOverride, world_.mission.timeOfDay);
     if (graphics_.renderer) {
         applyTimeOfDay(graphics_.renderer->sky(), timeOfDay_);
     }
@@ -87,13 +87,13 @@ bool WorldSession::loadTerrain(std::string& error) {
         // Without a picture the files are still checked, so that a mission the game refuses
         // is refused here too, with the same text.
         TerrainFiles files;
-        return readTerrainFiles(archive_, world_.region, missionId_, files, error);
+        return readTerrainFiles(archive_, world_.mission.region, missionId_, files, error);
     }
     TerrainLoadOptions load;
     load.texturesFolder = graphics_.texturesFolder;
     // The terrain follows the models' texture setting (the HD models option).
     load.smoothTextures = graphics_.models ? graphics_.models->smoothTextures() : false;
-    if (!terrain->load(archive_, world_.region, missionId_, load, error)) {
+    if (!terrain->load(archive_, world_.mission.region, missionId_, load, error)) {
         return false;
     }
     if (graphics_.gl) {
@@ -334,9 +334,9 @@ bool WorldSession::playerOnGround() const {
 GoalsState WorldSession::goals() const {
     // Primary goals decide the end of the mission; a failure goal or a crash fails it.
     GoalsState g;
-    g.required = world_.goalsRequired[0];
-    g.done = world_.goalsDone[0];
-    g.failed = world_.goalsDone[3] > 0 || world_.human.flight.crashed != 0;
+    g.required = world_.counters.goalsRequired[0];
+    g.done = world_.counters.goalsDone[0];
+    g.failed = world_.counters.goalsDone[3] > 0 || world_.human.flight.crashed != 0;
     return g;
 }
 

@@ -222,9 +222,9 @@ void SoundCues::lockAndWarning(const sim::World& world, bool engineOff) {
         for (const sim::Missile& m : world.missiles) {
             if (m.dead || m.target != world.playerIndex || world.playerIndex < 0)
                 continue;
-            const bool heat = m.weapon >= 0 &&
-                              static_cast<size_t>(m.weapon) < world.weaponTypes.size() &&
-                              world.weaponTypes[static_cast<size_t>(m.weapon)].guidance == 1;
+            const bool heat =
+                m.weapon >= 0 && static_cast<size_t>(m.weapon) < world.mission.weaponTypes.size() &&
+                world.mission.weaponTypes[static_cast<size_t>(m.weapon)].guidance == 1;
             d = std::max(d, heat ? 1 : 2);
         }
     }
@@ -337,9 +337,10 @@ SoundCues::Threat SoundCues::countThreats(const sim::World& world) {
 
 void SoundCues::dynamicMusic(sim::World& world) {
     lastMusicUpdate_ = world.missionTime;
-    intensity_ = (3 * intensity_ + world.shotsAtPlayer + world.shotsByFriends) >> 2;
-    world.shotsAtPlayer = 0;
-    world.shotsByFriends = 0;
+    intensity_ =
+        (3 * intensity_ + world.counters.shotsAtPlayer + world.counters.shotsByFriends) >> 2;
+    world.counters.shotsAtPlayer = 0;
+    world.counters.shotsByFriends = 0;
     const Threat c = countThreats(world);
     const int threat = (intensity_ >> 6) + ((c.attackers + 2) >> 2) + (c.dogfight ? 1 : 0);
     if (musicState_ == kMusicLongCombat && ops_.currentSongName() != "ACT1.MID")

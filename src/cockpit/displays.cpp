@@ -383,8 +383,8 @@ void drawNavigation(Painter& p, const DisplayInfo& d, const DisplayInputs& in) {
     const double k = drawScope(p, cx, cy, 130, kWhite, rangeOf(in));
     const sim::World& w = p.world;
     const int32_t route = p.player.route;
-    if (route >= 0 && static_cast<size_t>(route) < w.routes.size()) {
-        const auto& points = w.routes[static_cast<size_t>(route)];
+    if (route >= 0 && static_cast<size_t>(route) < w.mission.routes.size()) {
+        const auto& points = w.mission.routes[static_cast<size_t>(route)];
         for (size_t i = 0; i < points.size(); ++i) {
             double x, y;
             scopePlace(p, {points[i].x, points[i].y, points[i].z}, cx, cy, k, x, y);

@@ -98,9 +98,9 @@ const sim::Unit* liveTarget(const sim::World& w) {
 }
 
 const sim::Waypoint* currentWaypoint(const sim::World& w, const sim::Unit& player) {
-    if (player.route < 0 || static_cast<size_t>(player.route) >= w.routes.size())
+    if (player.route < 0 || static_cast<size_t>(player.route) >= w.mission.routes.size())
         return nullptr;
-    const auto& route = w.routes[static_cast<size_t>(player.route)];
+    const auto& route = w.mission.routes[static_cast<size_t>(player.route)];
     const int32_t i = w.human.flight.routePoint;
     if (i < 0 || static_cast<size_t>(i) >= route.size())
         return nullptr;
@@ -445,8 +445,9 @@ void drawLeftBlock(Painter& p, const sim::World& w, const sim::Unit& player) {
     for (const sim::Missile& m : w.missiles) {
         if (m.dead || m.target != w.playerIndex)
             continue;
-        const bool heat = m.weapon >= 0 && static_cast<size_t>(m.weapon) < w.weaponTypes.size() &&
-                          w.weaponTypes[static_cast<size_t>(m.weapon)].guidance == 1;
+        const bool heat = m.weapon >= 0 &&
+                          static_cast<size_t>(m.weapon) < w.mission.weaponTypes.size() &&
+                          w.mission.weaponTypes[static_cast<size_t>(m.weapon)].guidance == 1;
         (heat ? flare : chaff) = true;
     }
     if (chaff)
@@ -522,8 +523,10 @@ void drawBottomRow(Painter& p, const sim::World& w) {
 
 void drawGoalsPanel(Painter& p, const sim::World& w) {
     const double u = p.lineHeight + 2;
-    const bool allPrimary = w.goalsRequired[0] > 0 && w.goalsDone[0] >= w.goalsRequired[0];
-    p.text(160, 12, allPrimary && w.goalsDone[3] == 0 ? "MISSION COMPLETED" : "MISSION GOALS",
+    const bool allPrimary =
+        w.counters.goalsRequired[0] > 0 && w.counters.goalsDone[0] >= w.counters.goalsRequired[0];
+    p.text(160, 12,
+           allPrimary && w.counters.goalsDone[3] == 0 ? "MISSION COMPLETED" : "MISSION GOALS",
            kGreen, Anchor::Centre);
     static constexpr std::array<const char*, 4> kHeaders = {
         "PRIMARY GOALS", "SECONDARY GOALS", "BONUS GOALS", "IMMEDIATE MISSION FAILURES"};
@@ -531,7 +534,7 @@ void drawGoalsPanel(Painter& p, const sim::World& w) {
     for (int section = 0; section < 4; ++section) {
         p.text(10, y, kHeaders[static_cast<size_t>(section)], kCyan);
         double lineY = y + 12;
-        for (const sim::Goal& g : w.goals) {
+        for (const sim::Goal& g : w.mission.goals) {
             if (g.action != 3 || std::clamp(g.actionParam, 0, 3) != section)
                 continue;
             std::string line = goalLineText(w, g, section);
@@ -548,9 +551,10 @@ void drawGoalsPanel(Painter& p, const sim::World& w) {
 }
 
 void drawTail(Painter& p, const sim::World& w, const HudInputs& in, bool dead) {
-    if (w.goalsDone[3] >= 1 || dead)
+    if (w.counters.goalsDone[3] >= 1 || dead)
         p.text(10, 6, imageText(w, hud_texts::kMissionFailed), kRed);
-    else if (w.goalsRequired[0] >= 1 && w.goalsDone[0] >= w.goalsRequired[0])
+    else if (w.counters.goalsRequired[0] >= 1 &&
+             w.counters.goalsDone[0] >= w.counters.goalsRequired[0])
         p.text(10, 6, imageText(w, hud_texts::kMissionWon), kCyan);
     if (in.goalsPanel && !dead)
         drawGoalsPanel(p, w);
@@ -566,7 +570,7 @@ void drawTail(Painter& p, const sim::World& w, const HudInputs& in, bool dead) {
 
 std::vector<HudRunway> missionRunways(const sim::World& world) {
     std::vector<HudRunway> out;
-    for (const auto& network : world.taxiNetworks)
+    for (const auto& network : world.mission.taxiNetworks)
         for (const sim::TaxiNode& n : network)
             if (n.type == 1)
                 out.push_back({n.x, n.z, n.parameter * (2.0 * kPi / 512.0)});

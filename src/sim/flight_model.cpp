@@ -182,9 +182,9 @@ int64_t truncToInt64(double d) {
 
 const std::vector<Waypoint>* playerRoute(const WorldState& world) {
     const Unit* p = world.player();
-    if (!p || p->route < 0 || static_cast<size_t>(p->route) >= world.routes.size())
+    if (!p || p->route < 0 || static_cast<size_t>(p->route) >= world.mission.routes.size())
         return nullptr;
-    return &world.routes[static_cast<size_t>(p->route)];
+    return &world.mission.routes[static_cast<size_t>(p->route)];
 }
 
 void autopilot(WorldState& world, ControlSample& s) {

@@ -78,7 +78,7 @@ std::vector<const Unit*> subjects(const WorldState& world, const Goal& goal) {
 bool conditionHolds(const WorldState& world, const Goal& goal) {
     if (goal.subjectKind == kSubjectEventFlag)
         return goal.condition >= 0 && goal.condition <= 3 &&
-               world.eventFlags[static_cast<size_t>(goal.condition)] != 0;
+               world.mission.eventFlags[static_cast<size_t>(goal.condition)] != 0;
     const std::vector<const Unit*> set = subjects(world, goal);
     if (set.empty())
         return false;
@@ -105,7 +105,7 @@ bool conditionHolds(const WorldState& world, const Goal& goal) {
 // Wakes a flight group: parked aircraft that can move start taxiing (a leader, or a wingman
 // whose leader is a computer aircraft) or join their route when already flying.
 void activateGroup(WorldState& world, int32_t group) {
-    const auto taxiCount = static_cast<int64_t>(world.taxiNetworks.size());
+    const auto taxiCount = static_cast<int64_t>(world.mission.taxiNetworks.size());
     for (size_t i = 0; i < world.units.size(); ++i) {
         Unit& u = world.units[i];
         if (u.category != kCategoryAircraft || u.group != group ||
@@ -156,7 +156,7 @@ void unitCommand(WorldState& world, const Goal& goal) {
 }
 
 void showText(WorldState& world, const Goal& goal) {
-    if (goal.actionArg < 0 || static_cast<size_t>(goal.actionArg) >= world.texts.size())
+    if (goal.actionArg < 0 || static_cast<size_t>(goal.actionArg) >= world.mission.texts.size())
         return;
     if (goal.actionParam != 0) {
         const bool guardAlive = std::any_of(
@@ -165,7 +165,7 @@ void showText(WorldState& world, const Goal& goal) {
         if (!guardAlive)
             return;
     }
-    const MissionText& text = world.texts[static_cast<size_t>(goal.actionArg)];
+    const MissionText& text = world.mission.texts[static_cast<size_t>(goal.actionArg)];
     world.postNotice(text.text, kGoalNoticeSeconds);
     if (!text.sound.empty()) {
         const Unit* p = world.player();
@@ -181,7 +181,7 @@ void runAction(WorldState& world, const Goal& goal) {
         showText(world, goal);
     } else if (goal.action == kActionGoalEntry) {
         const int32_t s = goalSection(goal);
-        ++world.goalsDone[static_cast<size_t>(s)];
+        ++world.counters.goalsDone[static_cast<size_t>(s)];
         world.postNotice(kSectionNotices[s], kGoalNoticeSeconds);
     }
 }
@@ -205,19 +205,19 @@ int32_t goalFraction(const Goal& goal) {
 
 void evaluateGoals(WorldState& world) {
     // By index: an action may not add goals, but it must see the effects of earlier ones.
-    for (size_t i = 0; i < world.goals.size(); ++i) {
-        if (world.goals[i].done || !conditionHolds(world, world.goals[i]))
+    for (size_t i = 0; i < world.mission.goals.size(); ++i) {
+        if (world.mission.goals[i].done || !conditionHolds(world, world.mission.goals[i]))
             continue;
-        world.goals[i].done = 1;
-        runAction(world, world.goals[i]);
+        world.mission.goals[i].done = 1;
+        runAction(world, world.mission.goals[i]);
     }
 }
 
 void goalEvent(WorldState& world, int32_t subjectKind, int32_t condition, int32_t subject,
                int32_t percentage) {
-    ++world.goalEventCount;
-    for (size_t i = 0; i < world.goals.size(); ++i) {
-        Goal& g = world.goals[i];
+    ++world.counters.goalEventCount;
+    for (size_t i = 0; i < world.mission.goals.size(); ++i) {
+        Goal& g = world.mission.goals[i];
         if (g.done || g.subjectKind != subjectKind || g.condition != condition ||
             g.subject != subject)
             continue;
@@ -226,15 +226,16 @@ void goalEvent(WorldState& world, int32_t subjectKind, int32_t condition, int32_
         if (!completes)
             continue;
         g.done = 1;
-        ++world.eventCompletionCount;
+        ++world.counters.eventCompletionCount;
         runAction(world, g);
     }
 }
 
 int32_t missionScore(const WorldState& world, bool campaignMission) {
     int64_t score = world.human.flight.landed ? 1000 : 0;
-    score += 1000LL * world.goalsDone[kSectionBonus] + 250LL * world.airKills +
-             200LL * world.groundKills + 150LL * world.missileHits + 25LL * world.gunHits;
+    score += 1000LL * world.counters.goalsDone[kSectionBonus] + 250LL * world.counters.airKills +
+             200LL * world.counters.groundKills + 150LL * world.counters.missileHits +
+             25LL * world.counters.gunHits;
     if (const Unit* p = world.player(); p && p->maxHitPoints > 0)
         score += static_cast<int64_t>(std::max(p->hitPoints, 0)) * 500 / p->maxHitPoints;
     if (campaignMission)
@@ -245,10 +246,11 @@ int32_t missionScore(const WorldState& world, bool campaignMission) {
 MissionOutcome missionOutcome(const WorldState& world, bool campaignMission) {
     MissionOutcome o;
     const bool crashed = world.human.flight.crashed != 0;
-    const bool success = world.goalsRequired[kSectionPrimary] > 0 &&
-                         world.goalsDone[kSectionPrimary] >= world.goalsRequired[kSectionPrimary] &&
-                         world.goalsDone[kSectionFailure] == 0 && !crashed;
-    const bool failed = world.goalsDone[kSectionFailure] > 0 || crashed;
+    const bool success = world.counters.goalsRequired[kSectionPrimary] > 0 &&
+                         world.counters.goalsDone[kSectionPrimary] >=
+                             world.counters.goalsRequired[kSectionPrimary] &&
+                         world.counters.goalsDone[kSectionFailure] == 0 && !crashed;
+    const bool failed = world.counters.goalsDone[kSectionFailure] > 0 || crashed;
     o.success = success;
     o.failed = failed;
     o.crashed = crashed;
@@ -261,15 +263,16 @@ MissionOutcome missionOutcome(const WorldState& world, bool campaignMission) {
         else if (u.category == kCategoryGround || u.category == kCategoryStructure)
             ++o.enemyGroundDestroyed;
     }
-    o.airKills = world.airKills;
-    o.groundKills = world.groundKills;
-    o.missilesFired = world.missilesBySide[kSidePlayer];
-    o.goalsRequired = world.goalsRequired;
-    o.goalsDone = world.goalsDone;
+    o.airKills = world.counters.airKills;
+    o.groundKills = world.counters.groundKills;
+    o.missilesFired = world.counters.missilesBySide[kSidePlayer];
+    o.goalsRequired = world.counters.goalsRequired;
+    o.goalsDone = world.counters.goalsDone;
     o.missionTime = world.missionTime;
     o.score = missionScore(world, campaignMission);
-    o.weaponCounters = {world.gunShots,    world.gunHits,      world.missilesFired,
-                        world.missileHits, world.bombsDropped, world.bombKills};
+    o.weaponCounters = {world.counters.gunShots,      world.counters.gunHits,
+                        world.counters.missilesFired, world.counters.missileHits,
+                        world.counters.bombsDropped,  world.counters.bombKills};
     o.ejected = world.human.flight.controlLock != 0;
     o.landed = world.human.flight.landed;
     return o;

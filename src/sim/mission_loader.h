@@ -22,8 +22,8 @@ std::string missionFileName(const std::string& name);
 
 // Loads name + ".ORF" into the world: legacy tables, units, reserve, taxi networks, routes,
 // goals, texts, then the options when given, and keeps the unit list for restart. Objects of
-// appearance 1 load only when world.optionalUnits is set. A missing file leaves the world as it
-// was and sets errorText to "No such mission: " + name.
+// appearance 1 load only when world.mission.optionalUnits is set. A missing file leaves the
+// world as it was and sets errorText to "No such mission: " + name.
 bool loadMission(WorldState& world, const vtr::ResourceArchive& archive,
                  const vtr::LegacyImage& image, const std::string& name, std::string& errorText,
                  const MissionOptions* options = nullptr);

@@ -36,12 +36,12 @@ bool nearAirfield(const WorldState& w, const Unit& p) {
 }
 
 void rearm(WorldState& w) {
-    for (size_t i = 0; i < w.startingAmmo.size(); ++i)
-        w.human.ammo[i + 1] = w.startingAmmo[i];
+    for (size_t i = 0; i < w.mission.startingAmmo.size(); ++i)
+        w.human.ammo[i + 1] = w.mission.startingAmmo[i];
     w.human.ammo[0] = 480;
     w.human.flares = 100;
     w.human.chaff = 100;
-    w.human.flight.fuel = (static_cast<double>(w.fuelClass) + 1) * 5000;
+    w.human.flight.fuel = (static_cast<double>(w.mission.fuelClass) + 1) * 5000;
 }
 
 }  // namespace

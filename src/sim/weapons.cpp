@@ -113,9 +113,9 @@ void countShot(WorldState& w, int32_t owner, int32_t target, int32_t weight) {
         return;
     const Unit& o = unitAt(w, owner);
     if (w.playerIndex >= 0 && (o.target == w.playerIndex || target == w.playerIndex))
-        w.shotsAtPlayer += weight;
+        w.counters.shotsAtPlayer += weight;
     else if (o.side & 8)
-        w.shotsByFriends += weight;
+        w.counters.shotsByFriends += weight;
 }
 
 // wu per step as 16.16, saturated; a broken velocity (NaN) launches at 0.
@@ -161,7 +161,7 @@ void weaponNotice(WorldState& w) {
 }
 
 bool isGoalSubject(const WorldState& w, const Unit& u, int32_t index) {
-    for (const Goal& g : w.goals) {
+    for (const Goal& g : w.mission.goals) {
         if (g.action != 3 || g.actionParam >= 3)
             continue;
         switch (g.subjectKind) {
@@ -190,9 +190,9 @@ bool isGoalSubject(const WorldState& w, const Unit& u, int32_t index) {
 // ---- Queries ----
 
 const WeaponType* weaponType(const WorldState& world, int32_t weapon) {
-    if (weapon < 0 || static_cast<size_t>(weapon) >= world.weaponTypes.size())
+    if (weapon < 0 || static_cast<size_t>(weapon) >= world.mission.weaponTypes.size())
         return nullptr;
-    return &world.weaponTypes[static_cast<size_t>(weapon)];
+    return &world.mission.weaponTypes[static_cast<size_t>(weapon)];
 }
 
 V3 directionOf(double heading, double pitch) {
@@ -224,8 +224,8 @@ bool weaponAccepts(const WeaponType& weapon, const Unit& unit) {
 }
 
 ShotCounters takeShotCounters(WorldState& world) {
-    ShotCounters c{world.shotsAtPlayer, world.shotsByFriends};
-    world.shotsAtPlayer = world.shotsByFriends = 0;
+    ShotCounters c{world.counters.shotsAtPlayer, world.counters.shotsByFriends};
+    world.counters.shotsAtPlayer = world.counters.shotsByFriends = 0;
     return c;
 }
 
@@ -259,7 +259,7 @@ void launch(WorldState& world, int32_t owner, int32_t weapon, int32_t target, do
     m.launchTime = world.missionTime;
     world.missiles.push_back(m);
 
-    world.missilesBySide[static_cast<size_t>(o.side & 15)] += 1;
+    world.counters.missilesBySide[static_cast<size_t>(o.side & 15)] += 1;
     countShot(world, owner, m.target, 4);
     const V3 at = WorldState::position(o);
     if (m.target >= 0 && m.target == world.playerIndex) {
@@ -286,7 +286,7 @@ void fireGun(WorldState& world, int32_t owner, const V3& direction, const V3& ba
     b.vz = v.z;
     b.life = kBulletLife;
     b.owner = owner;
-    b.damage = world.weaponTypes[kWeaponGun].damage;
+    b.damage = world.mission.weaponTypes[kWeaponGun].damage;
     b.groundFire = groundFire ? 1 : 0;
     world.bullets.push_back(b);
 
@@ -358,15 +358,15 @@ void destroy(WorldState& world, int32_t unit, const V3& position, int32_t attack
     }
     world.postEvent(kEventExplosion, position, 255, 1.0, 1);
     if (u.side == kSideEnemy) {
-        ++world.kills;
+        ++world.counters.kills;
         world.postNotice("Hit: " + u.name + " destroyed", 2.0);
     }
     if (attacker >= 0 && attacker == world.playerIndex && enemyOfPlayer(world, u)) {
         if (aircraft) {
             world.postEvent(kEventCheer, position, 210, 0.875, 0);
-            ++world.airKills;
+            ++world.counters.airKills;
         } else {
-            ++world.groundKills;
+            ++world.counters.groundKills;
         }
     }
 }
@@ -506,9 +506,9 @@ void playerWeapons(WorldState& world) {
                 launch(world, world.playerIndex, sel, target, p->heading, p->pitch,
                        toFixed(length(world.human.flight.velocity)), true);
                 if (sel == kWeaponBomb)
-                    ++world.bombsDropped;
+                    ++world.counters.bombsDropped;
                 else
-                    ++world.missilesFired;
+                    ++world.counters.missilesFired;
                 rounds = std::max(0, rounds - 1);
                 world.human.stepsSinceShot = 0;
                 world.human.launchSequence = -1;
@@ -523,9 +523,9 @@ void playerWeapons(WorldState& world) {
     world.human.bayDoor = std::max(0, world.human.bayDoor - 1);
     if (world.human.control.fire && rounds > 0 && !p->onGround) {
         --rounds;
-        ++world.gunShots;
+        ++world.counters.gunShots;
         fireGun(world, world.playerIndex, world.human.flight.forward, world.human.flight.velocity,
-                static_cast<int64_t>(world.weaponTypes[kWeaponGun].maxSpeed) * 2, false);
+                static_cast<int64_t>(world.mission.weaponTypes[kWeaponGun].maxSpeed) * 2, false);
     }
 }
 
@@ -569,7 +569,7 @@ namespace {
 // Steps 2 and 3 of a bomb: gravity, steering toward a living target, ground impact.
 void bombStep(WorldState& w, size_t index) {
     Missile& m = w.missiles[index];
-    const WeaponType& type = w.weaponTypes[kWeaponBomb];
+    const WeaponType& type = w.mission.weaponTypes[kWeaponBomb];
     m.vy -= kBombGravity;
     if (living(w, m.target)) {
         const V3 d = offset({m.x, m.y, m.z}, WorldState::position(unitAt(w, m.target)));
@@ -597,7 +597,7 @@ void bombStep(WorldState& w, size_t index) {
             return false;
         damage(w, idx, type.damage, WorldState::position(u), owner);
         if (owner >= 0 && owner == w.playerIndex && unitAt(w, idx).destroyed)
-            ++w.bombKills;
+            ++w.counters.bombKills;
         return false;
     });
 }
@@ -685,7 +685,7 @@ V3 targetVelocity(WorldState& w, int32_t target) {
 
 void guidedStep(WorldState& w, size_t index, MissileWalk& walk) {
     Missile& m = w.missiles[index];
-    const WeaponType& type = w.weaponTypes[static_cast<size_t>(m.weapon)];
+    const WeaponType& type = w.mission.weaponTypes[static_cast<size_t>(m.weapon)];
     if (--m.life <= 0) {
         m.dead = 1;
         return;
@@ -775,7 +775,7 @@ void guidedStep(WorldState& w, size_t index, MissileWalk& walk) {
     const int32_t owner = m.owner;
     addBlast(w, at, kBlastHit);
     if (owner >= 0 && owner == w.playerIndex && (u.side & 6))
-        ++w.missileHits;
+        ++w.counters.missileHits;
     damage(w, idx, type.damage, WorldState::position(u), owner);
 }
 
@@ -895,7 +895,7 @@ void bulletStep(WorldState& world) {
             const int32_t owner = b.owner;
             const int32_t amount = b.damage;
             if (owner >= 0 && owner == world.playerIndex && (u.side & 6))
-                ++world.gunHits;
+                ++world.counters.gunHits;
             damage(world, idx, amount, WorldState::position(u), owner);
         }
         world.bullets[i].life -= 2;

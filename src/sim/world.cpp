@@ -41,12 +41,12 @@ double distance3(const Unit& a, const Unit& b) {
 bool World::startMission(const vtr::ResourceArchive& archive, const vtr::LegacyImage& legacyImage,
                          const std::string& name, const MissionOptions* options, bool optional,
                          std::string& error) {
-    optionalUnits = optional;
+    mission.optionalUnits = optional;
     if (!loadMission(*this, archive, legacyImage, name, error, options)) {
         errorText = error;
         return false;
     }
-    if (!terrain.load(archive, region, error)) {
+    if (!terrain.load(archive, mission.region, error)) {
         errorText = error;
         return false;
     }
@@ -85,16 +85,17 @@ void World::restart() {
 
     stepCount = 0;
     missionTime = 0;
-    kills = airKills = groundKills = 0;
-    gunShots = gunHits = missilesFired = bombsDropped = missileHits = bombKills = 0;
-    aiCrashes = 0;
-    missilesBySide = {};
-    shotsAtPlayer = shotsByFriends = 0;
-    goalsDone = {};
-    goalEventCount = eventCompletionCount = 0;
-    eventFlags = {};
-    eventFlags[0] = 1;  // stands for a running mission
-    for (Goal& g : goals)
+    counters.kills = counters.airKills = counters.groundKills = 0;
+    counters.gunShots = counters.gunHits = counters.missilesFired = counters.bombsDropped =
+        counters.missileHits = counters.bombKills = 0;
+    counters.aiCrashes = 0;
+    counters.missilesBySide = {};
+    counters.shotsAtPlayer = counters.shotsByFriends = 0;
+    counters.goalsDone = {};
+    counters.goalEventCount = counters.eventCompletionCount = 0;
+    mission.eventFlags = {};
+    mission.eventFlags[0] = 1;  // stands for a running mission
+    for (Goal& g : mission.goals)
         g.done = 0;
 
     for (size_t i = 0; i < units.size(); ++i) {
@@ -115,7 +116,8 @@ void World::restart() {
         int32_t strength = 100;
         switch (u.category) {
             case kCategoryAircraft:
-                strength = aircraftTypes[static_cast<size_t>(std::clamp(u.subtype, 0, 9))].strength;
+                strength = mission.aircraftTypes[static_cast<size_t>(std::clamp(u.subtype, 0, 9))]
+                               .strength;
                 break;
             case kCategoryGround:
                 strength = 100;
@@ -205,10 +207,10 @@ void World::resetPlayer() {
     Unit& p = units[static_cast<size_t>(playerIndex)];
     resetPlayerFlight(*this, p.onGround != 0);
     human.flight.routePoint = 0;
-    human.ammo = {480, startingAmmo[0], startingAmmo[1], startingAmmo[2]};
+    human.ammo = {480, mission.startingAmmo[0], mission.startingAmmo[1], mission.startingAmmo[2]};
     human.flares = 100;
     human.chaff = 100;
-    human.flight.fuel = (fuelClass + 1) * 5000.0;
+    human.flight.fuel = (mission.fuelClass + 1) * 5000.0;
     human.selectedWeapon = human.ammo[2] > 0 ? 2 : (human.ammo[1] > 0 ? 1 : 0);
     if (p.onGround) {
         p.y = surfaceHeight(p.x, p.z) + kWheelMargin;
@@ -221,7 +223,7 @@ void World::resetPlayer() {
 void World::initialBehaviour() {
     const Unit& p = units[static_cast<size_t>(playerIndex)];
     const int32_t playerSide = p.side;
-    const auto taxiCount = static_cast<int32_t>(taxiNetworks.size());
+    const auto taxiCount = static_cast<int32_t>(mission.taxiNetworks.size());
     // The leader of a group and side is its first aircraft in the lead slot in list order.
     std::unordered_map<int64_t, int32_t> leaders;
     auto leaderKey = [](const Unit& u) {
@@ -255,7 +257,8 @@ void World::initialBehaviour() {
             if (u.y < g + 50)
                 u.y = g + 300;
             u.onGround = 0;
-            u.speed = aircraftTypes[static_cast<size_t>(std::clamp(u.subtype, 0, 9))].cruiseSpeed /
+            u.speed = mission.aircraftTypes[static_cast<size_t>(std::clamp(u.subtype, 0, 9))]
+                          .cruiseSpeed /
                       65536.0;
             u.aiState = u.leader >= 0 ? 4 : 3;
             u.airborneMark = 1;
@@ -312,9 +315,9 @@ void World::evaluateGoals() {
 
 void World::routeArrival() {
     Unit* p = player();
-    if (!p || p->onGround || p->route < 0 || static_cast<size_t>(p->route) >= routes.size())
+    if (!p || p->onGround || p->route < 0 || static_cast<size_t>(p->route) >= mission.routes.size())
         return;
-    const auto& route = routes[static_cast<size_t>(p->route)];
+    const auto& route = mission.routes[static_cast<size_t>(p->route)];
     if (human.flight.routePoint < 0 || static_cast<size_t>(human.flight.routePoint) >= route.size())
         return;
     const Waypoint& w = route[static_cast<size_t>(human.flight.routePoint)];
@@ -323,7 +326,7 @@ void World::routeArrival() {
     if (w.type == 6)
         p->reachedMark = 1;
     if (w.type == 9 && w.parameter == 1)
-        eventFlags[1] = 1;
+        mission.eventFlags[1] = 1;
     human.flight.routePoint =
         static_cast<int32_t>((static_cast<size_t>(human.flight.routePoint) + 1) % route.size());
 }
@@ -345,9 +348,9 @@ void World::automaticDecoys() {
     }
     if (!nearest || !(best < kAutoDecoyRange))
         return;
-    if (nearest->weapon < 0 || static_cast<size_t>(nearest->weapon) >= weaponTypes.size())
+    if (nearest->weapon < 0 || static_cast<size_t>(nearest->weapon) >= mission.weaponTypes.size())
         return;
-    const uint8_t guidance = weaponTypes[static_cast<size_t>(nearest->weapon)].guidance;
+    const uint8_t guidance = mission.weaponTypes[static_cast<size_t>(nearest->weapon)].guidance;
     Countermeasure c;
     c.x = p->x;
     c.y = p->y;

@@ -124,9 +124,9 @@ void WorldState::postEvent(int32_t kind, const V3& p, int32_t volume, double pit
 }
 
 int32_t WorldState::nearestTaxiNode(const Unit& u) const {
-    if (u.taxiNetwork < 0 || static_cast<size_t>(u.taxiNetwork) >= taxiNetworks.size())
+    if (u.taxiNetwork < 0 || static_cast<size_t>(u.taxiNetwork) >= mission.taxiNetworks.size())
         return 0;
-    const auto& net = taxiNetworks[static_cast<size_t>(u.taxiNetwork)];
+    const auto& net = mission.taxiNetworks[static_cast<size_t>(u.taxiNetwork)];
     int32_t best = 0;
     double bestDistance = std::numeric_limits<double>::infinity();
     for (size_t i = 0; i < net.size(); ++i) {

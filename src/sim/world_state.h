@@ -17,6 +17,8 @@
 #include "sim/flight_tables.h"
 #include "sim/height_field.h"
 #include "sim/human_aircraft.h"
+#include "sim/mission_counters.h"
+#include "sim/mission_data.h"
 #include "sim/mission_types.h"
 #include "sim/unit.h"
 #include "sim/unit_grid.h"
@@ -61,41 +63,12 @@ public:
     std::vector<WreckRecord> wrecks;
 
     // ---- Mission data ----
-    std::string missionName;
-    int32_t region = 1;     // terrain set 1..16
-    int32_t timeOfDay = 1;  // 1..5
-    std::array<int32_t, 3> startingAmmo{};
-    int32_t fuelClass = 0;
-    std::vector<std::vector<Waypoint>> routes;
-    std::vector<std::vector<TaxiNode>> taxiNetworks;
-    std::vector<Goal> goals;
-    std::vector<MissionText> texts;
-    std::array<WeaponType, 6> weaponTypes{};
-    std::array<AircraftType, 10> aircraftTypes{};
-    std::array<uint8_t, 4> eventFlags{};
-    // Objects of appearance 1 are loaded only when this is set before the load.
-    bool optionalUnits = false;
+    MissionData mission;
 
-    // ---- Counters and results ----
+    // ---- Clock, counters and results ----
     int32_t stepCount = 0;
     float missionTime = 0;
-    int32_t kills = 0;  // enemy units destroyed
-    int32_t airKills = 0;
-    int32_t groundKills = 0;
-    int32_t gunShots = 0;
-    int32_t gunHits = 0;
-    int32_t missilesFired = 0;
-    int32_t bombsDropped = 0;
-    int32_t missileHits = 0;
-    int32_t bombKills = 0;
-    int32_t aiCrashes = 0;
-    std::array<int32_t, 16> missilesBySide{};
-    int32_t shotsAtPlayer = 0;   // read and reset by the music
-    int32_t shotsByFriends = 0;  // read and reset by the music
-    std::array<int32_t, 4> goalsRequired{};
-    std::array<int32_t, 4> goalsDone{};
-    int32_t goalEventCount = 0;
-    int32_t eventCompletionCount = 0;
+    MissionCounters counters;
 
     // native AI
     // Evasive manoeuvres flown by the computer aircraft, by manoeuvre number.

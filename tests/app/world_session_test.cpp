@@ -120,9 +120,9 @@ TEST(WorldSession, EndNoticeOncePerMission) {
         SessionRig rig;
         ASSERT_TRUE(rig.start());
         sim::World& w = rig.world();
-        w.goalsRequired[0] = c.required;
-        w.goalsDone[0] = c.done;
-        w.goalsDone[3] = c.failures;
+        w.counters.goalsRequired[0] = c.required;
+        w.counters.goalsDone[0] = c.done;
+        w.counters.goalsDone[3] = c.failures;
         if (c.crashed)
             sim::crashPlayer(w, "Crash");
         const size_t before = w.notices.size();
@@ -132,7 +132,7 @@ TEST(WorldSession, EndNoticeOncePerMission) {
             continue;
         EXPECT_EQ(w.notices.back().text, c.text);
         EXPECT_FLOAT_EQ(w.notices.back().expiry - w.missionTime, 10.0f);
-        w.goalsDone[3] = 1;  // the state changes again: still only the one notice
+        w.counters.goalsDone[3] = 1;  // the state changes again: still only the one notice
         rig.session->checkEndNotice();
         EXPECT_EQ(w.notices.size(), before + 1);
         ASSERT_TRUE(rig.start());

@@ -233,8 +233,8 @@ TEST_F(CuesTest, LockToneAndMissileWarningChangeOnlyOnTransitions) {
     frame();
     EXPECT_EQ(ops.channels[1].sound, "");
 
-    world.weaponTypes[1].guidance = 1;
-    world.weaponTypes[2].guidance = 2;
+    world.mission.weaponTypes[1].guidance = 1;
+    world.mission.weaponTypes[2].guidance = 2;
     sim::Missile heat;
     heat.weapon = 1;
     heat.target = 0;
@@ -376,9 +376,9 @@ TEST_F(CuesTest, DynamicMusicRisesWithTheThreatAndCalmsDown) {
     EXPECT_EQ(ops.songs, (std::vector<std::string>{"play ACT3_LP3.MID loop"}));
     EXPECT_EQ(cues.musicState(), 5);
     // Shots at the player feed the intensity, and the counters are spent by the update.
-    world.shotsAtPlayer = 400;
+    world.counters.shotsAtPlayer = 400;
     update();
-    EXPECT_EQ(world.shotsAtPlayer, 0);
+    EXPECT_EQ(world.counters.shotsAtPlayer, 0);
     EXPECT_EQ(cues.intensity(), 100);
     // Everyone gone: threat 0 goes back to cruising.
     for (size_t i = 1; i < world.units.size(); ++i)

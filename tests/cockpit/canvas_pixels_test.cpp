@@ -132,8 +132,9 @@ protected:
         world.human.selectedWeapon = 2;
         world.human.bayDoor = 5;
         world.human.ammo = {500, 2, 4, 2};
-        world.routes = {{sim::Waypoint{31000, 0, 33000, 3, 7}, sim::Waypoint{29000, 0, 36000, 0, 0},
-                         sim::Waypoint{27000, 0, 31000, 0, 0}}};
+        world.mission.routes = {{sim::Waypoint{31000, 0, 33000, 3, 7},
+                                 sim::Waypoint{29000, 0, 36000, 0, 0},
+                                 sim::Waypoint{27000, 0, 31000, 0, 0}}};
         for (int i = 0; i < 8; ++i) {
             sim::Goal g;
             g.subjectKind = i % 4;
@@ -141,9 +142,9 @@ protected:
             g.action = 3;
             g.actionParam = i % 4;
             g.done = static_cast<uint8_t>(i % 2);
-            world.goals.push_back(g);
+            world.mission.goals.push_back(g);
         }
-        world.goalsRequired = {2, 2, 2, 2};
+        world.counters.goalsRequired = {2, 2, 2, 2};
         for (int i = 0; i < 5; ++i)
             world.notices.push_back({"MISSILE LAUNCH! (G: countermeasures)", 100});
 

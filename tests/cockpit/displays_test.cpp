@@ -174,7 +174,8 @@ TEST_F(Displays, DefenceShowsThreatsAndBlinkingMissiles) {
 
 TEST_F(Displays, NavigationRouteUnitsAndTargetTexts) {
     inputs.rangeIndex = 0;  // 130 / 3800 units per wu
-    world.routes.push_back({{30000, 0, 30000 + 3800, 0, 0}, {30000 + 3800, 0, 30000 + 3800, 0, 0}});
+    world.mission.routes.push_back(
+        {{30000, 0, 30000 + 3800, 0, 0}, {30000 + 3800, 0, 30000 + 3800, 0, 0}});
     player().route = 0;
     world.human.flight.routePoint = 1;
     const int t = addUnit("mig29", 0, 3800, 0, sim::kSideEnemy);
@@ -370,7 +371,7 @@ TEST_F(Displays, TextureModeDrawsNoTextButTheRepeaterLog) {
     world.human.lockedTarget = addUnit("TANK", 0, 900, 1, sim::kSideEnemy);
     world.notices.push_back({"A MESSAGE THAT IS FAR TOO LONG FOR ONE LINE OF THE SMALL GLASS", 9});
     world.human.selectedWeapon = 2;
-    world.routes.push_back({{30000, 0, 31000, 0, 0}});
+    world.mission.routes.push_back({{30000, 0, 31000, 0, 0}});
     player().route = 0;
     for (int d = 1; d < kDisplayCount; ++d) {
         draw(d, true, 128, 128);

@@ -50,10 +50,10 @@ struct GuardRig {
         world.human.flight.gearPosition = 0;
         world.missiles.push_back(
             {.weapon = 1, .owner = 0, .target = 1, .x = 30000, .y = 100, .z = 30100});
-        world.routes = {{{31000, 100, 31000, 0, 0}, {32000, 200, 32000, 0, 0}}};
+        world.mission.routes = {{{31000, 100, 31000, 0, 0}, {32000, 200, 32000, 0, 0}}};
         world.units[0].route = 0;
-        world.goals.push_back({});
-        world.goalsRequired = {1, 0, 0, 0};
+        world.mission.goals.push_back({});
+        world.counters.goalsRequired = {1, 0, 0, 0};
         world.postNotice("NOTICE", 5);
         font = cockpit_test::builtinFont();
         inputs.small640 = inputs.small320 = &font;
@@ -113,7 +113,7 @@ std::vector<Poke> realInputs() {
         m.x = m.y = m.z = m.heading = m.pitch = v;
     });
     pokes.push_back([](GuardRig& r, double v) {
-        for (sim::Waypoint& w : r.world.routes[0])
+        for (sim::Waypoint& w : r.world.mission.routes[0])
             w.x = w.y = w.z = v;
     });
     pokes.push_back([](GuardRig& r, double v) { r.inputs.brightness = static_cast<float>(v); });
@@ -152,8 +152,8 @@ std::vector<Poke> integerInputs() {
         r.world.missiles[0].weapon = static_cast<int32_t>(v);
         r.world.missiles[0].target = static_cast<int32_t>(v);
         r.world.units[0].route = static_cast<int32_t>(v);
-        r.world.goals[0].subject = static_cast<int32_t>(v);
-        r.world.goals[0].action = static_cast<int32_t>(v);
+        r.world.mission.goals[0].subject = static_cast<int32_t>(v);
+        r.world.mission.goals[0].action = static_cast<int32_t>(v);
     });
     return pokes;
 }

@@ -193,8 +193,8 @@ TEST_F(Hud, DataBlocksAndBottomRow) {
          {}},
         {"missiles at the player",
          [](sim::World& w) {
-             w.weaponTypes[2].guidance = 1;
-             w.weaponTypes[3].guidance = 2;
+             w.mission.weaponTypes[2].guidance = 1;
+             w.mission.weaponTypes[3].guidance = 2;
              sim::Missile heat, radar, spent;
              heat.weapon = 2;
              heat.target = 0;
@@ -247,7 +247,7 @@ TEST_F(Hud, StallWarningBlinks) {
 }
 
 TEST_F(Hud, WaypointBlockAndMarker) {
-    world.routes = {
+    world.mission.routes = {
         {sim::Waypoint{30000, 0, 30000 + 760, 0, 0}, sim::Waypoint{30000, 0, 30000 + 380, 3, 42}}};
     player().route = 0;
     world.human.flight.routePoint = 1;
@@ -340,7 +340,7 @@ TEST_F(Hud, IlsNeedsGearApproachAndRunway) {
     ASSERT_TRUE(back.has_value());
     EXPECT_NEAR(back->runwayHeadingDeg, 180, 1e-9);
 
-    world.taxiNetworks = {{sim::TaxiNode{100, 200, 1, 128}, sim::TaxiNode{0, 0, 2, 0}}};
+    world.mission.taxiNetworks = {{sim::TaxiNode{100, 200, 1, 128}, sim::TaxiNode{0, 0, 2, 0}}};
     const auto own = vtr::missionRunways(world);
     ASSERT_EQ(own.size(), 1u);
     EXPECT_NEAR(own[0].heading, std::numbers::pi / 2, 1e-12);
@@ -485,11 +485,11 @@ TEST_F(Hud, GoalsPanel) {
     world.units[site].wingSlot = 1;
     sim::Goal text = goal(0, 0, 7, 0, 0, false);
     text.action = 2;  // not a goal entry: not listed
-    world.goals = {goal(0, 0, 7, 0, 0, false),  goal(2, 1, 1, 1, 1, true),
-                   goal(3, 1, 0, 2, 0, false),  goal(1, 0, 42, 5, 0, true),
-                   goal(0, 9, 99, 0, 0, false), text};
-    world.goalsRequired = {2, 1, 1, 1};
-    world.goalsDone = {0, 1, 0, 1};
+    world.mission.goals = {goal(0, 0, 7, 0, 0, false),  goal(2, 1, 1, 1, 1, true),
+                           goal(3, 1, 0, 2, 0, false),  goal(1, 0, 42, 5, 0, true),
+                           goal(0, 9, 99, 0, 0, false), text};
+    world.counters.goalsRequired = {2, 1, 1, 1};
+    world.counters.goalsDone = {0, 1, 0, 1};
     inputs.goalsPanel = true;
     draw();
     struct Line {
@@ -518,8 +518,8 @@ TEST_F(Hud, GoalsPanel) {
     EXPECT_EQ(all("FLIGHT GROUP STORM MUST BE DESTROYED").size(), 1u);
     EXPECT_EQ(find("MISSION FAILED")->value, kRed);  // a failure has happened
 
-    world.goals.pop_back();
-    world.goalsDone = {2, 1, 0, 0};
+    world.mission.goals.pop_back();
+    world.counters.goalsDone = {2, 1, 0, 0};
     draw();
     EXPECT_NE(find("MISSION COMPLETED"), nullptr);
     EXPECT_EQ(find("MISSION ACCOMPLISHED")->value, kCyan);
@@ -614,8 +614,8 @@ TEST_F(HudSides, PipperSeekerAndIlsNeedlesSitTowardWhatTheyShow) {
         world.human.flight.gearUpCommand = 0;
         target = addUnit("mig", {30000, 500.0 / 16, 30380});
         world.human.lockedTarget = target;
-        world.weaponTypes[1].range = 3000;
-        world.weaponTypes[1].targetFlags = 1;
+        world.mission.weaponTypes[1].range = 3000;
+        world.mission.weaponTypes[1].targetFlags = 1;
         world.human.ammo[1] = 2;
         std::vector<uint32_t> pictures[2];
         for (int k = 0; k < 2; ++k) {

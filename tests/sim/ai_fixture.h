@@ -21,8 +21,8 @@ struct AiWorld {
     explicit AiWorld(int flat = 0) {
         field.fill(static_cast<uint8_t>(flat));
         world.heights = &field;
-        world.aircraftTypes = tables.aircraft;
-        world.weaponTypes = tables.weapons;
+        world.mission.aircraftTypes = tables.aircraft;
+        world.mission.weaponTypes = tables.weapons;
         world.flightTables = tables.flight;
         sim::Unit p;
         p.name = "VTR";

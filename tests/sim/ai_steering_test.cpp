@@ -37,7 +37,7 @@ TEST(AiSteering, TurnRateScalesWithSkillAndControlEffect) {
         const int u = w.add(kCategoryAircraft, kSideEnemy, 0, 0, 500);
         w.unit(u).skill = c.skill;
         w.unit(u).speed = c.speed;
-        const AircraftType& t = w.world.aircraftTypes[0];
+        const AircraftType& t = w.world.mission.aircraftTypes[0];
         // A point far to the right and level: the heading change is the full limit.
         const V3 p{w.unit(u).x + 5000, w.unit(u).y, w.unit(u).z};
         const AimErrors e = steerTo(w.world, w.unit(u), p, 0, false);
@@ -52,7 +52,7 @@ TEST(AiSteering, TurnRateScalesWithSkillAndControlEffect) {
 TEST(AiSteering, SpeedAdjustAndCornerBleed) {
     AiWorld w;
     const int u = w.add(kCategoryAircraft, kSideEnemy, 0, 0, 500);
-    const AircraftType& t = w.world.aircraftTypes[0];
+    const AircraftType& t = w.world.mission.aircraftTypes[0];
     Unit& a = w.unit(u);
     // Straight ahead below the corner speed: only the acceleration limit applies.
     a.speed = 0.5;

@@ -62,8 +62,8 @@ struct FlightWorld {
         world.scenery = {1};
 
         world.playerIndex = 0;
-        world.startingAmmo = {4, 2, 6};
-        world.fuelClass = 1;
+        world.mission.startingAmmo = {4, 2, 6};
+        world.mission.fuelClass = 1;
         world.human.flight.fuel = 10000;
         sim::resetPlayerFlight(world, onGround);
         world.human.flight.velocity = world.human.flight.forward * (knots / kKnots);

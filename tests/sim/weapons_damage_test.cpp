@@ -84,10 +84,10 @@ TEST(WeaponsDamage, DestructionRecords) {
         EXPECT_EQ(f.world.blasts[0].size, c.blast);
         EXPECT_EQ(f.events(2), 1);
         EXPECT_EQ(f.events(4), c.cheer ? 1 : 0);
-        EXPECT_EQ(f.world.kills, c.kills);
+        EXPECT_EQ(f.world.counters.kills, c.kills);
         EXPECT_EQ(f.notices("Hit: MIG29 destroyed"), c.kills);
-        EXPECT_EQ(f.world.airKills, c.airKills);
-        EXPECT_EQ(f.world.groundKills, c.groundKills);
+        EXPECT_EQ(f.world.counters.airKills, c.airKills);
+        EXPECT_EQ(f.world.counters.groundKills, c.groundKills);
     }
 }
 

@@ -21,7 +21,7 @@ struct WeaponsWorld {
     explicit WeaponsWorld(bool onGround = false) {
         field.fill(0);
         world.heights = &field;
-        world.weaponTypes = datakit::defaultTables().weapons;
+        world.mission.weaponTypes = datakit::defaultTables().weapons;
         sim::Unit p;
         p.name = "VTR";
         p.category = sim::kCategoryAircraft;

@@ -25,8 +25,8 @@ TEST(WeaponsLaunch, BayDoorsDelayTheFirstLaunchAndNotTheSecond) {
     EXPECT_EQ(stepsToRelease(f), 32);
     EXPECT_EQ(f.events(26), 1);  // the doors opened once
     EXPECT_EQ(f.world.human.ammo[1], 3);
-    EXPECT_EQ(f.world.missilesFired, 1);
-    EXPECT_EQ(f.world.missilesBySide[sim::kSidePlayer], 1);
+    EXPECT_EQ(f.world.counters.missilesFired, 1);
+    EXPECT_EQ(f.world.counters.missilesBySide[sim::kSidePlayer], 1);
     const sim::Missile& m = f.world.missiles.back();
     EXPECT_EQ(m.drop, 20 - 1);  // its first drop step ran in the launch step
     EXPECT_EQ(m.speed, static_cast<int32_t>(1.5 * 65536));
@@ -57,12 +57,12 @@ TEST(WeaponsLaunch, LastRoundSelectsTheNextWeaponAndBombsCountApart) {
     EXPECT_EQ(f.world.human.ammo[2], 0);
     EXPECT_EQ(f.world.human.selectedWeapon, 0);  // 2 → 1 (empty) → gun
     EXPECT_EQ(f.notices("Fegyver: CANNON"), 1);
-    EXPECT_EQ(f.world.missilesFired, 1);
+    EXPECT_EQ(f.world.counters.missilesFired, 1);
 
     f.world.human.selectedWeapon = 3;
     ASSERT_GT(stepsToRelease(f), 0);
-    EXPECT_EQ(f.world.bombsDropped, 1);
-    EXPECT_EQ(f.world.missilesFired, 1);
+    EXPECT_EQ(f.world.counters.bombsDropped, 1);
+    EXPECT_EQ(f.world.counters.missilesFired, 1);
     EXPECT_EQ(f.world.human.ammo[3], 5);
 }
 
@@ -92,7 +92,7 @@ TEST(WeaponsLaunch, LaunchAtThePlayerWarnsAndCountsForTheMusic) {
     EXPECT_EQ(m.drop, 0);
     EXPECT_EQ(m.proximityArmed, 0);         // the site missile arms at top speed
     EXPECT_DOUBLE_EQ(m.y, f.unit(site).y);  // a ground launch starts where the launcher stands
-    EXPECT_EQ(f.world.missilesBySide[sim::kSideEnemy], 1);
+    EXPECT_EQ(f.world.counters.missilesBySide[sim::kSideEnemy], 1);
     EXPECT_EQ(f.notices("MISSILE LAUNCH! (G: countermeasures)"), 1);
     ASSERT_NE(f.event(16), nullptr);
     EXPECT_EQ(f.event(16)->positional, 0);
@@ -123,7 +123,7 @@ TEST(WeaponsLaunch, AcceleratingMissileFliesStraightThenTurns) {
     const int target = f.add(sim::kCategoryAircraft, sim::kSideEnemy, 300, 0, 2000);
     const int launcher = f.add(sim::kCategoryGround, sim::kSideEnemy, 0, 0, -50);
     sim::launch(f.world, launcher, 1, target, 0, 0, 0, false);
-    const sim::WeaponType& type = f.world.weaponTypes[1];
+    const sim::WeaponType& type = f.world.mission.weaponTypes[1];
     bool turned = false;
     for (int i = 0; i < 60 && !f.world.missiles.empty(); ++i) {
         const bool accelerating = f.world.missiles[0].speed < type.maxSpeed;
@@ -156,10 +156,10 @@ TEST(WeaponsLaunch, GuidedMissileDropsBoostsGuidesAndHits) {
         f.step();
     EXPECT_TRUE(f.world.missiles.empty());
     EXPECT_EQ(f.blasts(2.5f), 1);
-    EXPECT_EQ(f.world.missileHits, 1);
+    EXPECT_EQ(f.world.counters.missileHits, 1);
     const int loss = 1000 - f.unit(target).hitPoints;
-    EXPECT_GE(loss, f.world.weaponTypes[1].damage / 2);
-    EXPECT_LE(loss, f.world.weaponTypes[1].damage);
+    EXPECT_GE(loss, f.world.mission.weaponTypes[1].damage / 2);
+    EXPECT_LE(loss, f.world.mission.weaponTypes[1].damage);
 }
 
 TEST(WeaponsLaunch, MissileEndsAtItsLifeOrInTheGround) {
@@ -172,7 +172,7 @@ TEST(WeaponsLaunch, MissileEndsAtItsLifeOrInTheGround) {
     EXPECT_EQ(f.blasts(2.0f), 1);
 
     WeaponsWorld g;
-    g.world.weaponTypes[1].life = 10;
+    g.world.mission.weaponTypes[1].life = 10;
     sim::launch(g.world, g.add(sim::kCategoryAircraft, sim::kSideEnemy, 0, 0, 500), 1, -1, 0, 0.2,
                 0, false);
     for (int i = 0; i < 9; ++i)
@@ -208,7 +208,7 @@ TEST(WeaponsLaunch, DecoysDrawAMissileOff) {
         const int launcher = f.add(sim::kCategoryAircraft, sim::kSideEnemy, 0, 0, -600);
         sim::launch(f.world, launcher, c.weapon, target, 0, 0, 0, false);
         sim::Missile& m = f.world.missiles[0];
-        m.speed = f.world.weaponTypes[static_cast<size_t>(c.weapon)].maxSpeed;
+        m.speed = f.world.mission.weaponTypes[static_cast<size_t>(c.weapon)].maxSpeed;
         m.life = 33;
         sim::Countermeasure d;
         d.type = c.decoyType;
@@ -265,7 +265,7 @@ TEST(WeaponsLaunch, TheFarthestDecoyNearTheTargetDecides) {
             f.unit(launcher).z = sim::wrapCoord(place.z - 600);
             sim::launch(f.world, launcher, 1, 0, 0, 0, 0, false);
             sim::Missile& m = f.world.missiles[0];
-            m.speed = f.world.weaponTypes[1].maxSpeed;
+            m.speed = f.world.mission.weaponTypes[1].maxSpeed;
             m.life = 33;
             for (const Decoy& d : c.decoys) {
                 sim::Countermeasure cm;
@@ -298,8 +298,8 @@ TEST(WeaponsLaunch, BombDamagesGroundUnitsAndNeverAircraft) {
     EXPECT_TRUE(f.world.missiles.empty());
     EXPECT_EQ(f.blasts(4.0f), 1);
     EXPECT_TRUE(f.unit(tank).destroyed);
-    EXPECT_EQ(f.world.bombKills, 1);
-    EXPECT_EQ(f.world.groundKills, 1);
+    EXPECT_EQ(f.world.counters.bombKills, 1);
+    EXPECT_EQ(f.world.counters.groundKills, 1);
     for (int i : {parked, low, far})
         EXPECT_EQ(f.unit(i).hitPoints, 100) << i;
 }
@@ -311,9 +311,9 @@ TEST(WeaponsLaunch, GunFiresFromTheNoseAndBulletsHit) {
     for (int i = 0; i < 16; ++i)
         f.step(true);
     EXPECT_EQ(f.world.human.ammo[0], 480 - 16);
-    EXPECT_EQ(f.world.gunShots, 16);
+    EXPECT_EQ(f.world.counters.gunShots, 16);
     EXPECT_EQ(f.events(11), 2);  // the player's gun sounds every eighth step
-    EXPECT_GT(f.world.gunHits, 0);
+    EXPECT_GT(f.world.counters.gunHits, 0);
     EXPECT_LT(f.unit(ahead).hitPoints, 100);
 }
 
@@ -392,7 +392,7 @@ TEST(WeaponsLaunch, BulletsNearAndFarStepAlike) {
         EXPECT_EQ(b.life, c.life - 2) << c.what;
     }
     EXPECT_EQ(f.world.bullets.size(), next);
-    EXPECT_EQ(f.world.gunHits, 2);
+    EXPECT_EQ(f.world.counters.gunHits, 2);
     EXPECT_LT(f.unit(target).hitPoints, 100);
 }
 
@@ -454,8 +454,8 @@ TEST(WeaponsLaunch, AutomaticDecoysAnswerTheNearestMissileEvery64Steps) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WeaponsWorld f;
-        f.world.weaponTypes[kHeat].guidance = 1;
-        f.world.weaponTypes[kRadar].guidance = 2;
+        f.world.mission.weaponTypes[kHeat].guidance = 1;
+        f.world.mission.weaponTypes[kRadar].guidance = 2;
         const int other = f.add(sim::kCategoryAircraft, sim::kSideEnemy, 3000, 0, 0);
         for (const Shot& s : c.shots) {
             sim::Missile m;

@@ -104,8 +104,8 @@ TEST(WeaponsTargeting, RadarScanTakesTheNearestEnemiesInRange) {
     // With bombs only goal subjects outside the failure section count.
     f.unit(tank).id = 77;
     f.unit(far3000).id = 78;
-    f.world.goals.push_back({1, 0, 77, 3, 0, 0, 0});
-    f.world.goals.push_back({1, 0, 78, 3, 3, 0, 0});
+    f.world.mission.goals.push_back({1, 0, 77, 3, 0, 0, 0});
+    f.world.mission.goals.push_back({1, 0, 78, 3, 3, 0, 0});
     f.world.human.selectedWeapon = 3;
     sim::radarScan(f.world);
     EXPECT_EQ(f.world.human.radarContacts, (std::vector<int32_t>{tank}));

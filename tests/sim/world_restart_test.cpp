@@ -81,7 +81,7 @@ TEST(WorldRestart, PlacesUnitsOnTheGroundAndSetsStrengths) {
     EXPECT_EQ(f.world.human.selectedWeapon, 2);
     EXPECT_EQ(f.world.human.flight.fuel, 10000);
     EXPECT_EQ(f.world.human.flight.gearPosition, 0);
-    EXPECT_EQ(f.world.eventFlags[0], 1);
+    EXPECT_EQ(f.world.mission.eventFlags[0], 1);
 }
 
 TEST(WorldRestart, InitialBehaviourOfComputerAircraft) {
@@ -184,10 +184,10 @@ TEST(WorldRestart, RestartDiscardsTheFlightAndRestoresUnits) {
     w.postNotice("X", 100);
     w.units[1].x = 1;
     w.units[1].destroyed = 1;
-    w.goals.push_back({});
-    w.goals.back().done = 1;
-    w.goalsDone[0] = 3;
-    w.eventFlags[1] = 1;
+    w.mission.goals.push_back({});
+    w.mission.goals.back().done = 1;
+    w.counters.goalsDone[0] = 3;
+    w.mission.eventFlags[1] = 1;
     const auto draws = w.rng();
     w.restart();
     EXPECT_TRUE(w.missiles.empty() && w.bullets.empty() && w.countermeasures.empty());
@@ -197,9 +197,9 @@ TEST(WorldRestart, RestartDiscardsTheFlightAndRestoresUnits) {
     EXPECT_EQ(w.units[0].y, 2000);
     EXPECT_EQ(w.stepCount, 0);
     EXPECT_EQ(w.missionTime, 0.0f);
-    EXPECT_EQ(w.goals.back().done, 0);
-    EXPECT_EQ(w.goalsDone[0], 0);
-    EXPECT_EQ(w.eventFlags, (std::array<uint8_t, 4>{1, 0, 0, 0}));
+    EXPECT_EQ(w.mission.goals.back().done, 0);
+    EXPECT_EQ(w.counters.goalsDone[0], 0);
+    EXPECT_EQ(w.mission.eventFlags, (std::array<uint8_t, 4>{1, 0, 0, 0}));
     EXPECT_NE(w.rng(), draws) << "the generator goes on, it is not reseeded";
 }
 
@@ -218,7 +218,7 @@ TEST(WorldRestart, RoutePointArrivalAdvancesAndSetsMarks) {
     EXPECT_EQ(w.player()->reachedMark, 1);
     EXPECT_EQ(w.human.flight.routePoint, 1);
     w.step({});
-    EXPECT_EQ(w.eventFlags[1], 1);
+    EXPECT_EQ(w.mission.eventFlags[1], 1);
     EXPECT_EQ(w.human.flight.routePoint, 2);
     w.step({});
     EXPECT_EQ(w.human.flight.routePoint, 2) << "152 wu away at most";
@@ -231,12 +231,12 @@ TEST(WorldRestart, MissingMissionAndMissingTerrain) {
     auto image = simtest::defaultImage();
     std::string error;
     sim::World w;
-    w.missionName = "KEEP";
+    w.mission.missionName = "KEEP";
     const auto noMission = simtest::archiveOf({{"DEPTH03.PCX", datakit::flatHeightPcx(0)}});
     EXPECT_FALSE(w.startMission(noMission, image, "TEST", nullptr, false, error));
     EXPECT_EQ(error, "No such mission: TEST");
     EXPECT_EQ(w.errorText, error);
-    EXPECT_EQ(w.missionName, "KEEP");
+    EXPECT_EQ(w.mission.missionName, "KEEP");
     const auto noTerrain = simtest::archiveOf({{"TEST.ORF", m.build()}});
     EXPECT_FALSE(w.startMission(noTerrain, image, "TEST", nullptr, false, error));
     EXPECT_EQ(error, "Missing DEPTH03.PCX");

@@ -99,7 +99,7 @@ std::string missionLine(const sim::World& world, const std::string& id, int time
     }
     units += ']';
     JsonLine line;
-    line.field("type", "mission").field("id", id).field("region", world.region);
+    line.field("type", "mission").field("id", id).field("region", world.mission.region);
     line.field("timeOfDay", static_cast<int32_t>(timeOfDay)).field("player", world.playerIndex);
     line.raw("units", units);
     return line.end();
@@ -143,9 +143,9 @@ std::string stateLine(int64_t step, const sim::World& world) {
     j.field("countermeasures", static_cast<int64_t>(world.countermeasures.size()));
     j.field("blasts", static_cast<int64_t>(world.blasts.size()));
     j.raw("missileList", missileList(world));
-    j.field("goalsRequired", std::span<const int32_t>(world.goalsRequired));
-    j.field("goalsDone", std::span<const int32_t>(world.goalsDone));
-    const auto flags = flags4(world.eventFlags);
+    j.field("goalsRequired", std::span<const int32_t>(world.counters.goalsRequired));
+    j.field("goalsDone", std::span<const int32_t>(world.counters.goalsDone));
+    const auto flags = flags4(world.mission.eventFlags);
     j.field("eventFlags", std::span<const int32_t>(flags));
     j.raw("notices", notices);
     return j.end();

@@ -169,7 +169,7 @@ void AiBridge::setUp(WorldState& w) {
 
     routeData_.assign(kRouteHeaderSize, 0);
     routeStarts_.clear();
-    for (const auto& route : w.routes) {
+    for (const auto& route : w.mission.routes) {
         routeStarts_.push_back(static_cast<uint32_t>(routeData_.size()));
         for (const Waypoint& p : route) {
             putLe32(routeData_, toFixedCoord(p.x));
@@ -181,7 +181,7 @@ void AiBridge::setUp(WorldState& w) {
     }
     taxiData_.assign(kTaxiHeaderSize, 0);
     taxiStarts_.clear();
-    for (const auto& net : w.taxiNetworks) {
+    for (const auto& net : w.mission.taxiNetworks) {
         taxiStarts_.push_back(static_cast<uint32_t>(taxiData_.size()));
         for (const TaxiNode& t : net) {
             putLe32(taxiData_, toFixedCoord(t.x));
@@ -249,8 +249,9 @@ void AiBridge::setUp(WorldState& w) {
         if (const uint32_t route = routeAddress(u.route)) {
             r.setU32(OUnit::kRoutePoint, route);
             r.setU32(OUnit::kRouteStart, route);
-            r.setU8(OUnit::kRouteCount, static_cast<uint8_t>(std::min<size_t>(
-                                            w.routes[static_cast<size_t>(u.route)].size(), 255)));
+            r.setU8(OUnit::kRouteCount,
+                    static_cast<uint8_t>(std::min<size_t>(
+                        w.mission.routes[static_cast<size_t>(u.route)].size(), 255)));
         }
         if (const uint32_t taxi = taxiAddress(u.taxiNetwork))
             r.setU32(OUnit::kTaxiPosition,
@@ -377,8 +378,8 @@ void AiBridge::installCallbacks() {
         if (n == 0) {
             const V3 dir = directionOf(h, p);
             const V3 velocity = dir * (r.i32(OUnit::kSpeed) / 65536.0);
-            fireGun(*world_, self, dir, velocity, 2 * int64_t{world_->weaponTypes[0].maxSpeed},
-                    false);
+            fireGun(*world_, self, dir, velocity,
+                    2 * int64_t{world_->mission.weaponTypes[0].maxSpeed}, false);
             return;
         }
         const uint32_t at = host_.aircraftRecord(r);
@@ -418,9 +419,9 @@ void AiBridge::installCallbacks() {
         world_->postEvent(kEventDecoy, WorldState::position(*u), 255, 1.0, 1);
     };
     c.showText = [this](int32_t n) {
-        if (!world_ || n < 0 || static_cast<size_t>(n) >= world_->texts.size())
+        if (!world_ || n < 0 || static_cast<size_t>(n) >= world_->mission.texts.size())
             return;
-        const MissionText& t = world_->texts[static_cast<size_t>(n)];
+        const MissionText& t = world_->mission.texts[static_cast<size_t>(n)];
         world_->postNotice(t.text, kTextSeconds);
         if (!t.sound.empty()) {
             const Unit* p = world_->player();

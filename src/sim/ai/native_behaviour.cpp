@@ -122,9 +122,9 @@ void missileWarnings(WorldState& w, int32_t index) {
 // ---- Ground states ----
 
 const std::vector<TaxiNode>* taxiNetworkOf(const WorldState& w, const Unit& u) {
-    if (u.taxiNetwork < 0 || static_cast<size_t>(u.taxiNetwork) >= w.taxiNetworks.size())
+    if (u.taxiNetwork < 0 || static_cast<size_t>(u.taxiNetwork) >= w.mission.taxiNetworks.size())
         return nullptr;
-    return &w.taxiNetworks[static_cast<size_t>(u.taxiNetwork)];
+    return &w.mission.taxiNetworks[static_cast<size_t>(u.taxiNetwork)];
 }
 
 // The next parked, mobile aircraft of the group in list order after the releasing unit.
@@ -220,8 +220,8 @@ void arriveAtPoint(WorldState& w, int32_t index, const std::vector<Waypoint>& ro
             }
             break;
         case 5:
-            if (wp.parameter >= 0 && static_cast<size_t>(wp.parameter) < w.texts.size())
-                w.postNotice(w.texts[static_cast<size_t>(wp.parameter)].text, 5.0);
+            if (wp.parameter >= 0 && static_cast<size_t>(wp.parameter) < w.mission.texts.size())
+                w.postNotice(w.mission.texts[static_cast<size_t>(wp.parameter)].text, 5.0);
             break;
         case 6:
             u.reachedMark = 1;
@@ -255,14 +255,14 @@ void route(WorldState& w, int32_t index, const AircraftType& t) {
             return;
         }
     }
-    const bool hasRoute = u.route >= 0 && static_cast<size_t>(u.route) < w.routes.size() &&
-                          !w.routes[static_cast<size_t>(u.route)].empty();
+    const bool hasRoute = u.route >= 0 && static_cast<size_t>(u.route) < w.mission.routes.size() &&
+                          !w.mission.routes[static_cast<size_t>(u.route)].empty();
     if (!hasRoute) {
         const V3 ahead = WorldState::position(u) + directionOf(u.heading, 0) * kStraightAhead;
         steerTo(w, u, wrappedPoint(ahead), t.cruiseSpeed, true);
         return;
     }
-    const std::vector<Waypoint>& points = w.routes[static_cast<size_t>(u.route)];
+    const std::vector<Waypoint>& points = w.mission.routes[static_cast<size_t>(u.route)];
     if (u.routeIndex < 0 || static_cast<size_t>(u.routeIndex) >= points.size())
         u.routeIndex = 0;
     const Waypoint& wp = points[static_cast<size_t>(u.routeIndex)];
@@ -406,7 +406,7 @@ void fire(WorldState& w, int32_t index, const AircraftType& t, double distance) 
         u.fireCountdown = kBombPause;
     } else if (distance <= kGunReach) {
         fireGun(w, index, directionOf(u.heading, u.pitch), unitVelocity(w, index),
-                static_cast<int64_t>(w.weaponTypes[kWeaponGun].maxSpeed) * 2, false);
+                static_cast<int64_t>(w.mission.weaponTypes[kWeaponGun].maxSpeed) * 2, false);
         u.fireCountdown = kGunPause;
     } else {
         launch(w, index, t.weapon, u.target, u.heading, u.pitch, speed16(u.speed), true);
@@ -478,7 +478,7 @@ void move(WorldState& w, int32_t index) {
             u.y = w.surfaceHeight(u.x, u.z) + 1.0;
         } else {
             destroy(w, index, WorldState::position(u), -1);
-            ++w.aiCrashes;
+            ++w.counters.aiCrashes;
             return;
         }
     }

@@ -17,7 +17,7 @@ constexpr double kMaxBank = 1.4;
 }  // namespace
 
 const AircraftType& aircraftTypeOf(const WorldState& world, const Unit& u) {
-    return world.aircraftTypes[static_cast<size_t>(std::clamp(u.subtype, 0, 9))];
+    return world.mission.aircraftTypes[static_cast<size_t>(std::clamp(u.subtype, 0, 9))];
 }
 
 double controlEffect(const WorldState& world, const Unit& u) {
