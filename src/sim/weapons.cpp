@@ -683,79 +683,75 @@ V3 targetVelocity(WorldState& w, int32_t target) {
     return memo.velocity;
 }
 
-void guidedStep(WorldState& w, size_t index, MissileWalk& walk) {
-    Missile& m = w.missiles[index];
-    const WeaponType& type = w.mission.weaponTypes[static_cast<size_t>(m.weapon)];
-    if (--m.life <= 0) {
-        m.dead = 1;
-        return;
+// Boost: the speed grows by a boost that grows by the acceleration, up to the maximum speed.
+void boostMissile(Missile& m, const WeaponType& type) {
+    m.boost = saturate(static_cast<int64_t>(m.boost) + type.acceleration);
+    m.speed = saturate(std::min<int64_t>(type.maxSpeed, static_cast<int64_t>(m.speed) + m.boost));
+}
+
+// A heat seeker without a target takes the nearest airborne aircraft in range, the first in the
+// list on a tie.
+void searchHeatTarget(WorldState& w, Missile& m, const V3& here, MissileWalk& walk) {
+    if (!walk.heatGridBuilt) {
+        w.aircraftGrid.build(
+            w.units, [](const Unit& u, int32_t) { return !u.destroyed && airborneAircraft(u); },
+            [](const Unit&) { return 0.0; }, kHeatSearchRange);
+        walk.heatGridBuilt = true;
     }
-    if (m.target >= 0 && !living(w, m.target))
+    double best = kHeatSearchRange;
+    w.aircraftGrid.forEachCandidate(here.x, here.z, kHeatSearchRange, [&](int32_t idx) {
+        const Unit& u = unitAt(w, idx);
+        if (u.destroyed || idx == m.owner || !airborneAircraft(u))
+            return;
+        const double d = length(offset(here, WorldState::position(u)));
+        if (d <= best && (m.target < 0 || d < best || (d == best && idx < m.target))) {
+            best = d;
+            m.target = idx;
+        }
+    });
+}
+
+// Turns toward the point the target reaches in two steps, by at most the turn rate; a target
+// outside the seeker's cone is lost.
+void homeOnTarget(WorldState& w, Missile& m, const WeaponType& type, const V3& here) {
+    const V3 aim = WorldState::position(unitAt(w, m.target)) + targetVelocity(w, m.target) * 2.0;
+    const V3 d = offset(here, aim);
+    const double eh = wrapAngle(azimuthOf(d) - m.heading);
+    const double ep = wrapAngle(elevationOf(d) - m.pitch);
+    const double half = std::fabs(static_cast<double>(type.seekerHalfAngle) * kAngleUnit);
+    if (std::fabs(eh) > half || std::fabs(ep) > half) {
         m.target = -1;
-    m.turnRate = saturate(std::min<int64_t>(
-        type.maxTurnRate, static_cast<int64_t>(m.turnRate) + type.turnRateGrowth));
-    const V3 here{m.x, m.y, m.z};
-    if (m.speed < type.maxSpeed) {
-        m.boost = saturate(static_cast<int64_t>(m.boost) + type.acceleration);
-        m.speed =
-            saturate(std::min<int64_t>(type.maxSpeed, static_cast<int64_t>(m.speed) + m.boost));
     } else {
-        if (m.weapon == kWeaponSiteMissile)
-            m.proximityArmed = 1;
-        if (type.guidance == 1 && m.target < 0 && w.stepCount % 16 == 0) {
-            if (!walk.heatGridBuilt) {
-                w.aircraftGrid.build(
-                    w.units,
-                    [](const Unit& u, int32_t) { return !u.destroyed && airborneAircraft(u); },
-                    [](const Unit&) { return 0.0; }, kHeatSearchRange);
-                walk.heatGridBuilt = true;
-            }
-            // The nearest, the first in the list on a tie.
-            double best = kHeatSearchRange;
-            w.aircraftGrid.forEachCandidate(here.x, here.z, kHeatSearchRange, [&](int32_t idx) {
-                const Unit& u = unitAt(w, idx);
-                if (u.destroyed || idx == m.owner || !airborneAircraft(u))
-                    return;
-                const double d = length(offset(here, WorldState::position(u)));
-                if (d <= best && (m.target < 0 || d < best || (d == best && idx < m.target))) {
-                    best = d;
-                    m.target = idx;
-                }
-            });
-        }
-        if (m.target >= 0) {
-            const V3 aim =
-                WorldState::position(unitAt(w, m.target)) + targetVelocity(w, m.target) * 2.0;
-            const V3 d = offset(here, aim);
-            const double eh = wrapAngle(azimuthOf(d) - m.heading);
-            const double ep = wrapAngle(elevationOf(d) - m.pitch);
-            const double half = std::fabs(static_cast<double>(type.seekerHalfAngle) * kAngleUnit);
-            if (std::fabs(eh) > half || std::fabs(ep) > half) {
-                m.target = -1;
-            } else {
-                const double turn = std::fabs(static_cast<double>(m.turnRate) * kAngleUnit);
-                m.heading = wrapAngle(m.heading + std::clamp(eh, -turn, turn));
-                m.pitch += std::clamp(ep, -turn, turn);
-            }
-        }
+        const double turn = std::fabs(static_cast<double>(m.turnRate) * kAngleUnit);
+        m.heading = wrapAngle(m.heading + std::clamp(eh, -turn, turn));
+        m.pitch += std::clamp(ep, -turn, turn);
     }
-    if (m.target >= 0 && type.guidance != 0) {
-        Unit& t = unitAt(w, m.target);
-        if (type.guidance == 1)
-            t.irMissileWarning = 1;
-        else
-            t.radarMissileWarning = 1;
-        if (m.life % 16 == 0 && decoyed(w, m, type, walk)) {
-            if (m.target == w.playerIndex)
-                w.postNotice("The missile lost its target!", 2.0);
-            m.target = -1;
-        }
+}
+
+// The target's missile warning; every 16 steps of life a decoy may pull the missile off.
+void warnTarget(WorldState& w, Missile& m, const WeaponType& type, MissileWalk& walk) {
+    Unit& t = unitAt(w, m.target);
+    if (type.guidance == 1)
+        t.irMissileWarning = 1;
+    else
+        t.radarMissileWarning = 1;
+    if (m.life % 16 == 0 && decoyed(w, m, type, walk)) {
+        if (m.target == w.playerIndex)
+            w.postNotice("The missile lost its target!", 2.0);
+        m.target = -1;
     }
+}
+
+void advanceMissile(Missile& m) {
     const double s = static_cast<double>(m.speed) / 65536.0;
     const V3 dir = directionOf(m.heading, m.pitch);
     m.x = wrapCoord(m.x + dir.x * s);
     m.y += dir.y * s;
     m.z = wrapCoord(m.z + dir.z * s);
+}
+
+// The ground ends the missile; once armed, so does the first unit whose box holds it.
+void missileImpact(WorldState& w, Missile& m, const WeaponType& type) {
     const V3 at{m.x, m.y, m.z};
     if (w.inGround(m.x, m.y, m.z, 0)) {
         m.dead = 1;
@@ -777,6 +773,36 @@ void guidedStep(WorldState& w, size_t index, MissileWalk& walk) {
     if (owner >= 0 && owner == w.playerIndex && (u.side & 6))
         ++w.counters.missileHits;
     damage(w, idx, type.damage, WorldState::position(u), owner);
+}
+
+// One step of a guided missile after its drop: life, turn rate, boost or guidance, warning and
+// decoys, the move, and the impact.
+void guidedStep(WorldState& w, size_t index, MissileWalk& walk) {
+    Missile& m = w.missiles[index];
+    const WeaponType& type = w.mission.weaponTypes[static_cast<size_t>(m.weapon)];
+    if (--m.life <= 0) {
+        m.dead = 1;
+        return;
+    }
+    if (m.target >= 0 && !living(w, m.target))
+        m.target = -1;
+    m.turnRate = saturate(std::min<int64_t>(
+        type.maxTurnRate, static_cast<int64_t>(m.turnRate) + type.turnRateGrowth));
+    const V3 here{m.x, m.y, m.z};
+    if (m.speed < type.maxSpeed) {
+        boostMissile(m, type);
+    } else {
+        if (m.weapon == kWeaponSiteMissile)
+            m.proximityArmed = 1;
+        if (type.guidance == 1 && m.target < 0 && w.stepCount % 16 == 0)
+            searchHeatTarget(w, m, here, walk);
+        if (m.target >= 0)
+            homeOnTarget(w, m, type, here);
+    }
+    if (m.target >= 0 && type.guidance != 0)
+        warnTarget(w, m, type, walk);
+    advanceMissile(m);
+    missileImpact(w, m, type);
 }
 
 }  // namespace
