@@ -852,14 +852,13 @@ void missileStep(WorldState& world) {
     std::erase_if(world.missiles, [](const Missile& m) { return m.dead != 0; });
 }
 
-void bulletStep(WorldState& world) {
-    if (!world.contactGridKept)
-        buildContactGrid(world);
-    // Most bullets are nowhere near a unit: asked once, at the first half-step's point, whether
-    // anything lies near the step's path (the second point lies within half the velocity of the
-    // first in x and z; NaN velocities give a reach no index can narrow), those that are not
-    // make their whole step first, from their own state and the ground alone.
-    const size_t count = world.bullets.size();
+namespace {
+
+// Most bullets are nowhere near a unit: asked once, at the first half-step's point, whether
+// anything lies near the step's path (the second point lies within half the velocity of the
+// first in x and z; NaN velocities give a reach no index can narrow), those that are not
+// make their whole step first, from their own state and the ground alone.
+void stepBulletsAway(WorldState& world, size_t count) {
     world.bulletNear.clear();
     // Above the highest ground nothing is in it (without heights, above 0): the ground test
     // without a call for most points.
@@ -894,8 +893,11 @@ void bulletStep(WorldState& world) {
         b.z = wrapCoord(z + b.vz / 2);
         b.life = inGroundAt(b.x, b.y, b.z) ? -2 : b.life - 2;
     }
-    // The others in the order of the list, hits and their damage as they come; bullets the
-    // damage may add make their whole step here.
+}
+
+// The others in the order of the list, hits and their damage as they come; bullets the
+// damage may add make their whole step here.
+void stepBulletsNear(WorldState& world, size_t count) {
     for (size_t n = 0; n < world.bulletNear.size() + (world.bullets.size() - count); ++n) {
         const size_t i = n < world.bulletNear.size() ? world.bulletNear[n]
                                                      : count + (n - world.bulletNear.size());
@@ -926,6 +928,16 @@ void bulletStep(WorldState& world) {
         }
         world.bullets[i].life -= 2;
     }
+}
+
+}  // namespace
+
+void bulletStep(WorldState& world) {
+    if (!world.contactGridKept)
+        buildContactGrid(world);
+    const size_t count = world.bullets.size();
+    stepBulletsAway(world, count);
+    stepBulletsNear(world, count);
     std::erase_if(world.bullets, [](const Bullet& b) { return b.life <= 0; });
 }
 

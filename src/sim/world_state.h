@@ -70,7 +70,7 @@ public:
     float missionTime = 0;
     MissionCounters counters;
 
-    // native AI
+    // ---- Computer units ----
     // Evasive manoeuvres flown by the computer aircraft, by manoeuvre number.
     std::array<int32_t, 8> evasionManoeuvres{};
 
@@ -165,7 +165,6 @@ public:
         ringDone(std::numeric_limits<double>::infinity());
     }
 
-    // weapons
     // Told when a unit run by the bytecode AI survives a hit (unit, attacker); set by the AI
     // bridge, empty otherwise.
     std::function<void(int32_t unit, int32_t attacker)> unitAttacked;
