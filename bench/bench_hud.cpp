@@ -47,15 +47,15 @@ Scene& scene() {
         player.route = 0;
         w.units.push_back(player);
         w.playerIndex = 0;
-        w.flight.forward = {std::sin(0.2) * std::cos(0.05), std::sin(0.05),
-                            std::cos(0.2) * std::cos(0.05)};
-        w.flight.up = {-std::sin(0.2) * std::sin(0.05), std::cos(0.05),
-                       -std::cos(0.2) * std::sin(0.05)};
-        w.flight.velocity = w.flight.forward * 0.8;
-        w.flight.throttleCommand = 90;
-        w.flight.gearPosition = 20;
-        w.flight.fuel = 4000;
-        w.flight.stallWarning = 1;
+        w.human.flight.forward = {std::sin(0.2) * std::cos(0.05), std::sin(0.05),
+                                  std::cos(0.2) * std::cos(0.05)};
+        w.human.flight.up = {-std::sin(0.2) * std::sin(0.05), std::cos(0.05),
+                             -std::cos(0.2) * std::sin(0.05)};
+        w.human.flight.velocity = w.human.flight.forward * 0.8;
+        w.human.flight.throttleCommand = 90;
+        w.human.flight.gearPosition = 20;
+        w.human.flight.fuel = 4000;
+        w.human.flight.stallWarning = 1;
         w.stepCount = 16;
         sim::Unit target;
         target.name = "MIG29";
@@ -66,11 +66,11 @@ Scene& scene() {
         target.y = 180;
         target.speed = 1.2;
         w.units.push_back(target);
-        w.lockedTarget = 1;
-        w.lockState = 2;
-        w.selectedWeapon = 2;
-        w.ammo = {500, 2, 4, 2};
-        w.routes = {{sim::Waypoint{31000, 0, 33000, 3, 7}}};
+        w.human.lockedTarget = 1;
+        w.human.lockState = 2;
+        w.human.selectedWeapon = 2;
+        w.human.ammo = {500, 2, 4, 2};
+        w.mission.routes = {{sim::Waypoint{31000, 0, 33000, 3, 7}}};
         for (int i = 0; i < 8; ++i) {
             sim::Goal g;
             g.subjectKind = i % 4;
@@ -78,9 +78,9 @@ Scene& scene() {
             g.action = 3;
             g.actionParam = i % 4;
             g.done = static_cast<uint8_t>(i % 2);
-            w.goals.push_back(g);
+            w.mission.goals.push_back(g);
         }
-        w.goalsRequired = {2, 2, 2, 2};
+        w.counters.goalsRequired = {2, 2, 2, 2};
         for (int i = 0; i < 5; ++i)
             w.notices.push_back({"MISSILE LAUNCH! (G: countermeasures)", 100});
         sc.inputs.width = 1920;

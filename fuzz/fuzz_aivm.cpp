@@ -98,8 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sim::World w;
     w.image = &image;
     w.heights = &heights;
-    w.routes = {{{100, 50, 200, data[0] % 8, data[1 % size]}, {300, 60, 400, 2, 1}}, {}};
-    w.taxiNetworks = {{{10, 20, 1, 128}, {30, 40, 2, 0}}};
+    w.mission.routes = {{{100, 50, 200, data[0] % 8, data[1 % size]}, {300, 60, 400, 2, 1}}, {}};
+    w.mission.taxiNetworks = {{{10, 20, 1, 128}, {30, 40, 2, 0}}};
     w.units.reserve(units);
     for (size_t i = 0; i < units; ++i) {
         sim::Unit u;

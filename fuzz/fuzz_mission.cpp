@@ -12,7 +12,7 @@ constexpr size_t kMaxSteppedUnits = 400;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
     sim::World w;
-    w.optionalUnits = size > 0 && (data[0] & 0x80) != 0;
+    w.mission.optionalUnits = size > 0 && (data[0] & 0x80) != 0;
     sim::parseMission(w, bytes);
     if (size > 1 && (data[1] & 1)) {
         sim::MissionOptions o;

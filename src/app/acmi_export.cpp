@@ -188,8 +188,8 @@ void AcmiExporter::header(const sim::World& world) {
     // day, so that a viewer lights the scene about as the game did (UTC is the local solar time
     // at longitude 0).
     static constexpr std::array<const char*, 6> kHours{"12", "12", "00", "06", "12", "18"};
-    const auto tod =
-        static_cast<size_t>(world.timeOfDay >= 1 && world.timeOfDay <= 5 ? world.timeOfDay : 1);
+    const auto tod = static_cast<size_t>(
+        world.mission.timeOfDay >= 1 && world.mission.timeOfDay <= 5 ? world.mission.timeOfDay : 1);
     out_ += "0,ReferenceTime=2000-01-01T";
     out_ += kHours[tod];
     out_ += ":00:00Z\n0,ReferenceLongitude=0,ReferenceLatitude=0\n";
@@ -461,7 +461,7 @@ void AcmiExporter::frame(const sim::World& world, bool sampleAll) {
 }
 
 std::string AcmiExporter::telemetry(const sim::World& world) {
-    const sim::PlayerFlight& f = world.flight;
+    const sim::PlayerFlight& f = world.human.flight;
     const std::array<std::pair<const char*, std::string>, 4> values{{
         {"TAS", acmiNumber(sim::length(f.velocity) * kMetresPerSecondPerWuStep, 1)},
         {"AOA", acmiNumber(f.angleOfAttack * kAngleUnitDegrees, 2)},
@@ -616,7 +616,7 @@ void AcmiExporter::decoys(const sim::World& world) {
 }
 
 void AcmiExporter::pilot(const sim::World& world, bool sampleAll) {
-    const sim::PlayerFlight& f = world.flight;
+    const sim::PlayerFlight& f = world.human.flight;
     if (!f.parachuteActive) {
         for (const Track& p : pilots_)
             removeObject(p);

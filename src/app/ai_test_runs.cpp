@@ -44,7 +44,8 @@ std::string runAiVmTest(WorldSession& session) {
     for (int i = 0; i < kAiVmTestSteps; ++i)
         stepNeutral(session);
     const auto& stats = w.aiBridge->stats();
-    line(out, "mission %s, %d steps with the legacy AI\n", w.missionName.c_str(), kAiVmTestSteps);
+    line(out, "mission %s, %d steps with the legacy AI\n", w.mission.missionName.c_str(),
+         kAiVmTestSteps);
     int64_t total = 0;
     int32_t overruns = 0;
     for (size_t i = 0; i < w.units.size() && i < stats.size(); ++i) {
@@ -74,7 +75,7 @@ std::string runAiFlight(WorldSession& session) {
     sim::World& w = session.world();
     w.aiBridge.reset();
     w.unitAttacked = nullptr;
-    const auto taxiCount = static_cast<int64_t>(w.taxiNetworks.size());
+    const auto taxiCount = static_cast<int64_t>(w.mission.taxiNetworks.size());
     const size_t n = w.units.size();
     for (size_t i = 0; i < n; ++i) {
         sim::Unit& u = w.units[i];
@@ -101,12 +102,12 @@ std::string runAiFlight(WorldSession& session) {
     for (size_t i = 0; i < n; ++i)
         routeIndex[i] = w.units[i].routeIndex;
     for (int s = 1; s <= kAiFlightSteps; ++s) {
-        const int32_t crashesBefore = w.aiCrashes;
+        const int32_t crashesBefore = w.counters.aiCrashes;
         std::vector<uint8_t> alive(n);
         for (size_t i = 0; i < n; ++i)
             alive[i] = !w.units[i].destroyed;
         stepNeutral(session);
-        const bool crashStep = w.aiCrashes != crashesBefore;
+        const bool crashStep = w.counters.aiCrashes != crashesBefore;
         for (size_t i = 0; i < n; ++i) {
             const sim::Unit& u = w.units[i];
             if (u.routeIndex != routeIndex[i]) {
@@ -121,7 +122,7 @@ std::string runAiFlight(WorldSession& session) {
     }
     std::string out;
     line(out, "mission %s, %d steps with the native behaviour; the player's fuel %.0f\n",
-         w.missionName.c_str(), kAiFlightSteps, w.flight.fuel);
+         w.mission.missionName.c_str(), kAiFlightSteps, w.human.flight.fuel);
     for (size_t i = 0; i < n; ++i) {
         const sim::Unit& u = w.units[i];
         if (u.category != sim::kCategoryAircraft || static_cast<int32_t>(i) == w.playerIndex)
@@ -134,7 +135,7 @@ std::string runAiFlight(WorldSession& session) {
             line(out, ", %s at step %d", t.crashed ? "crashed" : "destroyed", t.lost);
         out += '\n';
     }
-    line(out, "computer aircraft crashes %d\n", w.aiCrashes);
+    line(out, "computer aircraft crashes %d\n", w.counters.aiCrashes);
     return out;
 }
 

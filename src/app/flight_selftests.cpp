@@ -56,9 +56,9 @@ void fly(sim::World& w, double knots, double height) {
     p.pitch = 0;
     p.roll = 0;
     p.y = w.groundHeight(p.x, p.z) + height;
-    w.flight.forward = {std::sin(p.heading), 0, std::cos(p.heading)};
-    w.flight.up = {0, 1, 0};
-    w.flight.velocity = w.flight.forward * (knots / kKnotsPerWu);
+    w.human.flight.forward = {std::sin(p.heading), 0, std::cos(p.heading)};
+    w.human.flight.up = {0, 1, 0};
+    w.human.flight.velocity = w.human.flight.forward * (knots / kKnotsPerWu);
     w.notices.clear();
     w.events.clear();
 }
@@ -90,9 +90,9 @@ SelfTestResult gearTest(WorldSession& session, const std::string& mission) {
     for (const GearCase& g : gearCases) {
         fly(w, g.knots, 400);
         w.player()->onGround = g.onGround ? 1 : 0;
-        w.flight.gearUpCommand = g.upBefore ? 1 : 0;
+        w.human.flight.gearUpCommand = g.upBefore ? 1 : 0;
         sim::toggleGear(w);
-        const bool up = w.flight.gearUpCommand != 0;
+        const bool up = w.human.flight.gearUpCommand != 0;
         c.add(up == g.upAfter && noticePosted(w, g.notice), g.name,
               std::string(up ? "gear up" : "gear down") + ", \"" +
                   (w.notices.empty() ? std::string() : w.notices.back().text) + "\"");
@@ -110,9 +110,9 @@ SelfTestResult gearTest(WorldSession& session, const std::string& mission) {
     };
     for (const FlapsCase& f : flapsCases) {
         fly(w, f.knots, 400);
-        w.flight.flapsDownCommand = f.downBefore ? 1 : 0;
+        w.human.flight.flapsDownCommand = f.downBefore ? 1 : 0;
         sim::toggleFlaps(w);
-        const bool down = w.flight.flapsDownCommand != 0;
+        const bool down = w.human.flight.flapsDownCommand != 0;
         c.add(down == f.downAfter && noticePosted(w, f.notice), f.name,
               std::string(down ? "flaps down" : "flaps up") + ", \"" +
                   (w.notices.empty() ? std::string() : w.notices.back().text) + "\"");
@@ -168,17 +168,17 @@ SelfTestResult gearTest(WorldSession& session, const std::string& mission) {
             }
         }
         fly(tw, t.knots, 1);
-        tw.flight.gearPosition = t.gear;
+        tw.human.flight.gearPosition = t.gear;
         p.roll = t.rollDeg * kDeg;
         p.pitch = t.pitchDeg * kDeg;
-        tw.flight.crashed = 0;
-        tw.flight.crashText.clear();
+        tw.human.flight.crashed = 0;
+        tw.human.flight.crashText.clear();
         sim::touchdown(tw, tw.groundHeight(p.x, p.z));
-        const bool landed = tw.flight.landed != 0 && tw.flight.crashed == 0;
-        const bool pass = t.crash ? tw.flight.crashed && tw.flight.crashText == t.crash
+        const bool landed = tw.human.flight.landed != 0 && tw.human.flight.crashed == 0;
+        const bool pass = t.crash ? tw.human.flight.crashed && tw.human.flight.crashText == t.crash
                                   : landed && noticePosted(tw, "You have landed - B: brake");
         c.add(pass, std::string("touchdown: ") + t.name,
-              landed ? "landed" : "crashed: " + tw.flight.crashText);
+              landed ? "landed" : "crashed: " + tw.human.flight.crashText);
     }
     return c.result;
 }
@@ -195,25 +195,26 @@ SelfTestResult ejectTest(WorldSession& session, const std::string& mission) {
     fly(w, 300, 150);
     const double startY = w.player()->y;
     sim::eject(w);
-    c.add(noticePosted(w, "EJECT") && w.flight.controlLock && w.flight.parachuteActive,
-          "ejection", format("pilot out at %.0f wu, parachute %.0f", startY,
-                             w.flight.parachuteActive));
-    c.add(w.player()->destroyed && !w.flight.crashed, "aircraft lost",
+    c.add(noticePosted(w, "EJECT") && w.human.flight.controlLock && w.human.flight.parachuteActive,
+          "ejection",
+          format("pilot out at %.0f wu, parachute %.0f", startY, w.human.flight.parachuteActive));
+    c.add(w.player()->destroyed && !w.human.flight.crashed, "aircraft lost",
           w.player()->destroyed ? "the aircraft is destroyed" : "the aircraft still flies");
     const sim::ControlSample neutral;
     int steps = 0;
     auto aboveGround = [&w] {
-        const sim::V3& at = w.flight.pilotPosition;
+        const sim::V3& at = w.human.flight.pilotPosition;
         return at.y - w.groundHeight(at.x, at.z);
     };
     // Under the canopy the pilot sinks at about 5 m/s: 150 wu take a few minutes.
-    while (w.flight.parachuteActive && aboveGround() > 0 && steps < 40 * 600) {
+    while (w.human.flight.parachuteActive && aboveGround() > 0 && steps < 40 * 600) {
         session.savePreviousPoses();
         session.step(neutral);
         ++steps;
     }
     const double seconds = steps * 0.025;
-    const double fall = startY - w.groundHeight(w.flight.pilotPosition.x, w.flight.pilotPosition.z);
+    const double fall =
+        startY - w.groundHeight(w.human.flight.pilotPosition.x, w.human.flight.pilotPosition.z);
     c.add(aboveGround() <= 0.01, "parachute to the ground",
           format("down after %.1f s, %.2f wu above the ground", seconds, aboveGround()));
     c.add(seconds > 30, "descent under the canopy",
@@ -244,17 +245,17 @@ SelfTestResult ilsTest(WorldSession& session, const std::string& mission) {
     const double field = w.groundHeight(r.x, r.z);
     fly(w, 165, 0);
     p.y = field + std::tan(3 * kDeg) * out + 10;
-    w.flight.gearUpCommand = 0;
-    w.flight.gearPosition = 0;
-    w.flight.flapsDownCommand = 1;
-    w.flight.flapsPosition = 64;
-    w.flight.throttleCommand = 70;
-    w.flight.throttleActual = 70 * 256;
+    w.human.flight.gearUpCommand = 0;
+    w.human.flight.gearPosition = 0;
+    w.human.flight.flapsDownCommand = 1;
+    w.human.flight.flapsPosition = 64;
+    w.human.flight.throttleCommand = 70;
+    w.human.flight.throttleActual = 70 * 256;
 
     double worstLocaliser = 0, worstSlope = 0;
     bool captured = false;
     int steps = 0;
-    for (; steps < 40 * 240 && !w.flight.landed && !w.flight.crashed; ++steps) {
+    for (; steps < 40 * 240 && !w.human.flight.landed && !w.human.flight.crashed; ++steps) {
         sim::ControlSample s;
         const std::optional<IlsSolution> ils = ilsSolution(w, runways);
         double pitchWanted = 0, rollWanted = 0;
@@ -279,7 +280,7 @@ SelfTestResult ilsTest(WorldSession& session, const std::string& mission) {
             pitchWanted = 4.0;
         }
         const double speed = sim::speedKnots(w);
-        w.flight.throttleCommand = speed > 170 ? 60 : speed < 150 ? 90 : 70;
+        w.human.flight.throttleCommand = speed > 170 ? 60 : speed < 150 ? 90 : 70;
         s.stickY = static_cast<int32_t>(std::clamp((pitchWanted - p.pitch / kDeg) * 11.38, -63.0, 63.0));
         s.stickX = static_cast<int32_t>(std::clamp((rollWanted - p.roll / kDeg) * 11.38, -63.0, 63.0));
         session.savePreviousPoses();
@@ -289,10 +290,11 @@ SelfTestResult ilsTest(WorldSession& session, const std::string& mission) {
     c.add(worstLocaliser < 3 && worstSlope < 1, "on the beams",
           format("at most %.2f degrees off the centre line, %.2f off the slope", worstLocaliser,
                  worstSlope));
-    c.add(w.flight.landed && !w.flight.crashed, "landing",
-          w.flight.landed ? format("landed after %.1f s", steps * 0.025)
-                          : "not landed: " + (w.flight.crashText.empty() ? std::string("no touchdown")
-                                                                         : w.flight.crashText));
+    c.add(w.human.flight.landed && !w.human.flight.crashed, "landing",
+          w.human.flight.landed
+              ? format("landed after %.1f s", steps * 0.025)
+              : "not landed: " + (w.human.flight.crashText.empty() ? std::string("no touchdown")
+                                                                   : w.human.flight.crashText));
     return c.result;
 }
 
@@ -359,8 +361,8 @@ SelfTestResult wingTest(WorldSession& session, const std::vector<std::string>& m
             enemy = static_cast<int32_t>(i);
     }
     if (enemy >= 0) {
-        w.lockedTarget = enemy;
-        w.lockState = 2;
+        w.human.lockedTarget = enemy;
+        w.human.lockState = 2;
         w.notices.clear();
         const bool answered = sim::wingmanCommand(w, sim::kWingYourTarget);
         bool ordered = true;
@@ -372,8 +374,8 @@ SelfTestResult wingTest(WorldSession& session, const std::vector<std::string>& m
               w.notices.empty() ? "no answer" : "\"" + w.notices.back().text + "\"");
     }
     // "Your target" needs a locked target: without one the wingmen are not told anything.
-    w.lockState = 0;
-    w.lockedTarget = -1;
+    w.human.lockState = 0;
+    w.human.lockedTarget = -1;
     w.notices.clear();
     const bool refused = !sim::wingmanCommand(w, sim::kWingYourTarget);
     c.add(refused, "command your target without a lock",
@@ -458,13 +460,13 @@ SelfTestResult createTest(WorldSession& session, const std::string& mission) {
                 ++ground;
         }
         const bool groundOk = k.groundWanted ? ground >= 1 : ground == 0;
-        const bool pass = enemy == k.enemyAircraft && friendly == k.friendlyAircraft &&
-                          groundOk && w.timeOfDay == 3 &&
-                          w.startingAmmo == std::array<int32_t, 3>{4, 2, 1};
+        const bool pass = enemy == k.enemyAircraft && friendly == k.friendlyAircraft && groundOk &&
+                          w.mission.timeOfDay == 3 &&
+                          w.mission.startingAmmo == std::array<int32_t, 3>{4, 2, 1};
         char detail[160];
         std::snprintf(detail, sizeof(detail),
                       "%zu enemy and %zu friendly aircraft, %zu ground units, time of day %d",
-                      enemy, friendly, ground, w.timeOfDay);
+                      enemy, friendly, ground, w.mission.timeOfDay);
         c.add(pass, k.name, detail);
     }
     return c.result;

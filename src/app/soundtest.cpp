@@ -120,8 +120,8 @@ sim::World scriptWorld() {
     p.z = 1000;
     w.units.push_back(p);
     w.playerIndex = 0;
-    w.flight.throttleCommand = 80;
-    w.flight.throttleActual = 80 * 256;
+    w.human.flight.throttleCommand = 80;
+    w.human.flight.throttleActual = 80 * 256;
     return w;
 }
 
@@ -236,8 +236,8 @@ SoundTestResult runSoundTestScript(const ResourceArchive& archive) {
         const double t = b * 0.02;
         // The engine runs at 80 % and goes to afterburner at 4.5 s.
         const int throttle = t < 4.5 ? 80 : 110;
-        world.flight.throttleCommand = throttle;
-        world.flight.throttleActual = throttle * 256;
+        world.human.flight.throttleCommand = throttle;
+        world.human.flight.throttleActual = throttle * 256;
         world.missionTime = static_cast<float>(t);
         if (!launched && t >= 2.0) {
             launched = true;
@@ -247,8 +247,8 @@ SoundTestResult runSoundTestScript(const ResourceArchive& archive) {
             exploded = true;
             world.postEvent(2, player + sim::V3{-40, 0, 0}, 255, 1.0, 1);
         }
-        world.selectedWeapon = 1;
-        world.lockState = t >= 6.5 && t < 7.5 ? 1 : (t >= 7.5 && t < 9.0 ? 2 : 0);
+        world.human.selectedWeapon = 1;
+        world.human.lockState = t >= 6.5 && t < 7.5 ? 1 : (t >= 7.5 && t < 9.0 ? 2 : 0);
         while ((steps + 1) * 0.025 <= t + 1e-9) {
             ++steps;
             cues.engineSmoothing(world);

@@ -39,8 +39,10 @@ std::string taxiDumpText(const sim::World& world, const std::string& missionId) 
         out += u.name;
         append(out, " wing %d state %d x %.2f y %.2f z %.2f heading %.1f taxi %d:", u.wingSlot,
                u.aiState, u.x, u.y, u.z, u.heading * kDegreesPerRadian, u.taxiNetwork);
-        if (u.taxiNetwork >= 0 && static_cast<size_t>(u.taxiNetwork) < world.taxiNetworks.size()) {
-            for (const sim::TaxiNode& n : world.taxiNetworks[static_cast<size_t>(u.taxiNetwork)])
+        if (u.taxiNetwork >= 0 &&
+            static_cast<size_t>(u.taxiNetwork) < world.mission.taxiNetworks.size()) {
+            for (const sim::TaxiNode& n :
+                 world.mission.taxiNetworks[static_cast<size_t>(u.taxiNetwork)])
                 append(out, " %.2f,%.2f/%d", n.x, n.z, n.type);
         }
         out += '\n';

@@ -43,7 +43,7 @@ private:
 uint64_t worldStateHash(const sim::World& w) {
     Fnv h;
     h.d(w.missionTime);
-    const sim::PlayerFlight& f = w.flight;
+    const sim::PlayerFlight& f = w.human.flight;
     h.v3(f.velocity);
     h.v3(f.forward);
     h.v3(f.up);
@@ -66,15 +66,15 @@ uint64_t worldStateHash(const sim::World& w) {
     h.i(f.autopilotMode);
     h.i(f.routePoint);
     h.v3(f.pilotPosition);
-    h.i(w.selectedWeapon);
-    for (int32_t a : w.ammo)
+    h.i(w.human.selectedWeapon);
+    for (int32_t a : w.human.ammo)
         h.i(a);
-    h.i(w.flares);
-    h.i(w.chaff);
-    h.i(w.bayDoor);
-    h.i(w.lockState);
-    h.i(w.lockedTarget);
-    h.i(w.radarOn);
+    h.i(w.human.flares);
+    h.i(w.human.chaff);
+    h.i(w.human.bayDoor);
+    h.i(w.human.lockState);
+    h.i(w.human.lockedTarget);
+    h.i(w.human.radarOn);
     h.i(static_cast<int64_t>(w.units.size()));
     for (const sim::Unit& u : w.units) {
         h.d(u.x);
@@ -108,11 +108,11 @@ uint64_t worldStateHash(const sim::World& w) {
     }
     h.i(static_cast<int64_t>(w.countermeasures.size()));
     h.i(static_cast<int64_t>(w.blasts.size()));
-    for (int32_t g : w.goalsRequired)
+    for (int32_t g : w.counters.goalsRequired)
         h.i(g);
-    for (int32_t g : w.goalsDone)
+    for (int32_t g : w.counters.goalsDone)
         h.i(g);
-    for (uint8_t e : w.eventFlags)
+    for (uint8_t e : w.mission.eventFlags)
         h.i(e);
     for (const sim::Notice& n : w.notices) {
         h.text(n.text);

@@ -47,7 +47,7 @@ bool WorldSession::startMission(const std::string& missionId, const sim::Mission
     if (!loadTerrain(error)) {
         return false;
     }
-    timeOfDay_ = chooseTimeOfDay(options_.timeOfDayOverride, world_.timeOfDay);
+    timeOfDay_ = chooseTimeOfDay(options_.timeOfDayOverride, world_.mission.timeOfDay);
     if (graphics_.renderer) {
         applyTimeOfDay(graphics_.renderer->sky(), timeOfDay_);
     }
@@ -91,13 +91,13 @@ bool WorldSession::loadTerrain(std::string& error) {
         // Without a picture the files are still checked, so that a mission the game refuses
         // is refused here too, with the same text.
         TerrainFiles files;
-        return readTerrainFiles(archive_, world_.region, missionId_, files, error);
+        return readTerrainFiles(archive_, world_.mission.region, missionId_, files, error);
     }
     TerrainLoadOptions load;
     load.texturesFolder = graphics_.texturesFolder;
     // The terrain follows the models' texture setting (the HD models option).
     load.smoothTextures = graphics_.models ? graphics_.models->smoothTextures() : false;
-    if (!terrain->load(archive_, world_.region, missionId_, load, error)) {
+    if (!terrain->load(archive_, world_.mission.region, missionId_, load, error)) {
         return false;
     }
     if (graphics_.gl) {
@@ -205,8 +205,8 @@ void WorldSession::gOverlayFrame(double dt) {
         return;
     }
     GLoadInput in;
-    in.gLoad = world_.flight.gLoad;
-    in.crashed = world_.flight.crashed != 0;
+    in.gLoad = world_.human.flight.gLoad;
+    in.crashed = world_.human.flight.crashed != 0;
     in.paused = values_.paused;
     in.onGround = playerOnGround();
     in.forced = graphics_.gTest;
@@ -263,7 +263,7 @@ void WorldSession::savePreviousPoses() {
         const sim::Unit& u = world_.units[i];
         poses_.units[i] = {u.x, u.y, u.z, u.heading, u.pitch, u.roll};
     }
-    const sim::PlayerFlight& f = world_.flight;
+    const sim::PlayerFlight& f = world_.human.flight;
     poses_.playerAxes = {f.forward.x, f.forward.y, f.forward.z, f.up.x, f.up.y, f.up.z};
 }
 
@@ -338,9 +338,9 @@ bool WorldSession::playerOnGround() const {
 GoalsState WorldSession::goals() const {
     // Primary goals decide the end of the mission; a failure goal or a crash fails it.
     GoalsState g;
-    g.required = world_.goalsRequired[0];
-    g.done = world_.goalsDone[0];
-    g.failed = world_.goalsDone[3] > 0 || world_.flight.crashed != 0;
+    g.required = world_.counters.goalsRequired[0];
+    g.done = world_.counters.goalsDone[0];
+    g.failed = world_.counters.goalsDone[3] > 0 || world_.human.flight.crashed != 0;
     return g;
 }
 

@@ -111,7 +111,7 @@ public:
     const SceneGraphics& graphics() const { return graphics_; }
     // What the HUD of this frame is drawn from, besides the World.
     HudInputs hudInputs(int width, int height) const;
-    bool crashed() const override { return world_.flight.crashed != 0; }
+    bool crashed() const override { return world_.human.flight.crashed != 0; }
     bool playerOnGround() const override;
     GoalsState goals() const override;
     void postNotice(const std::string& text, double seconds) override {
@@ -120,7 +120,7 @@ public:
     void command(FlightCommand command) override;
     void setThrottle(int setting) override;
     void throttleStep(int direction) override;
-    int throttleCommand() const override { return world_.flight.throttleCommand; }
+    int throttleCommand() const override { return world_.human.flight.throttleCommand; }
     sim::MissionOutcome missionResult(bool campaignMission) const override {
         return sim::missionOutcome(world_, campaignMission);
     }

@@ -128,7 +128,7 @@ void SoundCues::engineSmoothing(sim::World& world) {
         world.events.clear();
         return;
     }
-    const int a = std::min(world.flight.throttleActual >> 8, 101);
+    const int a = std::min(world.human.flight.throttleActual >> 8, 101);
     double target = 0;
     if (a == 101)
         target = (a - 59) * 1500.0;
@@ -186,7 +186,7 @@ void SoundCues::playEvents(sim::World& world, const CueView& view) {
 }
 
 void SoundCues::engineChannel(const sim::World& world, const CueView& view, bool& engineOff) {
-    engineOff = world.flight.crashed != 0 || view.paused;
+    engineOff = world.human.flight.crashed != 0 || view.paused;
     float volume = 0.0f;
     float pan = 0.0f;
     const V3 v = offsetTo(view.cameraWu, view.playerWu);
@@ -204,8 +204,8 @@ void SoundCues::engineChannel(const sim::World& world, const CueView& view, bool
 }
 
 void SoundCues::lockAndWarning(const sim::World& world, bool engineOff) {
-    const bool missileStation = world.selectedWeapon == 1 || world.selectedWeapon == 2;
-    const int c = !engineOff && missileStation ? world.lockState : 0;
+    const bool missileStation = world.human.selectedWeapon == 1 || world.human.selectedWeapon == 2;
+    const int c = !engineOff && missileStation ? world.human.lockState : 0;
     if (c != lockTone_) {
         lockTone_ = c;
         if (c == 1)
@@ -222,9 +222,9 @@ void SoundCues::lockAndWarning(const sim::World& world, bool engineOff) {
         for (const sim::Missile& m : world.missiles) {
             if (m.dead || m.target != world.playerIndex || world.playerIndex < 0)
                 continue;
-            const bool heat = m.weapon >= 0 &&
-                              static_cast<size_t>(m.weapon) < world.weaponTypes.size() &&
-                              world.weaponTypes[static_cast<size_t>(m.weapon)].guidance == 1;
+            const bool heat =
+                m.weapon >= 0 && static_cast<size_t>(m.weapon) < world.mission.weaponTypes.size() &&
+                world.mission.weaponTypes[static_cast<size_t>(m.weapon)].guidance == 1;
             d = std::max(d, heat ? 1 : 2);
         }
     }
@@ -241,7 +241,7 @@ void SoundCues::lockAndWarning(const sim::World& world, bool engineOff) {
 void SoundCues::flyBys(const sim::World& world, const CueView& view) {
     if (lastFlyBy_.size() != world.units.size())
         return;
-    const V3 playerVelocity = world.flight.velocity;
+    const V3 playerVelocity = world.human.flight.velocity;
     for (size_t i = 0; i < world.units.size(); ++i) {
         const sim::Unit& u = world.units[i];
         if (u.destroyed || static_cast<int>(i) == world.playerIndex || !airborneAircraft(u))
@@ -282,7 +282,7 @@ void SoundCues::killMusic(const sim::World& world) {
 void SoundCues::missionMusic(const sim::World& world, const CueView& view) {
     const sim::Unit* p = world.player();
     const bool onGround = p ? p->onGround != 0 : true;
-    if (world.flight.crashed && !crashPlayed_) {
+    if (world.human.flight.crashed && !crashPlayed_) {
         crashPlayed_ = true;
         eventMusic(5);
     } else {
@@ -325,8 +325,8 @@ SoundCues::Threat SoundCues::countThreats(const sim::World& world) {
         else if (airborneAircraft(world.units[static_cast<size_t>(m.target)]))
             t.dogfight = true;
     }
-    if (liveUnit(world, world.lockedTarget) && world.player()) {
-        const sim::Unit& l = world.units[static_cast<size_t>(world.lockedTarget)];
+    if (liveUnit(world, world.human.lockedTarget) && world.player()) {
+        const sim::Unit& l = world.units[static_cast<size_t>(world.human.lockedTarget)];
         const double d =
             sim::length(offsetTo(sim::World::position(*world.player()), sim::World::position(l)));
         if (!airborneAircraft(l) && d <= 5700.0)
@@ -337,9 +337,10 @@ SoundCues::Threat SoundCues::countThreats(const sim::World& world) {
 
 void SoundCues::dynamicMusic(sim::World& world) {
     lastMusicUpdate_ = world.missionTime;
-    intensity_ = (3 * intensity_ + world.shotsAtPlayer + world.shotsByFriends) >> 2;
-    world.shotsAtPlayer = 0;
-    world.shotsByFriends = 0;
+    intensity_ =
+        (3 * intensity_ + world.counters.shotsAtPlayer + world.counters.shotsByFriends) >> 2;
+    world.counters.shotsAtPlayer = 0;
+    world.counters.shotsByFriends = 0;
     const Threat c = countThreats(world);
     const int threat = (intensity_ >> 6) + ((c.attackers + 2) >> 2) + (c.dogfight ? 1 : 0);
     if (musicState_ == kMusicLongCombat && ops_.currentSongName() != "ACT1.MID")

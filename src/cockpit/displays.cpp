@@ -190,9 +190,9 @@ bool onScope(double x, double y) {
 
 void drawTargetText(Painter& p, double x, double y) {
     const sim::World& w = p.world;
-    if (!live(w, w.lockedTarget))
+    if (!live(w, w.human.lockedTarget))
         return;
-    const sim::Unit& t = w.units[static_cast<size_t>(w.lockedTarget)];
+    const sim::Unit& t = w.units[static_cast<size_t>(w.human.lockedTarget)];
     const bool air = airborne(t);
     const uint32_t c = air ? kRed : kCyan;
     p.text(x, y, upperAscii(t.name), c);
@@ -212,7 +212,7 @@ void drawTargetText(Painter& p, double x, double y) {
                         V3{std::sin(t.heading) * std::cos(t.pitch), std::sin(t.pitch),
                            std::cos(t.heading) * std::cos(t.pitch)} *
                             t.speed -
-                        w.flight.velocity;
+                        w.human.flight.velocity;
         p.text(x, y + 30, format("VC %ld", asLong((distance - sim::length(next)) * kKnots)), c);
     } else {
         const double nm = sane(distance / kWuPerNm);
@@ -273,7 +273,7 @@ void drawAttitude(Painter& p, double a, double b, double c, double d, bool label
     }
     const sim::World& w = p.world;
     p.readout(cx, cy, -68, -4, -44, 4,
-              format("%ld", asLong(sim::length(w.flight.velocity) * kKnots)));
+              format("%ld", asLong(sim::length(w.human.flight.velocity) * kKnots)));
     p.readout(cx, cy, 44, -4, 68, 4, format("%ld", asLong(p.player.y * 16)));
     p.readout(cx, cy, -10, -48, 10, -40, format("%ld", asLong(p.headingDeg)));
 }
@@ -373,8 +373,8 @@ void drawDefence(Painter& p, const DisplayInfo& d, const DisplayInputs& in) {
     p.box(cx - 52, cy + 72, cx - 28, cy + 86, kWhite);
     p.text(91, 194, "CHAFF", kWhite, Anchor::Centre);
     p.text(121, 194, "FLARE", kWhite, Anchor::Centre);
-    p.text(91, 200, format("%d", w.chaff), kWhite, Anchor::Centre);
-    p.text(121, 200, format("%d", w.flares), kWhite, Anchor::Centre);
+    p.text(91, 200, format("%d", w.human.chaff), kWhite, Anchor::Centre);
+    p.text(121, 200, format("%d", w.human.flares), kWhite, Anchor::Centre);
 }
 
 void drawNavigation(Painter& p, const DisplayInfo& d, const DisplayInputs& in) {
@@ -383,8 +383,8 @@ void drawNavigation(Painter& p, const DisplayInfo& d, const DisplayInputs& in) {
     const double k = drawScope(p, cx, cy, 130, kWhite, rangeOf(in));
     const sim::World& w = p.world;
     const int32_t route = p.player.route;
-    if (route >= 0 && static_cast<size_t>(route) < w.routes.size()) {
-        const auto& points = w.routes[static_cast<size_t>(route)];
+    if (route >= 0 && static_cast<size_t>(route) < w.mission.routes.size()) {
+        const auto& points = w.mission.routes[static_cast<size_t>(route)];
         for (size_t i = 0; i < points.size(); ++i) {
             double x, y;
             scopePlace(p, {points[i].x, points[i].y, points[i].z}, cx, cy, k, x, y);
@@ -394,7 +394,8 @@ void drawNavigation(Painter& p, const DisplayInfo& d, const DisplayInputs& in) {
                 scopePlace(p, {n.x, n.y, n.z}, cx, cy, k, nx, ny);
                 p.line(x, y, nx, ny, kCyan);
             }
-            const uint32_t c = static_cast<int64_t>(i) == w.flight.routePoint ? kWhite : kCyan;
+            const uint32_t c =
+                static_cast<int64_t>(i) == w.human.flight.routePoint ? kWhite : kCyan;
             p.circle(x, y, 2, c);
             p.text(x + 3, y - 3, format("%d", static_cast<int>(i + 1)), c);
         }
@@ -422,25 +423,25 @@ void drawAttack(Painter& p, const DisplayInfo& d, const DisplayInputs& in) {
         if (u.destroyed || u.side != sim::kSideEnemy || u.category == sim::kCategoryScenery)
             continue;
         const bool air = airborne(u);
-        if (air && !w.radarOn)
+        if (air && !w.human.radarOn)
             continue;
         double x, y;
         scopePlace(p, unitPosition(u), cx, cy, k, x, y);
         if (!onScope(x, y))
             continue;
         p.marker(x, y, air, air ? kRed : kCyan);
-        if (static_cast<int32_t>(i) == w.lockedTarget)
-            p.box(x - 5, y - 5, x + 5, y + 5, w.lockState == 2 ? kRed : kWhite);
+        if (static_cast<int32_t>(i) == w.human.lockedTarget)
+            p.box(x - 5, y - 5, x + 5, y + 5, w.human.lockState == 2 ? kRed : kWhite);
     }
-    if (w.selectedWeapon == 1 || w.selectedWeapon == 2) {
-        const double range = kAttackRanges[static_cast<size_t>(w.selectedWeapon)];
+    if (w.human.selectedWeapon == 1 || w.human.selectedWeapon == 2) {
+        const double range = kAttackRanges[static_cast<size_t>(w.human.selectedWeapon)];
         const double x = cx + 80, top = cy + 32 - 50, bottom = cy + 32;
         p.line(x, top, x, bottom, kWhite);
         p.line(x - 3, top, x + 3, top, kWhite);
         p.line(x - 3, bottom, x + 3, bottom, kWhite);
         p.text(x + 4, cy + 32 - 53, format("%d", static_cast<int>(range / kWuPerNm)), kWhite);
-        if (live(w, w.lockedTarget)) {
-            const sim::Unit& t = w.units[static_cast<size_t>(w.lockedTarget)];
+        if (live(w, w.human.lockedTarget)) {
+            const sim::Unit& t = w.units[static_cast<size_t>(w.human.lockedTarget)];
             const double dist = sim::length(offsetTo(unitPosition(p.player), unitPosition(t)));
             const double y = cy + 32 - 50 * std::min(1.0, sane(dist / range));
             p.line(x - 6, y - 2, x - 2, y, kRed);
@@ -453,7 +454,7 @@ void drawAttack(Painter& p, const DisplayInfo& d, const DisplayInputs& in) {
 void drawStores(Painter& p) {
     const sim::World& w = p.world;
     p.text(160, 62, "THRUST", kYellow, Anchor::Centre);
-    const int e = w.flight.throttleActual >> 8;
+    const int e = w.human.flight.throttleActual >> 8;
     for (double gx : {128.0, 192.0}) {
         p.circle(gx, 78, 12, kWhite);
         const double a = (std::min(e, 110) * 270.0 / 110.0 - 135.0) * kDeg;
@@ -461,7 +462,7 @@ void drawStores(Painter& p) {
         p.text(gx, 92, e <= 100 ? format("%d", e) : std::string("BURN"), kWhite, Anchor::Centre);
     }
     p.box(150, 80, 170, 84, kWhite);
-    const double mark = 150 + 20.0 * std::min(w.flight.throttleCommand, 110) / 110.0;
+    const double mark = 150 + 20.0 * std::min(w.human.flight.throttleCommand, 110) / 110.0;
     p.line(mark, 79, mark, 85, kGreen);
     static constexpr double kOutline[][4] = {
         {160, 104, 152, 130}, {160, 104, 168, 130}, {152, 130, 120, 150},
@@ -469,18 +470,19 @@ void drawStores(Painter& p) {
         {150, 152, 146, 168}, {170, 152, 174, 168}, {146, 168, 174, 168}};
     for (const auto& l : kOutline)
         p.line(l[0], l[1], l[2], l[3], kWhite);
-    p.text(160, 118, fillTemplate("GUN ###", w.ammo[0]), kWhite, Anchor::Centre);
+    p.text(160, 118, fillTemplate("GUN ###", w.human.ammo[0]), kWhite, Anchor::Centre);
     for (int j = 1; j <= 3; ++j) {
         const double x = 104 + 56.0 * (j - 1);
-        const uint32_t c = w.selectedWeapon == j ? kWhite : kCyan;
+        const uint32_t c = w.human.selectedWeapon == j ? kWhite : kCyan;
         p.box(x - 18, 176, x + 18, 196, c);
         p.text(x, 179, kStationNames[static_cast<size_t>(j)], c, Anchor::Centre);
-        p.text(x, 187, format("%d", w.ammo[static_cast<size_t>(j)]), c, Anchor::Centre);
+        p.text(x, 187, format("%d", w.human.ammo[static_cast<size_t>(j)]), c, Anchor::Centre);
     }
-    p.text(72, 140, "CHAFF " + std::to_string(w.chaff), kWhite);
-    p.text(208, 140, "FLARE " + std::to_string(w.flares), kWhite);
-    const int32_t sel = w.selectedWeapon;
-    if (sel >= 1 && sel <= 3 && w.ammo[static_cast<size_t>(sel)] >= 1 && w.bayDoor >= 1) {
+    p.text(72, 140, "CHAFF " + std::to_string(w.human.chaff), kWhite);
+    p.text(208, 140, "FLARE " + std::to_string(w.human.flares), kWhite);
+    const int32_t sel = w.human.selectedWeapon;
+    if (sel >= 1 && sel <= 3 && w.human.ammo[static_cast<size_t>(sel)] >= 1 &&
+        w.human.bayDoor >= 1) {
         const std::string t = std::string(kStationNames[static_cast<size_t>(sel)]) + " -- READY";
         const double half = p.textWidth(t) / 2;
         p.clear(160 - half - 2, 96, 160 + half + 2, 105);
@@ -495,8 +497,8 @@ void drawExtras(Painter& p, int display, const DisplayInputs& in) {
         drawAttitude(p, 256, 2, 319, 64, false);
         const double agl = (p.player.y - w.groundHeight(p.player.x, p.player.z)) * 16;
         p.text(258, 52, format("%ld AGL", asLong(agl)), kWhite);
-        if (w.flight.autopilotMode != 0)
-            p.text(258, 58, w.flight.autopilotMode == 1 ? "AUTOLEVEL" : "AUTOPILOT", kRed);
+        if (w.human.flight.autopilotMode != 0)
+            p.text(258, 58, w.human.flight.autopilotMode == 1 ? "AUTOLEVEL" : "AUTOPILOT", kRed);
     }
     if (in.viewNoticeExpiry > in.cameraClock)
         p.text(220, 10, in.viewNotice, kRed, Anchor::Left, true);

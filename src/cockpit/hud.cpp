@@ -87,21 +87,21 @@ int airframePercent(int32_t hitPoints, int32_t maxHitPoints) {
 
 bool playerDead(const sim::World& w) {
     const sim::Unit* p = w.player();
-    return p == nullptr || p->destroyed != 0 || w.flight.crashed != 0;
+    return p == nullptr || p->destroyed != 0 || w.human.flight.crashed != 0;
 }
 
 const sim::Unit* liveTarget(const sim::World& w) {
-    if (!w.validUnit(w.lockedTarget))
+    if (!w.validUnit(w.human.lockedTarget))
         return nullptr;
-    const sim::Unit& t = w.units[static_cast<size_t>(w.lockedTarget)];
+    const sim::Unit& t = w.units[static_cast<size_t>(w.human.lockedTarget)];
     return t.destroyed ? nullptr : &t;
 }
 
 const sim::Waypoint* currentWaypoint(const sim::World& w, const sim::Unit& player) {
-    if (player.route < 0 || static_cast<size_t>(player.route) >= w.routes.size())
+    if (player.route < 0 || static_cast<size_t>(player.route) >= w.mission.routes.size())
         return nullptr;
-    const auto& route = w.routes[static_cast<size_t>(player.route)];
-    const int32_t i = w.flight.routePoint;
+    const auto& route = w.mission.routes[static_cast<size_t>(player.route)];
+    const int32_t i = w.human.flight.routePoint;
     if (i < 0 || static_cast<size_t>(i) >= route.size())
         return nullptr;
     return &route[static_cast<size_t>(i)];
@@ -359,10 +359,10 @@ void drawIls(Painter& p, const IlsSolution& ils) {
 void drawSight(Painter& p, const sim::World& w) {
     const double s = p.s();
     const double cx = p.width / 2, cy = p.height / 2;
-    switch (w.selectedWeapon) {
+    switch (w.human.selectedWeapon) {
         case 0: {
-            double ax = w.flight.yawRate * -23.5 * kLegacyAngle;
-            double ay = w.flight.pitchRate * -23.5 * kLegacyAngle;
+            double ax = w.human.flight.yawRate * -23.5 * kLegacyAngle;
+            double ay = w.human.flight.pitchRate * -23.5 * kLegacyAngle;
             if (const std::optional<V3> lead = gunLead(w)) {
                 const double depth = sim::dot(*lead, p.forward);
                 if (depth > 1e-6) {
@@ -383,13 +383,13 @@ void drawSight(Painter& p, const sim::World& w) {
         }
         case 1:
         case 2: {
-            p.circle(cx, cy, (w.selectedWeapon == 1 ? 28 : 20) * s, kGreen);
-            if (w.lockState >= 1) {
-                const uint32_t c = w.lockState == 2 ? kRed : kGreen;
+            p.circle(cx, cy, (w.human.selectedWeapon == 1 ? 28 : 20) * s, kGreen);
+            if (w.human.lockState >= 1) {
+                const uint32_t c = w.human.lockState == 2 ? kRed : kGreen;
                 const double x =
-                    cx + std::tan(std::clamp(sane(w.seekerAzimuth), -1.5, 1.5)) * p.focal;
+                    cx + std::tan(std::clamp(sane(w.human.seekerAzimuth), -1.5, 1.5)) * p.focal;
                 const double y =
-                    cy - std::tan(std::clamp(sane(w.seekerElevation), -1.5, 1.5)) * p.focal;
+                    cy - std::tan(std::clamp(sane(w.human.seekerElevation), -1.5, 1.5)) * p.focal;
                 const double d = 8 * s;
                 p.pixelLine(x, y - d, x + d, y, c);
                 p.pixelLine(x + d, y, x, y + d, c);
@@ -405,7 +405,7 @@ void drawSight(Painter& p, const sim::World& w) {
 
 void drawTargetMarker(Painter& p, const sim::World& w, const sim::Unit& player) {
     const double s = p.s();
-    const uint32_t c = w.lockState == 2 ? kRed : kGreen;
+    const uint32_t c = w.human.lockState == 2 ? kRed : kGreen;
     if (const sim::Unit* t = liveTarget(w)) {
         const V3 rel = wrappedOffset(unitPosition(player), unitPosition(*t));
         double x, y;
@@ -427,7 +427,7 @@ void drawTargetMarker(Painter& p, const sim::World& w, const sim::Unit& player) 
 }
 
 void drawLeftBlock(Painter& p, const sim::World& w, const sim::Unit& player) {
-    const sim::PlayerFlight& f = w.flight;
+    const sim::PlayerFlight& f = w.human.flight;
     const int thr = f.throttleCommand;
     p.text(
         50, 172,
@@ -445,8 +445,9 @@ void drawLeftBlock(Painter& p, const sim::World& w, const sim::Unit& player) {
     for (const sim::Missile& m : w.missiles) {
         if (m.dead || m.target != w.playerIndex)
             continue;
-        const bool heat = m.weapon >= 0 && static_cast<size_t>(m.weapon) < w.weaponTypes.size() &&
-                          w.weaponTypes[static_cast<size_t>(m.weapon)].guidance == 1;
+        const bool heat = m.weapon >= 0 &&
+                          static_cast<size_t>(m.weapon) < w.mission.weaponTypes.size() &&
+                          w.mission.weaponTypes[static_cast<size_t>(m.weapon)].guidance == 1;
         (heat ? flare : chaff) = true;
     }
     if (chaff)
@@ -461,7 +462,7 @@ void drawWaypointBlock(Painter& p, const sim::World& w, const sim::Unit& player)
         return;
     p.text(50, 46,
            fillTemplate(imageText(w, hud_texts::kWaypointTemplate),
-                        static_cast<int64_t>(w.flight.routePoint) + 1),
+                        static_cast<int64_t>(w.human.flight.routePoint) + 1),
            kGreen);
     std::string order = "FOLLOW ROUTE";
     if (wp->type == 3) {
@@ -490,7 +491,7 @@ void drawTargetBlock(Painter& p, const sim::World& w, const sim::Unit& player) {
            kGreen, Anchor::Right);
     p.text(274, 180, upperAscii(t->name), kGreen, Anchor::Right);
     const V3 rel = wrappedOffset(unitPosition(player), unitPosition(*t));
-    const V3 next = rel + direction(t->heading, t->pitch) * t->speed - w.flight.velocity;
+    const V3 next = rel + direction(t->heading, t->pitch) * t->speed - w.human.flight.velocity;
     const double now = sim::length(rel);
     const double vc = (now - sim::length(next)) * kKnots;
     p.text(274, 188, format("VC: %5d", static_cast<int>(sane(vc))), kGreen, Anchor::Right);
@@ -500,12 +501,12 @@ void drawTargetBlock(Painter& p, const sim::World& w, const sim::Unit& player) {
 }
 
 void drawBottomRow(Painter& p, const sim::World& w) {
-    const sim::PlayerFlight& f = w.flight;
-    if (w.selectedWeapon >= 0 && w.selectedWeapon < 4) {
-        const auto weapon = static_cast<uint32_t>(w.selectedWeapon);
+    const sim::PlayerFlight& f = w.human.flight;
+    if (w.human.selectedWeapon >= 0 && w.human.selectedWeapon < 4) {
+        const auto weapon = static_cast<uint32_t>(w.human.selectedWeapon);
         p.text(160, 196,
                fillTemplate(imagePointedText(w, hud_texts::kWeaponTemplatePointers + 4 * weapon),
-                            w.ammo[weapon]),
+                            w.human.ammo[weapon]),
                kGreen, Anchor::Centre);
     }
     if (!f.gearUpCommand)
@@ -514,7 +515,7 @@ void drawBottomRow(Painter& p, const sim::World& w) {
         p.text(147, 204, "FLAPS", kGreen, Anchor::Centre);
     if (f.airBrakePosition != 0)
         p.text(173, 204, "BRAKE", kGreen, Anchor::Centre);
-    if (w.radarOn)
+    if (w.human.radarOn)
         p.text(199, 204, "RADAR", kGreen, Anchor::Centre);
     if (f.stallWarning != 0 && (w.stepCount & 16) != 0)
         p.text(160, 80, f.stallWarning == 2 ? "--STALL--" : "STALL WARNING", kRed, Anchor::Centre);
@@ -522,8 +523,10 @@ void drawBottomRow(Painter& p, const sim::World& w) {
 
 void drawGoalsPanel(Painter& p, const sim::World& w) {
     const double u = p.lineHeight + 2;
-    const bool allPrimary = w.goalsRequired[0] > 0 && w.goalsDone[0] >= w.goalsRequired[0];
-    p.text(160, 12, allPrimary && w.goalsDone[3] == 0 ? "MISSION COMPLETED" : "MISSION GOALS",
+    const bool allPrimary =
+        w.counters.goalsRequired[0] > 0 && w.counters.goalsDone[0] >= w.counters.goalsRequired[0];
+    p.text(160, 12,
+           allPrimary && w.counters.goalsDone[3] == 0 ? "MISSION COMPLETED" : "MISSION GOALS",
            kGreen, Anchor::Centre);
     static constexpr std::array<const char*, 4> kHeaders = {
         "PRIMARY GOALS", "SECONDARY GOALS", "BONUS GOALS", "IMMEDIATE MISSION FAILURES"};
@@ -531,7 +534,7 @@ void drawGoalsPanel(Painter& p, const sim::World& w) {
     for (int section = 0; section < 4; ++section) {
         p.text(10, y, kHeaders[static_cast<size_t>(section)], kCyan);
         double lineY = y + 12;
-        for (const sim::Goal& g : w.goals) {
+        for (const sim::Goal& g : w.mission.goals) {
             if (g.action != 3 || std::clamp(g.actionParam, 0, 3) != section)
                 continue;
             std::string line = goalLineText(w, g, section);
@@ -548,9 +551,10 @@ void drawGoalsPanel(Painter& p, const sim::World& w) {
 }
 
 void drawTail(Painter& p, const sim::World& w, const HudInputs& in, bool dead) {
-    if (w.goalsDone[3] >= 1 || dead)
+    if (w.counters.goalsDone[3] >= 1 || dead)
         p.text(10, 6, imageText(w, hud_texts::kMissionFailed), kRed);
-    else if (w.goalsRequired[0] >= 1 && w.goalsDone[0] >= w.goalsRequired[0])
+    else if (w.counters.goalsRequired[0] >= 1 &&
+             w.counters.goalsDone[0] >= w.counters.goalsRequired[0])
         p.text(10, 6, imageText(w, hud_texts::kMissionWon), kCyan);
     if (in.goalsPanel && !dead)
         drawGoalsPanel(p, w);
@@ -566,7 +570,7 @@ void drawTail(Painter& p, const sim::World& w, const HudInputs& in, bool dead) {
 
 std::vector<HudRunway> missionRunways(const sim::World& world) {
     std::vector<HudRunway> out;
-    for (const auto& network : world.taxiNetworks)
+    for (const auto& network : world.mission.taxiNetworks)
         for (const sim::TaxiNode& n : network)
             if (n.type == 1)
                 out.push_back({n.x, n.z, n.parameter * (2.0 * kPi / 512.0)});
@@ -594,7 +598,7 @@ std::optional<IlsSolution> ilsSolution(const sim::World& world,
     if (!best)
         return std::nullopt;
     double dirX = std::sin(best->heading), dirZ = std::cos(best->heading);
-    if (dirX * world.flight.forward.x + dirZ * world.flight.forward.z < 0) {
+    if (dirX * world.human.flight.forward.x + dirZ * world.human.flight.forward.z < 0) {
         dirX = -dirX;
         dirZ = -dirZ;
     }
@@ -705,28 +709,28 @@ void drawHud(Canvas2D& canvas, const sim::World& world, const HudInputs& in) {
     const sim::Unit* player = world.player();
     const bool dead = playerDead(world);
     const bool ownAxes = sim::length(in.cameraForward) == 0 || sim::length(in.cameraUp) == 0;
-    p.forward = sim::normalize(ownAxes ? world.flight.forward : in.cameraForward);
-    p.up = sim::normalize(ownAxes ? world.flight.up : in.cameraUp);
+    p.forward = sim::normalize(ownAxes ? world.human.flight.forward : in.cameraForward);
+    p.up = sim::normalize(ownAxes ? world.human.flight.up : in.cameraUp);
     p.right = sim::cross(p.up, p.forward);
 
     if (in.viewNoticeExpiry > in.cameraClock)
         p.text(220, 10, in.viewNotice, kRed, Anchor::Left, true);
 
     bool symbology = !dead && (in.cameraMode == 1 || in.cameraMode == 2);
-    if (world.flight.autopilotMode != 0 && !dead)
-        p.text(20, 220, world.flight.autopilotMode == 1 ? "AUTO LEVELING" : "AUTO PILOT", kRed,
-               Anchor::Left, true);
+    if (world.human.flight.autopilotMode != 0 && !dead)
+        p.text(20, 220, world.human.flight.autopilotMode == 1 ? "AUTO LEVELING" : "AUTO PILOT",
+               kRed, Anchor::Left, true);
 
     if (symbology && player) {
         drawPitchLadder(p, *player);
         drawHeadingTape(p, world, *player);
-        const double knots = sane(sim::length(world.flight.velocity) * kKnots);
+        const double knots = sane(sim::length(world.human.flight.velocity) * kKnots);
         drawSpeedTape(p, knots);
         const double altitude = sane(player->y * 16.0);
         const double aboveGround =
             sane((player->y - world.groundHeight(player->x, player->z)) * 16.0);
         drawAltitudeTape(p, altitude, aboveGround);
-        if (world.flight.gearPosition < 64) {
+        if (world.human.flight.gearPosition < 64) {
             const std::vector<HudRunway> own =
                 in.runways ? std::vector<HudRunway>{} : missionRunways(world);
             if (const auto ils = ilsSolution(world, in.runways ? *in.runways : own))

@@ -27,7 +27,7 @@ std::unordered_set<std::string> makeWheelParts() {
 }
 
 bool pilotInAir(const sim::World& w) {
-    return w.flight.parachuteActive != 0;
+    return w.human.flight.parachuteActive != 0;
 }
 
 bool liveUnit(const sim::World& w, int32_t i) {
@@ -72,16 +72,16 @@ const std::unordered_set<std::string>& cockpitParts() {
 }
 
 PartPoseTable playerPartPoses(const sim::World& world) {
-    const sim::PlayerFlight& f = world.flight;
+    const sim::PlayerFlight& f = world.human.flight;
     const float r = static_cast<float>(f.stickX * kPi / 1024);
     const float p = static_cast<float>(f.stickY * kPi / 2048);
     const float fa = static_cast<float>(f.flapsPosition * 15 * kPi / 4096);
     const float fb = static_cast<float>(f.flapsPosition * 5 * kPi / 4096);
     const float g = static_cast<float>(f.gearPosition * kPi / 128);
     const float s = static_cast<float>(f.airBrakePosition * 35 * kPi / 4096);
-    const float d = static_cast<float>(world.bayDoor * kPi / 64);
+    const float d = static_cast<float>(world.human.bayDoor * kPi / 64);
     const bool gearUp = f.gearPosition >= 64;
-    const bool bayShut = world.bayDoor == 0;
+    const bool bayShut = world.human.bayDoor == 0;
     PartPoseTable t{};
     t[1] = {0, -r, -r / 4, false};
     t[2] = {0, r, -r / 4, false};
@@ -96,7 +96,7 @@ PartPoseTable playerPartPoses(const sim::World& world) {
     t[13] = {0, 0, 0, bayShut};
     t[14] = {0, 0, -d, bayShut};
     t[15] = {0, 0, d, bayShut};
-    t[17] = {0, 0, 0, world.bayDoor > 0};
+    t[17] = {0, 0, 0, world.human.bayDoor > 0};
     return t;
 }
 
@@ -121,7 +121,7 @@ bool Scene::hasTarget(const sim::World& w, ViewTarget kind) const {
         case ViewTarget::Missile:
             return playerMissile(w) != nullptr;
         case ViewTarget::Target:
-            return liveUnit(w, w.lockedTarget);
+            return liveUnit(w, w.human.lockedTarget);
     }
     return false;
 }
@@ -162,7 +162,7 @@ Pose Scene::unitPose(const SceneInput& in, size_t index) const {
 }
 
 void Scene::playerAxes(const SceneInput& in, sim::V3& forward, sim::V3& up) const {
-    const sim::PlayerFlight& f = in.world->flight;
+    const sim::PlayerFlight& f = in.world->human.flight;
     if (!in.poses) {
         forward = sim::normalize(f.forward);
         up = sim::normalize(f.up);
@@ -192,8 +192,12 @@ std::optional<CameraTarget> Scene::findTarget(const SceneInput& in, ViewTarget k
     switch (kind) {
         case ViewTarget::Player:
             if (pilotInAir(w)) {
-                return CameraTarget{
-                    w.flight.pilotPosition, w.flight.pilotHeading, 0, 0, kPilotSize, false};
+                return CameraTarget{w.human.flight.pilotPosition,
+                                    w.human.flight.pilotHeading,
+                                    0,
+                                    0,
+                                    kPilotSize,
+                                    false};
             }
             return ofUnit(w.playerIndex);
         case ViewTarget::Wingman:
@@ -204,7 +208,7 @@ std::optional<CameraTarget> Scene::findTarget(const SceneInput& in, ViewTarget k
             }
             return std::nullopt;
         case ViewTarget::Target:
-            return ofUnit(w.lockedTarget);
+            return ofUnit(w.human.lockedTarget);
     }
     return std::nullopt;
 }
@@ -223,7 +227,7 @@ void Scene::updateCamera(const SceneInput& in, double dt, const Announce& show) 
     if (views_.detached())
         endViewReset();
     CameraState& cam = views_.camera();
-    const bool crashedInPlace = w.flight.crashed != 0 && w.flight.controlLock == 0;
+    const bool crashedInPlace = w.human.flight.crashed != 0 && w.human.flight.controlLock == 0;
     if (pilotInAir(w)) {
         const int m = views_.mode();
         if (views_.current() <= kCockpitView || m < kModeChase || m == kModePadlock ||
@@ -262,8 +266,8 @@ void Scene::updateCamera(const SceneInput& in, double dt, const Announce& show) 
         sim::V3 f, u;
         playerAxes(in, f, u);
         std::optional<sim::V3> padlock;
-        if (m == kModePadlock && liveUnit(w, w.lockedTarget)) {
-            padlock = unitPose(in, static_cast<size_t>(w.lockedTarget)).position;
+        if (m == kModePadlock && liveUnit(w, w.human.lockedTarget)) {
+            padlock = unitPose(in, static_cast<size_t>(w.human.lockedTarget)).position;
         }
         placeInside(cam, m, *target, f, u, padlock ? &*padlock : nullptr, dt);
     } else {
@@ -303,7 +307,7 @@ double Scene::groundAt(const SceneInput& in, const sim::V3& metres) const {
 
 bool Scene::wantsCockpit(const sim::World& world) const {
     const CameraState& c = views_.camera();
-    return c.inside && views_.mode() != kModeFullView && world.flight.crashed == 0;
+    return c.inside && views_.mode() != kModeFullView && world.human.flight.crashed == 0;
 }
 
 void Scene::buildDrawList(const SceneInput& in, std::vector<SceneItem>& out) {
@@ -342,7 +346,7 @@ void Scene::buildDrawList(const SceneInput& in, std::vector<SceneItem>& out) {
     const sim::Unit* player = w.player();
     // After an ejection the unit is destroyed without the crash flag: its wreck belongs to the
     // effects, like that of any other destroyed unit.
-    if (player && !player->destroyed && !cam.inside && w.flight.crashed == 0) {
+    if (player && !player->destroyed && !cam.inside && w.human.flight.crashed == 0) {
         if (const Model* m = model(kPlayerModel, -1)) {
             sim::V3 f, u;
             playerAxes(in, f, u);
@@ -371,12 +375,12 @@ void Scene::buildDrawList(const SceneInput& in, std::vector<SceneItem>& out) {
     }
 
     if (pilotInAir(w)) {
-        const bool early = w.missionTime - w.flight.ejectionTime < kPilotEarlySeconds;
+        const bool early = w.missionTime - w.human.flight.ejectionTime < kPilotEarlySeconds;
         if (const Model* m = model(early ? kPilotModelEarly : kPilotModelLate)) {
             SceneItem item;
             item.model = m;
-            item.position = placed(w.flight.pilotPosition);
-            item.rotation = rotationFromAngles(w.flight.pilotHeading, 0, 0);
+            item.position = placed(w.human.flight.pilotPosition);
+            item.rotation = rotationFromAngles(w.human.flight.pilotHeading, 0, 0);
             out.push_back(item);
         }
     }

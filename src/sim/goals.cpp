@@ -7,7 +7,7 @@
 
 #include "sim/ai/ai_bridge.h"
 #include "sim/torus.h"
-#include "sim/world.h"
+#include "sim/world_state.h"
 
 namespace sim {
 namespace {
@@ -50,7 +50,7 @@ bool isUnitCommand(int32_t action) {
     return action == 0 || action == 1 || action == 4;
 }
 
-std::vector<const Unit*> subjects(const World& world, const Goal& goal) {
+std::vector<const Unit*> subjects(const WorldState& world, const Goal& goal) {
     std::vector<const Unit*> out;
     for (size_t i = 0; i < world.units.size(); ++i) {
         const Unit& u = world.units[i];
@@ -75,10 +75,10 @@ std::vector<const Unit*> subjects(const World& world, const Goal& goal) {
     return out;
 }
 
-bool conditionHolds(const World& world, const Goal& goal) {
+bool conditionHolds(const WorldState& world, const Goal& goal) {
     if (goal.subjectKind == kSubjectEventFlag)
         return goal.condition >= 0 && goal.condition <= 3 &&
-               world.eventFlags[static_cast<size_t>(goal.condition)] != 0;
+               world.mission.eventFlags[static_cast<size_t>(goal.condition)] != 0;
     const std::vector<const Unit*> set = subjects(world, goal);
     if (set.empty())
         return false;
@@ -104,8 +104,8 @@ bool conditionHolds(const World& world, const Goal& goal) {
 
 // Wakes a flight group: parked aircraft that can move start taxiing (a leader, or a wingman
 // whose leader is a computer aircraft) or join their route when already flying.
-void activateGroup(World& world, int32_t group) {
-    const auto taxiCount = static_cast<int64_t>(world.taxiNetworks.size());
+void activateGroup(WorldState& world, int32_t group) {
+    const auto taxiCount = static_cast<int64_t>(world.mission.taxiNetworks.size());
     for (size_t i = 0; i < world.units.size(); ++i) {
         Unit& u = world.units[i];
         if (u.category != kCategoryAircraft || u.group != group ||
@@ -128,7 +128,7 @@ void activateGroup(World& world, int32_t group) {
     }
 }
 
-void unitCommand(World& world, const Goal& goal) {
+void unitCommand(WorldState& world, const Goal& goal) {
     switch (goal.actionParam) {
         case kCommandActivateGroup:
             activateGroup(world, goal.actionArg);
@@ -155,8 +155,8 @@ void unitCommand(World& world, const Goal& goal) {
     }
 }
 
-void showText(World& world, const Goal& goal) {
-    if (goal.actionArg < 0 || static_cast<size_t>(goal.actionArg) >= world.texts.size())
+void showText(WorldState& world, const Goal& goal) {
+    if (goal.actionArg < 0 || static_cast<size_t>(goal.actionArg) >= world.mission.texts.size())
         return;
     if (goal.actionParam != 0) {
         const bool guardAlive = std::any_of(
@@ -165,23 +165,23 @@ void showText(World& world, const Goal& goal) {
         if (!guardAlive)
             return;
     }
-    const MissionText& text = world.texts[static_cast<size_t>(goal.actionArg)];
+    const MissionText& text = world.mission.texts[static_cast<size_t>(goal.actionArg)];
     world.postNotice(text.text, kGoalNoticeSeconds);
     if (!text.sound.empty()) {
         const Unit* p = world.player();
-        const V3 at = p ? World::position(*p) : V3{0, 0, 0};
+        const V3 at = p ? WorldState::position(*p) : V3{0, 0, 0};
         world.postEvent(kMissionTextEvent, at, 255, 1.0, 0, text.sound);
     }
 }
 
-void runAction(World& world, const Goal& goal) {
+void runAction(WorldState& world, const Goal& goal) {
     if (isUnitCommand(goal.action)) {
         unitCommand(world, goal);
     } else if (goal.action == kActionShowText) {
         showText(world, goal);
     } else if (goal.action == kActionGoalEntry) {
         const int32_t s = goalSection(goal);
-        ++world.goalsDone[static_cast<size_t>(s)];
+        ++world.counters.goalsDone[static_cast<size_t>(s)];
         world.postNotice(kSectionNotices[s], kGoalNoticeSeconds);
     }
 }
@@ -203,21 +203,21 @@ int32_t goalFraction(const Goal& goal) {
     return goal.actionArg >= 1 && goal.actionArg <= 99 ? goal.actionArg : 0;
 }
 
-void World::evaluateGoals() {
+void evaluateGoals(WorldState& world) {
     // By index: an action may not add goals, but it must see the effects of earlier ones.
-    for (size_t i = 0; i < goals.size(); ++i) {
-        if (goals[i].done || !conditionHolds(*this, goals[i]))
+    for (size_t i = 0; i < world.mission.goals.size(); ++i) {
+        if (world.mission.goals[i].done || !conditionHolds(world, world.mission.goals[i]))
             continue;
-        goals[i].done = 1;
-        runAction(*this, goals[i]);
+        world.mission.goals[i].done = 1;
+        runAction(world, world.mission.goals[i]);
     }
 }
 
-void goalEvent(World& world, int32_t subjectKind, int32_t condition, int32_t subject,
+void goalEvent(WorldState& world, int32_t subjectKind, int32_t condition, int32_t subject,
                int32_t percentage) {
-    ++world.goalEventCount;
-    for (size_t i = 0; i < world.goals.size(); ++i) {
-        Goal& g = world.goals[i];
+    ++world.counters.goalEventCount;
+    for (size_t i = 0; i < world.mission.goals.size(); ++i) {
+        Goal& g = world.mission.goals[i];
         if (g.done || g.subjectKind != subjectKind || g.condition != condition ||
             g.subject != subject)
             continue;
@@ -226,15 +226,16 @@ void goalEvent(World& world, int32_t subjectKind, int32_t condition, int32_t sub
         if (!completes)
             continue;
         g.done = 1;
-        ++world.eventCompletionCount;
+        ++world.counters.eventCompletionCount;
         runAction(world, g);
     }
 }
 
-int32_t missionScore(const World& world, bool campaignMission) {
-    int64_t score = world.flight.landed ? 1000 : 0;
-    score += 1000LL * world.goalsDone[kSectionBonus] + 250LL * world.airKills +
-             200LL * world.groundKills + 150LL * world.missileHits + 25LL * world.gunHits;
+int32_t missionScore(const WorldState& world, bool campaignMission) {
+    int64_t score = world.human.flight.landed ? 1000 : 0;
+    score += 1000LL * world.counters.goalsDone[kSectionBonus] + 250LL * world.counters.airKills +
+             200LL * world.counters.groundKills + 150LL * world.counters.missileHits +
+             25LL * world.counters.gunHits;
     if (const Unit* p = world.player(); p && p->maxHitPoints > 0)
         score += static_cast<int64_t>(std::max(p->hitPoints, 0)) * 500 / p->maxHitPoints;
     if (campaignMission)
@@ -242,13 +243,14 @@ int32_t missionScore(const World& world, bool campaignMission) {
     return saturate(score);
 }
 
-MissionOutcome missionOutcome(const World& world, bool campaignMission) {
+MissionOutcome missionOutcome(const WorldState& world, bool campaignMission) {
     MissionOutcome o;
-    const bool crashed = world.flight.crashed != 0;
-    const bool success = world.goalsRequired[kSectionPrimary] > 0 &&
-                         world.goalsDone[kSectionPrimary] >= world.goalsRequired[kSectionPrimary] &&
-                         world.goalsDone[kSectionFailure] == 0 && !crashed;
-    const bool failed = world.goalsDone[kSectionFailure] > 0 || crashed;
+    const bool crashed = world.human.flight.crashed != 0;
+    const bool success = world.counters.goalsRequired[kSectionPrimary] > 0 &&
+                         world.counters.goalsDone[kSectionPrimary] >=
+                             world.counters.goalsRequired[kSectionPrimary] &&
+                         world.counters.goalsDone[kSectionFailure] == 0 && !crashed;
+    const bool failed = world.counters.goalsDone[kSectionFailure] > 0 || crashed;
     o.success = success;
     o.failed = failed;
     o.crashed = crashed;
@@ -261,17 +263,18 @@ MissionOutcome missionOutcome(const World& world, bool campaignMission) {
         else if (u.category == kCategoryGround || u.category == kCategoryStructure)
             ++o.enemyGroundDestroyed;
     }
-    o.airKills = world.airKills;
-    o.groundKills = world.groundKills;
-    o.missilesFired = world.missilesBySide[kSidePlayer];
-    o.goalsRequired = world.goalsRequired;
-    o.goalsDone = world.goalsDone;
+    o.airKills = world.counters.airKills;
+    o.groundKills = world.counters.groundKills;
+    o.missilesFired = world.counters.missilesBySide[kSidePlayer];
+    o.goalsRequired = world.counters.goalsRequired;
+    o.goalsDone = world.counters.goalsDone;
     o.missionTime = world.missionTime;
     o.score = missionScore(world, campaignMission);
-    o.weaponCounters = {world.gunShots,    world.gunHits,      world.missilesFired,
-                        world.missileHits, world.bombsDropped, world.bombKills};
-    o.ejected = world.flight.controlLock != 0;
-    o.landed = world.flight.landed;
+    o.weaponCounters = {world.counters.gunShots,      world.counters.gunHits,
+                        world.counters.missilesFired, world.counters.missileHits,
+                        world.counters.bombsDropped,  world.counters.bombKills};
+    o.ejected = world.human.flight.controlLock != 0;
+    o.landed = world.human.flight.landed;
     return o;
 }
 

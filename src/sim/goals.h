@@ -6,7 +6,7 @@
 
 namespace sim {
 
-class World;
+class WorldState;
 struct Goal;
 
 // Goal entry sections (a goal entry's actionParam, values above 3 counting as failures).
@@ -49,13 +49,16 @@ int32_t goalFraction(const Goal& goal);
 
 // An event reported by the bytecode AI: completes the matching goals that are not yet done (see
 // goals.cpp for the percentage rule) and runs their actions.
-void goalEvent(World& world, int32_t subjectKind, int32_t condition, int32_t subject,
+void goalEvent(WorldState& world, int32_t subjectKind, int32_t condition, int32_t subject,
                int32_t percentage);
 
 // The debriefing's score. campaignMission: the flown mission was chosen in the front end and
 // belongs to a campaign.
-int32_t missionScore(const World& world, bool campaignMission);
+int32_t missionScore(const WorldState& world, bool campaignMission);
 
-MissionOutcome missionOutcome(const World& world, bool campaignMission = false);
+MissionOutcome missionOutcome(const WorldState& world, bool campaignMission = false);
+
+// Completes every goal entry whose condition holds and runs its action; a step part.
+void evaluateGoals(WorldState& world);
 
 }  // namespace sim

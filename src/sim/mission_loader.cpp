@@ -9,7 +9,7 @@
 #include "data/legacy_image.h"
 #include "data/resource_archive.h"
 #include "sim/torus.h"
-#include "sim/world.h"
+#include "sim/world_state.h"
 
 namespace sim {
 namespace {
@@ -159,13 +159,13 @@ Waypoint readWaypoint(std::span<const uint8_t> b) {
     return {wrapCoord(fixedToWu(x)), fixedToWu(y), wrapCoord(fixedToWu(z)), type, parameter};
 }
 
-void countGoal(World& world, const Goal& g) {
+void countGoal(WorldState& world, const Goal& g) {
     if (g.action == 3)
-        ++world.goalsRequired[static_cast<size_t>(std::min(g.actionParam, 3))];
+        ++world.counters.goalsRequired[static_cast<size_t>(std::min(g.actionParam, 3))];
 }
 
 // The file's sections in order; false at the first one that runs past the end.
-bool parseSections(World& world, std::span<const uint8_t> bytes) {
+bool parseSections(WorldState& world, std::span<const uint8_t> bytes) {
     uint32_t nameCount = 0;
     if (!vtr::readU32LE(bytes, kNamesOffset, nameCount))
         return false;
@@ -190,7 +190,7 @@ bool parseSections(World& world, std::span<const uint8_t> bytes) {
         if (model >= names.size())
             continue;
         const uint8_t appearance = rec[32];
-        if (appearance == 1 && !world.optionalUnits)
+        if (appearance == 1 && !world.mission.optionalUnits)
             continue;
         Unit u = unitFromRecord(rec, names[model]);
         if (appearance == 2 && rec[33] >= 2)
@@ -202,8 +202,8 @@ bool parseSections(World& world, std::span<const uint8_t> bytes) {
 
     // Network and route numbers that name nothing mean none; so do those of a missing section.
     auto resolve = [&world]() {
-        const auto taxiCount = static_cast<int32_t>(world.taxiNetworks.size());
-        const auto routeCount = static_cast<int32_t>(world.routes.size());
+        const auto taxiCount = static_cast<int32_t>(world.mission.taxiNetworks.size());
+        const auto routeCount = static_cast<int32_t>(world.mission.routes.size());
         for (auto* list : {&world.units, &world.reserveUnits})
             for (Unit& u : *list) {
                 if (u.taxiNetwork >= taxiCount)
@@ -218,9 +218,10 @@ bool parseSections(World& world, std::span<const uint8_t> bytes) {
     }
 
     size_t routesStart = 0, goalsStart = 0;
-    complete =
-        readDirectory(bytes, pos, kTaxiNodeSize, world.taxiNetworks, routesStart, readTaxiNode) &&
-        readDirectory(bytes, routesStart, kRoutePointSize, world.routes, goalsStart, readWaypoint);
+    complete = readDirectory(bytes, pos, kTaxiNodeSize, world.mission.taxiNetworks, routesStart,
+                             readTaxiNode) &&
+               readDirectory(bytes, routesStart, kRoutePointSize, world.mission.routes, goalsStart,
+                             readWaypoint);
     resolve();
     if (!complete)
         return false;
@@ -231,7 +232,7 @@ bool parseSections(World& world, std::span<const uint8_t> bytes) {
     pos = goalsStart + 4;
     const uint32_t wholeGoals =
         static_cast<uint32_t>(std::min<size_t>(goalCount, (bytes.size() - pos) / kGoalSize));
-    world.goals.reserve(wholeGoals);
+    world.mission.goals.reserve(wholeGoals);
     for (uint32_t i = 0; i < wholeGoals; ++i, pos += kGoalSize) {
         Goal g;
         g.subjectKind = bytes[pos];
@@ -240,7 +241,7 @@ bool parseSections(World& world, std::span<const uint8_t> bytes) {
         g.action = bytes[pos + 4];
         g.actionParam = bytes[pos + 5];
         g.actionArg = bytes[pos + 6];
-        world.goals.push_back(g);
+        world.mission.goals.push_back(g);
         countGoal(world, g);
     }
     if (wholeGoals != goalCount)
@@ -253,7 +254,7 @@ bool parseSections(World& world, std::span<const uint8_t> bytes) {
     for (uint32_t i = 0; i < textCount; ++i, pos += kTextSize) {
         if (bytes.size() - pos < kTextSize)
             return false;
-        world.texts.push_back(
+        world.mission.texts.push_back(
             {fixedText(bytes.subspan(pos, 128)), fixedText(bytes.subspan(pos + 128, 16))});
     }
     return true;
@@ -276,7 +277,7 @@ int32_t clampSkill(int32_t s) {
 
 class Spawner {
 public:
-    explicit Spawner(World& w) : world_(w) {}
+    explicit Spawner(WorldState& w) : world_(w) {}
 
     bool idsLeft() const { return nextId_ < kIdLimit; }
 
@@ -293,7 +294,7 @@ public:
             g.condition = 0;
             g.subject = u.id;
             g.action = 3;
-            world_.goals.push_back(g);
+            world_.mission.goals.push_back(g);
             countGoal(world_, g);
         }
         return &u;
@@ -314,9 +315,9 @@ public:
             return;
         const Unit templ = *source;  // the unit list grows below; keep a stable copy
         V3 origin{templ.x, templ.y, templ.z};
-        if (plan.route >= 0 && static_cast<size_t>(plan.route) < world_.routes.size() &&
-            !world_.routes[static_cast<size_t>(plan.route)].empty()) {
-            const Waypoint& p = world_.routes[static_cast<size_t>(plan.route)].front();
+        if (plan.route >= 0 && static_cast<size_t>(plan.route) < world_.mission.routes.size() &&
+            !world_.mission.routes[static_cast<size_t>(plan.route)].empty()) {
+            const Waypoint& p = world_.mission.routes[static_cast<size_t>(plan.route)].front();
             origin = {p.x, p.y, p.z};
         }
         const bool escort = plan.group == 7;
@@ -326,7 +327,8 @@ public:
                 return;
             u->side = plan.side;
             u->group = plan.group;
-            u->route = static_cast<size_t>(plan.route) < world_.routes.size() ? plan.route : -1;
+            u->route =
+                static_cast<size_t>(plan.route) < world_.mission.routes.size() ? plan.route : -1;
             u->wingSlot = (escort || i > 0) ? 1 : 0;
             u->formationSlot = escort ? i + 1 : i;
             u->startAirborne = 1;
@@ -358,7 +360,7 @@ public:
     }
 
 private:
-    World& world_;
+    WorldState& world_;
     int32_t nextId_ = kFirstSpawnId;
 };
 
@@ -368,10 +370,10 @@ std::string missionFileName(const std::string& name) {
     return name + ".ORF";
 }
 
-void readLegacyTables(World& world, const vtr::LegacyImage& image) {
-    for (uint32_t i = 0; i < world.weaponTypes.size(); ++i) {
+void readLegacyTables(WorldState& world, const vtr::LegacyImage& image) {
+    for (uint32_t i = 0; i < world.mission.weaponTypes.size(); ++i) {
         const uint32_t b = kWeaponTypeOffset + kWeaponTypeSize * i;
-        WeaponType& w = world.weaponTypes[i];
+        WeaponType& w = world.mission.weaponTypes[i];
         const uint32_t nameOffset = image.u32At(b);
         w.name = nameOffset < image.size() ? image.textAt(nameOffset).substr(0, 32) : "?";
         w.damage = image.i32At(b + 8);
@@ -385,9 +387,9 @@ void readLegacyTables(World& world, const vtr::LegacyImage& image) {
         w.targetFlags = image.u8At(b + 56);
         w.guidance = image.u8At(b + 57);
     }
-    for (uint32_t i = 0; i < world.aircraftTypes.size(); ++i) {
+    for (uint32_t i = 0; i < world.mission.aircraftTypes.size(); ++i) {
         const uint32_t b = kAircraftTypeOffset + kAircraftTypeSize * i;
-        AircraftType& a = world.aircraftTypes[i];
+        AircraftType& a = world.mission.aircraftTypes[i];
         a.maxSpeed = image.i32At(b + 0);
         a.takeoffSpeed = image.i32At(b + 4);
         a.cruiseSpeed = image.i32At(b + 8);
@@ -406,32 +408,32 @@ void readLegacyTables(World& world, const vtr::LegacyImage& image) {
     readFlightTables(image, world.flightTables);
 }
 
-bool parseMission(World& world, std::span<const uint8_t> bytes) {
+bool parseMission(WorldState& world, std::span<const uint8_t> bytes) {
     world.units.clear();
     world.reserveUnits.clear();
-    world.routes.clear();
-    world.taxiNetworks.clear();
-    world.goals.clear();
-    world.texts.clear();
-    world.goalsRequired = {};
-    world.goalsDone = {};
-    world.eventFlags = {};
+    world.mission.routes.clear();
+    world.mission.taxiNetworks.clear();
+    world.mission.goals.clear();
+    world.mission.texts.clear();
+    world.counters.goalsRequired = {};
+    world.counters.goalsDone = {};
+    world.mission.eventFlags = {};
 
     const uint8_t b0 = bytes.empty() ? 0 : bytes[0];
-    world.region = (b0 & 0x0F) + 1;
-    world.timeOfDay = b0 < 16 ? 1 : (b0 >= 96 ? 5 : b0 >> 4);
+    world.mission.region = (b0 & 0x0F) + 1;
+    world.mission.timeOfDay = b0 < 16 ? 1 : (b0 >= 96 ? 5 : b0 >> 4);
     for (size_t i = 0; i < 3; ++i)
-        world.startingAmmo[i] = 1 + i < bytes.size() ? bytes[1 + i] : 0;
-    world.fuelClass = 125 < bytes.size() ? bytes[125] : 0;
+        world.mission.startingAmmo[i] = 1 + i < bytes.size() ? bytes[1 + i] : 0;
+    world.mission.fuelClass = 125 < bytes.size() ? bytes[125] : 0;
 
     return parseSections(world, bytes);
 }
 
-void applyMissionOptions(World& world, const MissionOptions& o) {
-    world.timeOfDay = std::clamp(o.timeOfDay, 1, 5);
-    world.startingAmmo = o.startingAmmo;
-    world.goals.clear();
-    world.goalsRequired = {};
+void applyMissionOptions(WorldState& world, const MissionOptions& o) {
+    world.mission.timeOfDay = std::clamp(o.timeOfDay, 1, 5);
+    world.mission.startingAmmo = o.startingAmmo;
+    world.mission.goals.clear();
+    world.counters.goalsRequired = {};
 
     std::erase_if(world.units,
                   [](const Unit& u) { return u.category == kCategoryAircraft && u.side == 8; });
@@ -473,8 +475,9 @@ void applyMissionOptions(World& world, const MissionOptions& o) {
     }
 }
 
-bool loadMission(World& world, const vtr::ResourceArchive& archive, const vtr::LegacyImage& image,
-                 const std::string& name, std::string& errorText, const MissionOptions* options) {
+bool loadMission(WorldState& world, const vtr::ResourceArchive& archive,
+                 const vtr::LegacyImage& image, const std::string& name, std::string& errorText,
+                 const MissionOptions* options) {
     const vtr::MemberView file = archive.find(missionFileName(name));
     if (!file) {
         errorText = "No such mission: " + name;
@@ -482,7 +485,7 @@ bool loadMission(World& world, const vtr::ResourceArchive& archive, const vtr::L
     }
     world.image = &image;
     readLegacyTables(world, image);
-    world.missionName = name;
+    world.mission.missionName = name;
     parseMission(world, file.span());
     if (options)
         applyMissionOptions(world, *options);

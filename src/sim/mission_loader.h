@@ -15,28 +15,28 @@ class ResourceArchive;
 
 namespace sim {
 
-class World;
+class WorldState;
 
 // The archive member of a mission.
 std::string missionFileName(const std::string& name);
 
 // Loads name + ".ORF" into the world: legacy tables, units, reserve, taxi networks, routes,
 // goals, texts, then the options when given, and keeps the unit list for restart. Objects of
-// appearance 1 load only when world.optionalUnits is set. A missing file leaves the world as it
-// was and sets errorText to "No such mission: " + name.
-bool loadMission(World& world, const vtr::ResourceArchive& archive, const vtr::LegacyImage& image,
-                 const std::string& name, std::string& errorText,
+// appearance 1 load only when world.mission.optionalUnits is set. A missing file leaves the
+// world as it was and sets errorText to "No such mission: " + name.
+bool loadMission(WorldState& world, const vtr::ResourceArchive& archive,
+                 const vtr::LegacyImage& image, const std::string& name, std::string& errorText,
                  const MissionOptions* options = nullptr);
 
 // The file part of the load on bytes already in memory. A section that runs past the end of the
 // bytes keeps its complete records and ends the parse there; true when every section was whole.
-bool parseMission(World& world, std::span<const uint8_t> bytes);
+bool parseMission(WorldState& world, std::span<const uint8_t> bytes);
 
 // The editor's options onto a parsed mission (goals replaced, placeholders removed, groups and
 // reserve units activated).
-void applyMissionOptions(World& world, const MissionOptions& options);
+void applyMissionOptions(WorldState& world, const MissionOptions& options);
 
 // The aircraft and weapon types and the flight tables, copied from the image.
-void readLegacyTables(World& world, const vtr::LegacyImage& image);
+void readLegacyTables(WorldState& world, const vtr::LegacyImage& image);
 
 }  // namespace sim

@@ -5,7 +5,7 @@
 
 #include "sim/flight_model.h"
 #include "sim/torus.h"
-#include "sim/world.h"
+#include "sim/world_state.h"
 
 namespace sim {
 
@@ -14,43 +14,43 @@ namespace {
 constexpr double kDegree = 0.017453292519943295;
 constexpr double kAirfieldRadius = 512;
 
-int64_t speed16(const World& w) {
-    return truncToInt64(length(w.flight.velocity) * 65536);
+int64_t speed16(const WorldState& w) {
+    return truncToInt64(length(w.human.flight.velocity) * 65536);
 }
 
-V3 playerPosition(const World& w) {
+V3 playerPosition(const WorldState& w) {
     const Unit* p = w.player();
-    return p ? World::position(*p) : V3{};
+    return p ? WorldState::position(*p) : V3{};
 }
 
-bool nearAirfield(const World& w, const Unit& p) {
-    const V3 at = World::position(p);
+bool nearAirfield(const WorldState& w, const Unit& p) {
+    const V3 at = WorldState::position(p);
     for (const int32_t i : w.scenery) {
         if (!w.validUnit(i))
             continue;
-        const V3 d = wrappedDifference(at, World::position(w.units[static_cast<size_t>(i)]));
+        const V3 d = wrappedDifference(at, WorldState::position(w.units[static_cast<size_t>(i)]));
         if (length(d) <= kAirfieldRadius)
             return true;
     }
     return false;
 }
 
-void rearm(World& w) {
-    for (size_t i = 0; i < w.startingAmmo.size(); ++i)
-        w.ammo[i + 1] = w.startingAmmo[i];
-    w.ammo[0] = 480;
-    w.flares = 100;
-    w.chaff = 100;
-    w.flight.fuel = (static_cast<double>(w.fuelClass) + 1) * 5000;
+void rearm(WorldState& w) {
+    for (size_t i = 0; i < w.mission.startingAmmo.size(); ++i)
+        w.human.ammo[i + 1] = w.mission.startingAmmo[i];
+    w.human.ammo[0] = 480;
+    w.human.flares = 100;
+    w.human.chaff = 100;
+    w.human.flight.fuel = (static_cast<double>(w.mission.fuelClass) + 1) * 5000;
 }
 
 }  // namespace
 
-void toggleGear(World& world) {
+void toggleGear(WorldState& world) {
     const Unit* p = world.player();
     if (!p)
         return;
-    PlayerFlight& f = world.flight;
+    PlayerFlight& f = world.human.flight;
     if (p->onGround) {
         world.postNotice("The gear cannot be retracted on the ground", 1.5);
         return;
@@ -58,17 +58,17 @@ void toggleGear(World& world) {
     if (speed16(world) > kGearLimit16) {
         if (f.gearUpCommand) {
             world.postNotice("The gear cannot be lowered above 350 knots", 1.5);
-            world.postEvent(8, World::position(*p), 255, 1.0, 0);
+            world.postEvent(8, WorldState::position(*p), 255, 1.0, 0);
         }
         return;
     }
     f.gearUpCommand = !f.gearUpCommand;
-    world.postEvent(9, World::position(*p), 70, 1.0, 1);
+    world.postEvent(9, WorldState::position(*p), 70, 1.0, 1);
     world.postNotice(f.gearUpCommand ? "Gear UP" : "Gear DOWN", 1.5);
 }
 
-void toggleFlaps(World& world) {
-    PlayerFlight& f = world.flight;
+void toggleFlaps(WorldState& world) {
+    PlayerFlight& f = world.human.flight;
     if (!f.flapsDownCommand && speed16(world) > kFlapsLimit16) {
         world.postNotice("The flaps cannot be lowered above 400 knots", 1.5);
         return;
@@ -78,11 +78,11 @@ void toggleFlaps(World& world) {
     world.postNotice(f.flapsDownCommand ? "Flaps DOWN" : "Flaps UP", 1.5);
 }
 
-void touchdown(World& world, double /*h*/) {
+void touchdown(WorldState& world, double /*h*/) {
     Unit* p = world.player();
     if (!p)
         return;
-    PlayerFlight& f = world.flight;
+    PlayerFlight& f = world.human.flight;
     const double roll = p->roll / kDegree;
     const double pitch = p->pitch / kDegree;
     const bool airfield = nearAirfield(world, *p);
@@ -105,15 +105,15 @@ void touchdown(World& world, double /*h*/) {
         f.landed = 1;
         world.postNotice("You have landed - B: brake", 3);
     }
-    world.postEvent(10, World::position(*p), 255, 1.0, 1);
+    world.postEvent(10, WorldState::position(*p), 255, 1.0, 1);
 }
 
-void groundHandling(World& world, double s) {
+void groundHandling(WorldState& world, double s) {
     Unit* p = world.player();
     if (!p)
         return;
-    PlayerFlight& f = world.flight;
-    p->y = s + World::kWheelMargin;
+    PlayerFlight& f = world.human.flight;
+    p->y = s + WorldState::kWheelMargin;
     p->onGround = 1;
     f.velocity.y = 0;
 
@@ -136,8 +136,8 @@ void groundHandling(World& world, double s) {
         rearm(world);
 }
 
-void crashPlayer(World& world, const std::string& text) {
-    PlayerFlight& f = world.flight;
+void crashPlayer(WorldState& world, const std::string& text) {
+    PlayerFlight& f = world.human.flight;
     if (f.crashed)
         return;
     f.crashed = 1;
@@ -155,16 +155,16 @@ void crashPlayer(World& world, const std::string& text) {
     world.postNotice(text + ". Enter: restart", 600);
 }
 
-void eject(World& world) {
+void eject(WorldState& world) {
     Unit* p = world.player();
-    PlayerFlight& f = world.flight;
+    PlayerFlight& f = world.human.flight;
     if (!p || p->onGround || f.controlLock || f.crashed)
         return;
     f.controlLock = 1;
     f.autopilotMode = 0;
-    world.postEvent(29, World::position(*p), 200, 1.0, 0);
+    world.postEvent(29, WorldState::position(*p), 200, 1.0, 0);
     f.parachuteActive = 1;
-    f.pilotPosition = World::position(*p);
+    f.pilotPosition = WorldState::position(*p);
     f.pilotVelocity = f.velocity + f.up * 0.5;
     f.pilotHeading = p->heading;
     f.ejectionTime = world.missionTime;
@@ -178,8 +178,8 @@ void eject(World& world) {
     world.postNotice("EJECT", 3);
 }
 
-void parachuteStep(World& world) {
-    PlayerFlight& f = world.flight;
+void parachuteStep(WorldState& world) {
+    PlayerFlight& f = world.human.flight;
     if (!f.parachuteActive)
         return;
     V3& at = f.pilotPosition;
@@ -202,8 +202,8 @@ void parachuteStep(World& world) {
     }
 }
 
-void resetPlayerFlight(World& world, bool onGround) {
-    PlayerFlight& f = world.flight;
+void resetPlayerFlight(WorldState& world, bool onGround) {
+    PlayerFlight& f = world.human.flight;
     const Unit* p = world.player();
     const double h = p ? p->heading : 0;
     const double fuel = f.fuel;

@@ -1,7 +1,26 @@
 #include "sim/unit_grid.h"
 
 namespace sim {
+
+void UnitGrid::startBuild(size_t count) {
+    entries_.clear();
+    all_.clear();
+    always_.clear();
+    entryOf_.assign(count, -1);
+    maxReach_ = 0;
+    drift_ = 0;
+}
+
 void UnitGrid::finish(double minCell) {
+    chooseCells(minCell);
+    clearTables();
+    countCells();
+    fillCells();
+    pointReach_ = presenceShift_ >= 6 && always_.empty() ? 0.5 * cellSize_ : -1.0;
+    live_ = true;
+}
+
+void UnitGrid::chooseCells(double minCell) {
     // Cells at least as wide as the farthest unit reach keep a point query to 2 × 2 cells. Both
     // the cell size and the cells per side are powers of two with a product dividing the world's
     // size, so that a column taken modulo the side is the same on either side of the seam.
@@ -16,9 +35,6 @@ void UnitGrid::finish(double minCell) {
            (int64_t{1} << (2 * shift)) < static_cast<int64_t>(entries_.size()) * 2)
         ++shift;
     shift_ = shift;
-    const int64_t side = int64_t{1} << shift_;
-    const int64_t mask = side - 1;
-    const size_t cells = static_cast<size_t>(side * side);
     // Four times the grid's side (up to the whole world) keeps the presence map at about one bit
     // in sixty set when the grid holds one unit in eight cells.
     int32_t presence = shift_;
@@ -26,7 +42,12 @@ void UnitGrid::finish(double minCell) {
            (size * static_cast<double>(int64_t{2} << presence)) <= kWorldSize)
         ++presence;
     presenceShift_ = presence;
-    const int64_t fineMask = (int64_t{1} << presence) - 1;
+}
+
+void UnitGrid::clearTables() {
+    const int64_t side = int64_t{1} << shift_;
+    const size_t cells = static_cast<size_t>(side * side);
+    const int32_t presence = presenceShift_;
     const auto words = static_cast<size_t>(int64_t{1} << (presence + std::max(presence - 6, 0)));
     // The tables keep their size from build to build while the cell size and count hold: only
     // what the last build set is cleared, so that a build costs in proportion to its units
@@ -42,6 +63,11 @@ void UnitGrid::finish(double minCell) {
     }
     occupied_.clear();
     presenceSet_.clear();
+}
+
+void UnitGrid::countCells() {
+    const int64_t mask = (int64_t{1} << shift_) - 1;
+    const int64_t fineMask = (int64_t{1} << presenceShift_) - 1;
     // Counted in each cell's end, the cells listed as they are first met.
     for (Entry& e : entries_) {
         const auto cx = static_cast<int64_t>(e.x * inverseCell_);
@@ -55,6 +81,9 @@ void UnitGrid::finish(double minCell) {
             presenceSet_.push_back(static_cast<uint32_t>(&word - presence_.data()));
         word |= uint64_t{1} << presenceBit(cz & fineMask);
     }
+}
+
+void UnitGrid::fillCells() {
     int32_t start = 0;
     for (const uint32_t c : occupied_) {
         const int32_t n = ranges_[c].end;
@@ -66,8 +95,6 @@ void UnitGrid::finish(double minCell) {
     for (const Entry& e : entries_)
         items_[static_cast<size_t>(ranges_[e.cell].end++)] = {e.index, static_cast<float>(e.x),
                                                               static_cast<float>(e.z), e.tag};
-    pointReach_ = presenceShift_ >= 6 && always_.empty() ? 0.5 * cellSize_ : -1.0;
-    live_ = true;
 }
 
 void UnitGrid::moved(const Unit& u, int32_t index) {

@@ -115,7 +115,27 @@ private:
     // Covers the rounding between a wrapped difference and the difference of binned coordinates.
     static constexpr double kMargin = 1.0;
 
+    // Clears the lists of a build over count units or points.
+    void startBuild(size_t count);
+    // The end of a build: the cells chosen, the old tables cleared, the entries binned.
     void finish(double minCell);
+    // Cell size and the cells per side of the grid and of its presence map.
+    void chooseCells(double minCell);
+    // The tables sized for the cells, or cleared of what the last build set.
+    void clearTables();
+    // Each entry's cell, the units of each cell counted, the presence map set.
+    void countCells();
+    // The cells' ranges and their items in ascending unit index.
+    void fillCells();
+    // Ring k of the cells around the point's cell (px, pz), clipped to columns [cx, ex] and rows
+    // [cz, ez]: the columns px ± k whole, the rows pz ± k of the columns between.
+    template <class VisitCell>
+    static void visitRing(int64_t k, int64_t px, int64_t pz, int64_t cx, int64_t ex, int64_t cz,
+                          int64_t ez, VisitCell& visitCell);
+    // The items of one cell within r of (wx, wz) along the binned axes, offered to visit.
+    template <class Visit>
+    void visitCandidates(size_t cell, bool binnedX, bool binnedZ, double wx, double wz, double r,
+                         Visit& visit) const;
     // The cells a query covers along one axis, and the query's wrapped coordinate there; false
     // when the axis cannot be narrowed (every cell is covered).
     bool columns(double v, double reach, int64_t& first, int64_t& count, double& wrapped) const {
@@ -223,9 +243,9 @@ private:
         float x, z;
         int32_t tag;
     };
-    std::vector<Entry> entries_;      // binned units, ascending index
-    std::vector<int32_t> all_;        // every indexed unit, ascending
-    std::vector<int32_t> always_;     // units offered to every query, ascending
+    std::vector<Entry> entries_;   // binned units, ascending index
+    std::vector<int32_t> all_;     // every indexed unit, ascending
+    std::vector<int32_t> always_;  // units offered to every query, ascending
     // The items of each cell, empty for a cell without units.
     struct Range {
         int32_t begin, end;
@@ -256,12 +276,7 @@ private:
 template <class Keep, class Reach, class Tag>
 void UnitGrid::build(const std::vector<Unit>& units, Keep&& keep, Reach&& reachOf, double minCell,
                      Tag&& tagOf) {
-    entries_.clear();
-    all_.clear();
-    always_.clear();
-    entryOf_.assign(units.size(), -1);
-    maxReach_ = 0;
-    drift_ = 0;
+    startBuild(units.size());
     for (size_t i = 0; i < units.size(); ++i) {
         const Unit& u = units[i];
         const auto index = static_cast<int32_t>(i);
@@ -285,12 +300,7 @@ void UnitGrid::build(const std::vector<Unit>& units, Keep&& keep, Reach&& reachO
 
 template <class Point>
 void UnitGrid::buildPoints(size_t count, Point&& pointOf, double minCell) {
-    entries_.clear();
-    all_.clear();
-    always_.clear();
-    entryOf_.assign(count, -1);
-    maxReach_ = 0;
-    drift_ = 0;
+    startBuild(count);
     for (size_t i = 0; i < count; ++i) {
         const auto index = static_cast<int32_t>(i);
         double x = 0, z = 0;
@@ -306,6 +316,18 @@ void UnitGrid::buildPoints(size_t count, Point&& pointOf, double minCell) {
         entries_.push_back({index, wrapCoord(x), wrapCoord(z), tag});
     }
     finish(minCell);
+}
+
+template <class Visit>
+void UnitGrid::visitCandidates(size_t cell, bool binnedX, bool binnedZ, double wx, double wz,
+                               double r, Visit& visit) const {
+    const Range range = ranges_[cell];
+    for (auto k = static_cast<size_t>(range.begin); k < static_cast<size_t>(range.end); ++k) {
+        const Item& it = items_[k];
+        if ((binnedX && beyond(wx, it.x, r)) || (binnedZ && beyond(wz, it.z, r)))
+            continue;
+        visit(it.index);
+    }
 }
 
 template <class Visit>
@@ -328,14 +350,7 @@ void UnitGrid::forEachCandidate(double x, double z, double reach, Visit&& visit)
             if (both && !present(cx + a, cz + b))
                 continue;
             const auto cell = static_cast<size_t>((col << shift_) | ((cz + b) & mask));
-            const Range range = ranges_[cell];
-            for (auto k = static_cast<size_t>(range.begin); k < static_cast<size_t>(range.end);
-                 ++k) {
-                const Item& it = items_[k];
-                if ((binnedX && beyond(wx, it.x, r)) || (binnedZ && beyond(wz, it.z, r)))
-                    continue;
-                visit(it.index);
-            }
+            visitCandidates(cell, binnedX, binnedZ, wx, wz, r, visit);
         }
     }
     for (int32_t i : always_)
@@ -381,6 +396,22 @@ void UnitGrid::visitInRange(int64_t col, int64_t row, double wx, double wz, doub
     }
 }
 
+template <class VisitCell>
+void UnitGrid::visitRing(int64_t k, int64_t px, int64_t pz, int64_t cx, int64_t ex, int64_t cz,
+                         int64_t ez, VisitCell& visitCell) {
+    for (int64_t a = std::max(px - k, cx); a <= std::min(px + k, ex); ++a) {
+        if (a == px - k || a == px + k) {
+            for (int64_t b = std::max(pz - k, cz); b <= std::min(pz + k, ez); ++b)
+                visitCell(a, b);
+            continue;
+        }
+        if (pz - k >= cz)
+            visitCell(a, pz - k);
+        if (pz + k <= ez)
+            visitCell(a, pz + k);
+    }
+}
+
 template <class Want, class Visit, class RingDone>
 bool UnitGrid::forEachInRangeOutward(double x, double z, double reach, Want&& want, Visit&& visit,
                                      RingDone&& ringDone) const {
@@ -405,18 +436,7 @@ bool UnitGrid::forEachInRangeOutward(double x, double z, double reach, Want&& wa
     auto visitCell = [&](int64_t a, int64_t b) { visitInRange(a, b, wx, wz, rr, want, visit); };
     const int64_t last = std::max({px - cx, ex - px, pz - cz, ez - pz});
     for (int64_t k = 0; k <= last; ++k) {
-        // Ring k: the columns px ± k whole, the rows pz ± k of the columns between.
-        for (int64_t a = std::max(px - k, cx); a <= std::min(px + k, ex); ++a) {
-            if (a == px - k || a == px + k) {
-                for (int64_t b = std::max(pz - k, cz); b <= std::min(pz + k, ez); ++b)
-                    visitCell(a, b);
-                continue;
-            }
-            if (pz - k >= cz)
-                visitCell(a, pz - k);
-            if (pz + k <= ez)
-                visitCell(a, pz + k);
-        }
+        visitRing(k, px, pz, cx, ex, cz, ez, visitCell);
         // A unit binned outside the rings so far lies more than k cells from the point along x
         // or z, and has moved at most the drift since.
         if (k < last && ringDone(static_cast<double>(k) * cellSize_ - drift_ - kMargin))

@@ -6,7 +6,7 @@
 #include "sim/ai/ai_bridge.h"
 #include "sim/ai/target_search.h"
 #include "sim/torus.h"
-#include "sim/world.h"
+#include "sim/world_state.h"
 
 namespace sim {
 namespace {
@@ -35,11 +35,11 @@ constexpr Acknowledgement kAcknowledgements[] = {
 };
 
 double distance3(const Unit& a, const Unit& b) {
-    return length(wrappedDifference(World::position(a), World::position(b)));
+    return length(wrappedDifference(WorldState::position(a), WorldState::position(b)));
 }
 
 // The living computer unit nearest the player whose target is the player.
-int32_t nearestAttackerOfPlayer(const World& world) {
+int32_t nearestAttackerOfPlayer(const WorldState& world) {
     const Unit* p = world.player();
     if (!p)
         return -1;
@@ -73,7 +73,7 @@ void backToFormation(Unit& w) {
 
 }  // namespace
 
-bool isWingman(const World& world, int32_t unit) {
+bool isWingman(const WorldState& world, int32_t unit) {
     if (!world.validUnit(unit) || unit == world.playerIndex || world.playerIndex < 0)
         return false;
     const Unit& u = world.units[static_cast<size_t>(unit)];
@@ -81,7 +81,7 @@ bool isWingman(const World& world, int32_t unit) {
            u.leader == world.playerIndex;
 }
 
-bool wingmanCommand(World& world, int32_t n) {
+bool wingmanCommand(WorldState& world, int32_t n) {
     // The bytecode AI's bridge, when it is attached, takes the command itself.
     if (world.aiBridge)
         return world.aiBridge->wingmanCommand(world, n);
@@ -115,7 +115,7 @@ bool wingmanCommand(World& world, int32_t n) {
                 }
                 break;
             case kWingYourTarget: {
-                const int32_t t = world.lockedTarget;
+                const int32_t t = world.human.lockedTarget;
                 if (!world.validUnit(t) || world.units[static_cast<size_t>(t)].destroyed || t == i)
                     return false;
                 attack(w, kOrderYourTarget, t);
@@ -140,7 +140,7 @@ bool wingmanCommand(World& world, int32_t n) {
         const Acknowledgement& a = kAcknowledgements[chosen - 1];
         world.postNotice(a.notice, kAcknowledgeSeconds);
         const Unit* p = world.player();
-        world.postEvent(a.event, p ? World::position(*p) : V3{0, 0, 0}, kRadioVolume, 1.0, 0);
+        world.postEvent(a.event, p ? WorldState::position(*p) : V3{0, 0, 0}, kRadioVolume, 1.0, 0);
     }
     return true;
 }

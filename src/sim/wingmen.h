@@ -5,7 +5,7 @@
 
 namespace sim {
 
-class World;
+class WorldState;
 
 // Radio commands, numbered as the keys give them.
 enum : int32_t {
@@ -30,10 +30,10 @@ enum : int32_t {
 inline constexpr double kEngageRange = 6080.0;
 
 // A living aircraft in the air that flies on the player's wing.
-bool isWingman(const World& world, int32_t unit);
+bool isWingman(const WorldState& world, int32_t unit);
 
 // Applies command n (1..5) to every wingman and acknowledges it with a notice and a radio call.
 // False when the player has no wingman, or for command 4 when there is no usable locked target.
-bool wingmanCommand(World& world, int32_t n);
+bool wingmanCommand(WorldState& world, int32_t n);
 
 }  // namespace sim

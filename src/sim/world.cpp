@@ -5,10 +5,15 @@
 #include <limits>
 #include <unordered_map>
 
+#include "sim/ai/ai_bridge.h"
+#include "sim/ai/air_defence.h"
+#include "sim/ai/native_behaviour.h"
 #include "sim/flight_model.h"
+#include "sim/goals.h"
 #include "sim/mission_loader.h"
 #include "sim/torus.h"
 #include "sim/undercarriage.h"
+#include "sim/weapons.h"
 
 namespace sim {
 namespace {
@@ -19,10 +24,6 @@ constexpr double kSiteLauncherRange = 1900.0;
 constexpr double kAutoDecoyRange = 760.0;
 constexpr int32_t kSceneryStrength = 1073741824;
 constexpr int32_t kPlayerStrength = 512;
-// Longest line-of-sight walk; only absurd positions come near it.
-constexpr double kMaxSightSamples = 16777216.0;
-// Below this the cell of the height queries is the same whether x or floor(x) is divided.
-constexpr double kExactCellLimit = 1099511627776.0;  // 2^40
 // Cells of the search index: the searches reach a few thousand wu.
 constexpr double kSearchCell = 512.0;
 
@@ -40,123 +41,17 @@ double distance3(const Unit& a, const Unit& b) {
 bool World::startMission(const vtr::ResourceArchive& archive, const vtr::LegacyImage& legacyImage,
                          const std::string& name, const MissionOptions* options, bool optional,
                          std::string& error) {
-    optionalUnits = optional;
+    mission.optionalUnits = optional;
     if (!loadMission(*this, archive, legacyImage, name, error, options)) {
         errorText = error;
         return false;
     }
-    if (!terrain.load(archive, region, error)) {
+    if (!terrain.load(archive, mission.region, error)) {
         errorText = error;
         return false;
     }
     restart();
     return true;
-}
-
-// ---- Height queries ----
-
-double World::groundHeight(double x, double z) const {
-    const HeightField* h = activeHeights();
-    if (!h)
-        return 0;
-    const int64_t c = floorToInt(x / 128.0);
-    const int64_t r = floorToInt(z / 128.0);
-    const int m = std::max({h->at(r, c), h->at(r, c + 1), h->at(r + 1, c), h->at(r + 1, c + 1)});
-    return 4.0 * m;
-}
-
-double World::surfaceHeight(double x, double z) const {
-    const HeightField* h = activeHeights();
-    if (!h)
-        return 0;
-    const int64_t xi = floorToInt(x);
-    const int64_t zi = floorToInt(z);
-    const int64_t fx = xi & 127;
-    const int64_t fz = zi & 127;
-    const int64_t c = xi >> 7;
-    const int64_t r = zi >> 7;
-    const int64_t h00 = h->at(r, c);
-    const int64_t h10 = h->at(r, c + 1);
-    const int64_t h01 = h->at(r + 1, c);
-    const int64_t h11 = h->at(r + 1, c + 1);
-    int64_t v;
-    if (fx <= fz)
-        v = 4 * h00 + (((h11 - h01) * fx * 4) >> 7) + (((h01 - h00) * fz * 4) >> 7);
-    else
-        v = 4 * h11 + (((h00 - h10) * (512 - 4 * fx)) >> 7) + (((h10 - h11) * (512 - 4 * fz)) >> 7);
-    return static_cast<double>(v);
-}
-
-bool World::inGroundNear(double x, double y, double z, double margin) const {
-    // Both heights are at most four times the largest corner sample of the cell, so a point
-    // above the bound of the cell's block is clear without either query.
-    if (const HeightField* h = activeHeights()) {
-        if (std::fabs(x) < kExactCellLimit && std::fabs(z) < kExactCellLimit &&
-            y > 4.0 * h->topNear(floorToInt(z / 128.0), floorToInt(x / 128.0)) + margin)
-            return false;
-    }
-    return y <= groundHeight(x, z) + margin && y <= surfaceHeight(x, z) + margin;
-}
-
-bool World::lineOfSight(const V3& a, const V3& b) const {
-    const V3 d = wrappedDifference(a, b);
-    // Every sample's height lies between those of the two ends: both above the highest ground,
-    // nothing can be in the way.
-    const HeightField* h = activeHeights();
-    const double top = h ? 4.0 * h->top() : 0.0;
-    if (a.y >= top && a.y + d.y >= top)
-        return true;
-    const double steps = std::floor(length(d) * 0.03125);
-    if (!(steps >= 2))
-        return true;  // also NaN: nothing to sample
-    const int64_t n = static_cast<int64_t>(std::min(steps, kMaxSightSamples));
-    for (int64_t i = 1; i < n; ++i) {
-        const double t = static_cast<double>(i) / static_cast<double>(n);
-        if (groundHeight(a.x + d.x * t, a.z + d.z * t) > a.y + d.y * t)
-            return false;
-    }
-    return true;
-}
-
-bool World::playerLineOfSight(int32_t unit) const {
-    const Unit* p = player();
-    if (!p || !validUnit(unit))
-        return false;
-    const V3 from = position(*p);
-    const V3 d = wrappedDifference(from, position(units[static_cast<size_t>(unit)]));
-    const double steps = std::floor(length(d) / 64.0);
-    if (!(steps >= 1))
-        return true;
-    const int64_t n = static_cast<int64_t>(std::min(steps, kMaxSightSamples));
-    const V3 inc = d / static_cast<double>(n);
-    for (int64_t i = 0; i < n; ++i) {
-        const V3 s = from + inc * static_cast<double>(i);
-        if (groundHeight(s.x, s.z) > s.y)
-            return false;
-    }
-    return true;
-}
-
-double World::offNose(int32_t unit) const {
-    const Unit* p = player();
-    if (!p || !validUnit(unit))
-        return -1;
-    const V3 d = wrappedDifference(position(*p), position(units[static_cast<size_t>(unit)]));
-    const double l = length(d);
-    if (!(l > 0))
-        return 1;
-    return dot(flight.forward, d) / l;
-}
-
-// ---- Output lists ----
-
-void World::postNotice(const std::string& text, double seconds) {
-    notices.push_back({text, static_cast<float>(missionTime + seconds)});
-}
-
-void World::postEvent(int32_t kind, const V3& p, int32_t volume, double pitch, int32_t positional,
-                      const std::string& soundName) {
-    events.push_back({kind, p.x, p.y, p.z, volume, pitch, positional, soundName});
 }
 
 void World::expireNotices() {
@@ -175,31 +70,32 @@ void World::restart() {
     notices.clear();
     scenery.clear();
 
-    selectedWeapon = 0;
-    ammo = {};
-    flares = chaff = 0;
-    bayDoor = 0;
-    launchSequence = -1;
-    stepsSinceShot = 0;
-    lockAtLaunch = 0;
-    lockedTarget = -1;
-    lockState = 0;
-    seekerAzimuth = seekerElevation = seekerLateral = seekerVertical = 0;
-    radarOn = 0;
-    radarContacts.clear();
+    human.selectedWeapon = 0;
+    human.ammo = {};
+    human.flares = human.chaff = 0;
+    human.bayDoor = 0;
+    human.launchSequence = -1;
+    human.stepsSinceShot = 0;
+    human.lockAtLaunch = 0;
+    human.lockedTarget = -1;
+    human.lockState = 0;
+    human.seekerAzimuth = human.seekerElevation = human.seekerLateral = human.seekerVertical = 0;
+    human.radarOn = 0;
+    human.radarContacts.clear();
 
     stepCount = 0;
     missionTime = 0;
-    kills = airKills = groundKills = 0;
-    gunShots = gunHits = missilesFired = bombsDropped = missileHits = bombKills = 0;
-    aiCrashes = 0;
-    missilesBySide = {};
-    shotsAtPlayer = shotsByFriends = 0;
-    goalsDone = {};
-    goalEventCount = eventCompletionCount = 0;
-    eventFlags = {};
-    eventFlags[0] = 1;  // stands for a running mission
-    for (Goal& g : goals)
+    counters.kills = counters.airKills = counters.groundKills = 0;
+    counters.gunShots = counters.gunHits = counters.missilesFired = counters.bombsDropped =
+        counters.missileHits = counters.bombKills = 0;
+    counters.aiCrashes = 0;
+    counters.missilesBySide = {};
+    counters.shotsAtPlayer = counters.shotsByFriends = 0;
+    counters.goalsDone = {};
+    counters.goalEventCount = counters.eventCompletionCount = 0;
+    mission.eventFlags = {};
+    mission.eventFlags[0] = 1;  // stands for a running mission
+    for (Goal& g : mission.goals)
         g.done = 0;
 
     for (size_t i = 0; i < units.size(); ++i) {
@@ -220,7 +116,8 @@ void World::restart() {
         int32_t strength = 100;
         switch (u.category) {
             case kCategoryAircraft:
-                strength = aircraftTypes[static_cast<size_t>(std::clamp(u.subtype, 0, 9))].strength;
+                strength = mission.aircraftTypes[static_cast<size_t>(std::clamp(u.subtype, 0, 9))]
+                               .strength;
                 break;
             case kCategoryGround:
                 strength = 100;
@@ -309,40 +206,24 @@ void World::choosePlayer() {
 void World::resetPlayer() {
     Unit& p = units[static_cast<size_t>(playerIndex)];
     resetPlayerFlight(*this, p.onGround != 0);
-    flight.routePoint = 0;
-    ammo = {480, startingAmmo[0], startingAmmo[1], startingAmmo[2]};
-    flares = 100;
-    chaff = 100;
-    flight.fuel = (fuelClass + 1) * 5000.0;
-    selectedWeapon = ammo[2] > 0 ? 2 : (ammo[1] > 0 ? 1 : 0);
+    human.flight.routePoint = 0;
+    human.ammo = {480, mission.startingAmmo[0], mission.startingAmmo[1], mission.startingAmmo[2]};
+    human.flares = 100;
+    human.chaff = 100;
+    human.flight.fuel = (mission.fuelClass + 1) * 5000.0;
+    human.selectedWeapon = human.ammo[2] > 0 ? 2 : (human.ammo[1] > 0 ? 1 : 0);
     if (p.onGround) {
         p.y = surfaceHeight(p.x, p.z) + kWheelMargin;
         p.speed = 0;
     } else {
-        p.speed = length(flight.velocity);
+        p.speed = length(human.flight.velocity);
     }
-}
-
-int32_t World::nearestTaxiNode(const Unit& u) const {
-    if (u.taxiNetwork < 0 || static_cast<size_t>(u.taxiNetwork) >= taxiNetworks.size())
-        return 0;
-    const auto& net = taxiNetworks[static_cast<size_t>(u.taxiNetwork)];
-    int32_t best = 0;
-    double bestDistance = std::numeric_limits<double>::infinity();
-    for (size_t i = 0; i < net.size(); ++i) {
-        const double d = horizontalDistance(u.x, u.z, net[i].x, net[i].z);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = static_cast<int32_t>(i);
-        }
-    }
-    return best;
 }
 
 void World::initialBehaviour() {
     const Unit& p = units[static_cast<size_t>(playerIndex)];
     const int32_t playerSide = p.side;
-    const auto taxiCount = static_cast<int32_t>(taxiNetworks.size());
+    const auto taxiCount = static_cast<int32_t>(mission.taxiNetworks.size());
     // The leader of a group and side is its first aircraft in the lead slot in list order.
     std::unordered_map<int64_t, int32_t> leaders;
     auto leaderKey = [](const Unit& u) {
@@ -376,7 +257,8 @@ void World::initialBehaviour() {
             if (u.y < g + 50)
                 u.y = g + 300;
             u.onGround = 0;
-            u.speed = aircraftTypes[static_cast<size_t>(std::clamp(u.subtype, 0, 9))].cruiseSpeed /
+            u.speed = mission.aircraftTypes[static_cast<size_t>(std::clamp(u.subtype, 0, 9))]
+                          .cruiseSpeed /
                       65536.0;
             u.aiState = u.leader >= 0 ? 4 : 3;
             u.airborneMark = 1;
@@ -389,24 +271,64 @@ void World::initialBehaviour() {
     }
 }
 
+// ---- Step parts ----
+
+void World::playerWeapons() {
+    sim::playerWeapons(*this);
+}
+
+void World::seekerUpdate() {
+    sim::seekerUpdate(*this);
+}
+
+void World::aiBridgeStep() {
+    if (!aiBridge)
+        return;
+    aiBridge->run(*this);
+}
+
+void World::nativeUnitUpdate(int32_t index) {
+    updateUnit(*this, index);
+}
+
+void World::groundAirDefence() {
+    airDefence(*this);
+}
+
+void World::buildContactGrid() {
+    sim::buildContactGrid(*this);
+}
+
+void World::missileStep() {
+    sim::missileStep(*this);
+}
+
+void World::bulletStep() {
+    sim::bulletStep(*this);
+}
+
+void World::evaluateGoals() {
+    sim::evaluateGoals(*this);
+}
+
 // ---- Step ----
 
 void World::routeArrival() {
     Unit* p = player();
-    if (!p || p->onGround || p->route < 0 || static_cast<size_t>(p->route) >= routes.size())
+    if (!p || p->onGround || p->route < 0 || static_cast<size_t>(p->route) >= mission.routes.size())
         return;
-    const auto& route = routes[static_cast<size_t>(p->route)];
-    if (flight.routePoint < 0 || static_cast<size_t>(flight.routePoint) >= route.size())
+    const auto& route = mission.routes[static_cast<size_t>(p->route)];
+    if (human.flight.routePoint < 0 || static_cast<size_t>(human.flight.routePoint) >= route.size())
         return;
-    const Waypoint& w = route[static_cast<size_t>(flight.routePoint)];
+    const Waypoint& w = route[static_cast<size_t>(human.flight.routePoint)];
     if (horizontalDistance(p->x, p->z, w.x, w.z) > kRouteArrival)
         return;
     if (w.type == 6)
         p->reachedMark = 1;
     if (w.type == 9 && w.parameter == 1)
-        eventFlags[1] = 1;
-    flight.routePoint =
-        static_cast<int32_t>((static_cast<size_t>(flight.routePoint) + 1) % route.size());
+        mission.eventFlags[1] = 1;
+    human.flight.routePoint =
+        static_cast<int32_t>((static_cast<size_t>(human.flight.routePoint) + 1) % route.size());
 }
 
 void World::automaticDecoys() {
@@ -426,21 +348,21 @@ void World::automaticDecoys() {
     }
     if (!nearest || !(best < kAutoDecoyRange))
         return;
-    if (nearest->weapon < 0 || static_cast<size_t>(nearest->weapon) >= weaponTypes.size())
+    if (nearest->weapon < 0 || static_cast<size_t>(nearest->weapon) >= mission.weaponTypes.size())
         return;
-    const uint8_t guidance = weaponTypes[static_cast<size_t>(nearest->weapon)].guidance;
+    const uint8_t guidance = mission.weaponTypes[static_cast<size_t>(nearest->weapon)].guidance;
     Countermeasure c;
     c.x = p->x;
     c.y = p->y;
     c.z = p->z;
     c.life = 200;
     c.releaseTime = missionTime;
-    if (guidance == 1 && flares > 0) {
-        --flares;
+    if (guidance == 1 && human.flares > 0) {
+        --human.flares;
         c.type = 0;
         countermeasures.push_back(c);
-    } else if (guidance != 0 && guidance != 1 && chaff > 0) {
-        --chaff;
+    } else if (guidance != 0 && guidance != 1 && human.chaff > 0) {
+        --human.chaff;
         c.type = 1;
         countermeasures.push_back(c);
     }
@@ -448,25 +370,25 @@ void World::automaticDecoys() {
 
 void World::step(const ControlSample& sample) {
     ++stepCount;
-    control = sample;
-    if (flight.controlLock) {
-        control.stickX = control.stickY = control.rudder = 0;
-        control.fire = control.airbrake = 0;
+    human.control = sample;
+    if (human.flight.controlLock) {
+        human.control.stickX = human.control.stickY = human.control.rudder = 0;
+        human.control.fire = human.control.airbrake = 0;
         // The pilot has left the aircraft: no load on him, and the last pull before the
         // ejection must not hold the picture in a blackout for the rest of the flight.
-        flight.gLoad = 1.0;
+        human.flight.gLoad = 1.0;
     }
-    if (!flight.controlLock && !flight.crashed)
-        autopilot(*this, control);
-    if (flight.parachuteActive)
+    if (!human.flight.controlLock && !human.flight.crashed)
+        autopilot(*this, human.control);
+    if (human.flight.parachuteActive)
         parachuteStep(*this);
-    flight.stickX = control.stickX;
-    flight.stickY = control.stickY;
+    human.flight.stickX = human.control.stickX;
+    human.flight.stickY = human.control.stickY;
     routeArrival();
     missionTime = static_cast<float>(stepCount * kStepSeconds);
 
-    if (!flight.crashed && !flight.controlLock && player()) {
-        fly(*this, control);
+    if (!human.flight.crashed && !human.flight.controlLock && player()) {
+        fly(*this, human.control);
         playerWeapons();
         if (stepCount % 2 == 0)
             seekerUpdate();

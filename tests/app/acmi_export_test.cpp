@@ -115,7 +115,7 @@ protected:
         tank.x = tank.z = 5000;
         world.units.push_back(tank);
         world.playerIndex = 0;
-        world.weaponTypes[1].name = "HEAT SEEKER";
+        world.mission.weaponTypes[1].name = "HEAT SEEKER";
         exporter.start(world);
     }
     // One step of the World as the simulation would leave it.

@@ -139,7 +139,7 @@ TEST_F(FlightKeysTest, TogglesPostTheirNotices) {
     }
     key(press(scan::I));
     EXPECT_TRUE(rig.values.invertedElevator);
-    EXPECT_EQ(rig.world().radarOn, 0);
+    EXPECT_EQ(rig.world().human.radarOn, 0);
     key(press(scan::P));
     key(press(scan::M));
     EXPECT_TRUE(rig.values.paused);
@@ -168,7 +168,7 @@ TEST_F(FlightKeysTest, ThrottleAndAutopilotKeysActOnTheWorld) {
     const int settings[] = {0, 60, 70, 80, 90, 100, 110};
     for (size_t i = 0; i < std::size(settings); ++i) {
         key(press(throttleKeys[i]));
-        EXPECT_EQ(rig.world().flight.throttleCommand, settings[i]);
+        EXPECT_EQ(rig.world().human.flight.throttleCommand, settings[i]);
     }
     struct Case {
         uint32_t scanCode;
@@ -176,9 +176,9 @@ TEST_F(FlightKeysTest, ThrottleAndAutopilotKeysActOnTheWorld) {
     } modes[] = {{scan::A, 0, 2}, {scan::A, 2, 0}, {scan::A, 1, 2}, {scan::L, 0, 1},
                  {scan::L, 1, 0}, {scan::L, 2, 1}, {scan::H, 2, 0}, {scan::H, 1, 2}};
     for (const Case& c : modes) {
-        rig.world().flight.autopilotMode = c.before;
+        rig.world().human.flight.autopilotMode = c.before;
         key(press(c.scanCode));
-        EXPECT_EQ(rig.world().flight.autopilotMode, c.after) << c.scanCode;
+        EXPECT_EQ(rig.world().human.flight.autopilotMode, c.after) << c.scanCode;
     }
     key(press(scan::F));
     EXPECT_EQ(lastNotice(), "Flaps UP");
@@ -191,9 +191,9 @@ TEST_F(FlightKeysTest, CtrlJEjectsAndJAloneDoesNothing) {
     player.onGround = 0;
     player.y += 500;
     key(press(scan::J));
-    EXPECT_EQ(rig.world().flight.controlLock, 0);
+    EXPECT_EQ(rig.world().human.flight.controlLock, 0);
     key(ctrl(scan::J));
-    EXPECT_EQ(rig.world().flight.controlLock, 1);
+    EXPECT_EQ(rig.world().human.flight.controlLock, 1);
     EXPECT_EQ(lastNotice(), "EJECT");
 }
 
@@ -204,10 +204,10 @@ TEST_F(FlightKeysTest, EnterAfterACrashRestartsTheMission) {
     for (int i = 0; i < 40; ++i)
         rig.session->step(s);
     w.units[w.playerIndex].z += 300;
-    w.flight.crashed = 1;
+    w.human.flight.crashed = 1;
     rig.targets.log.clear();
     key(press(scan::Enter));
-    EXPECT_EQ(w.flight.crashed, 0);
+    EXPECT_EQ(w.human.flight.crashed, 0);
     EXPECT_EQ(w.stepCount, 0);
     EXPECT_EQ(w.units[w.playerIndex].z, startZ);
     EXPECT_EQ(rig.targets.log, (std::vector<std::string>{"camera", "view 1"}));

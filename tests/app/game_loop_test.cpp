@@ -100,16 +100,16 @@ protected:
                 sim::World& world = flight->world();
                 if (window.pumps == 1)
                     airStart(world);
-                const sim::PlayerFlight& f = world.flight;
+                const sim::PlayerFlight& f = world.human.flight;
                 Snapshot s;
                 s.missionTime = world.missionTime;
                 s.stickX = f.stickX;
                 s.stickY = f.stickY;
                 s.yawRate = f.yawRate;
                 s.throttleCommand = f.throttleCommand;
-                s.gunRounds = world.ammo[0];
+                s.gunRounds = world.human.ammo[0];
                 s.bullets = world.bullets.size();
-                s.selectedWeapon = world.selectedWeapon;
+                s.selectedWeapon = world.human.selectedWeapon;
                 shots.push_back(s);
                 auto [first, last] = script.equal_range(window.pumps);
                 for (auto it = first; it != last; ++it)
@@ -128,8 +128,8 @@ protected:
         p.y += 300;
         p.onGround = 0;
         sim::resetPlayerFlight(world, false);
-        world.flight.velocity = world.flight.forward * (kAirStartKnots / 378.95);
-        world.selectedWeapon = 0;  // the gun
+        world.human.flight.velocity = world.human.flight.forward * (kAirStartKnots / 378.95);
+        world.human.selectedWeapon = 0;  // the gun
     }
 
     TempFolder temp;

@@ -168,7 +168,7 @@ TEST(GamePicture, CockpitViewShowsSkyGroundAndTheHudAtTheKeysBrightness) {
             world.player()->y += 300;
             world.player()->onGround = 0;
             sim::resetPlayerFlight(world, false);
-            world.flight.velocity = world.flight.forward * 1.0;
+            world.human.flight.velocity = world.human.flight.forward * 1.0;
             pressKey(*w.listener, scan::P);
         }
         if (w.pumps == kDim)

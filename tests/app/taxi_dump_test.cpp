@@ -31,7 +31,7 @@ sim::World airfield() {
     add("F14", 3, 2, -1);   // no taxi route
     w.units[0].isPlayer = 1;
     w.playerIndex = 0;
-    w.taxiNetworks = {{{1, 2, 0, 0}}, {{10, 20, 0, 0}, {30.5, 40, 1, 256}}};
+    w.mission.taxiNetworks = {{{1, 2, 0, 0}}, {{10, 20, 0, 0}, {30.5, 40, 1, 256}}};
     return w;
 }
 

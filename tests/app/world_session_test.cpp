@@ -94,7 +94,7 @@ TEST(WorldSession, PreviousPosesHoldTheStateBeforeTheStep) {
     const auto* storage = rig.session->previousPoses().units.data();
     rig.session->savePreviousPoses();
     const sim::Unit before = w.units[w.playerIndex];
-    const sim::V3 forward = w.flight.forward;
+    const sim::V3 forward = w.human.flight.forward;
     rig.session->step(s);
     const auto& poses = rig.session->previousPoses();
     ASSERT_EQ(poses.units.size(), w.units.size());
@@ -120,9 +120,9 @@ TEST(WorldSession, EndNoticeOncePerMission) {
         SessionRig rig;
         ASSERT_TRUE(rig.start());
         sim::World& w = rig.world();
-        w.goalsRequired[0] = c.required;
-        w.goalsDone[0] = c.done;
-        w.goalsDone[3] = c.failures;
+        w.counters.goalsRequired[0] = c.required;
+        w.counters.goalsDone[0] = c.done;
+        w.counters.goalsDone[3] = c.failures;
         if (c.crashed)
             sim::crashPlayer(w, "Crash");
         const size_t before = w.notices.size();
@@ -132,7 +132,7 @@ TEST(WorldSession, EndNoticeOncePerMission) {
             continue;
         EXPECT_EQ(w.notices.back().text, c.text);
         EXPECT_FLOAT_EQ(w.notices.back().expiry - w.missionTime, 10.0f);
-        w.goalsDone[3] = 1;  // the state changes again: still only the one notice
+        w.counters.goalsDone[3] = 1;  // the state changes again: still only the one notice
         rig.session->checkEndNotice();
         EXPECT_EQ(w.notices.size(), before + 1);
         ASSERT_TRUE(rig.start());
@@ -204,7 +204,7 @@ TEST(WorldSession, ControllerCommandsShareTheKeyActions) {
     rig.session->command(FlightCommand::ToggleRadar);
     EXPECT_EQ(rig.noticeTexts().back(), "RADAR ON");
     rig.session->command(FlightCommand::ToggleAutoLevel);
-    EXPECT_EQ(rig.world().flight.autopilotMode, 1);
+    EXPECT_EQ(rig.world().human.flight.autopilotMode, 1);
     rig.session->command(FlightCommand::Flaps);
     EXPECT_EQ(rig.noticeTexts().back(), "Flaps UP");
 }
@@ -229,7 +229,7 @@ TEST(WorldSession, ModelRadiusFramesTheCameraButNotTheHitBox) {
     for (int pass = 0; pass < 2; ++pass) {
         for (const sim::Unit& u : rig.world().units)
             EXPECT_EQ(u.radius, 2.0) << u.name << (pass ? " after the restart" : "");
-        rig.world().lockedTarget = 1;  // the runway
+        rig.world().human.lockedTarget = 1;  // the runway
         const auto target =
             rig.session->scene().findTarget(rig.session->sceneInput(1.0), vtr::ViewTarget::Target);
         ASSERT_TRUE(target);
@@ -262,15 +262,15 @@ TEST(WorldSession, PadThrottleStepKeepsTheAutopilotAndIsSilent) {
     } cases[] = {{60, 2, 70}, {0, 2, 60}, {0, 0, 60}};
     for (const auto& c : cases) {
         sim::World& w = flight->world();
-        w.flight.throttleCommand = c.throttle;
-        w.flight.autopilotMode = c.mode;
+        w.human.flight.throttleCommand = c.throttle;
+        w.human.flight.autopilotMode = c.mode;
         w.events.clear();
         platform.padService.pads[0].buttons = 0;
         controllers.padFrame(true, shell);
         platform.padService.pads[0].buttons = vtr::pad::DpadUp;
         controllers.padFrame(true, shell);
-        EXPECT_EQ(w.flight.throttleCommand, c.expectThrottle) << c.throttle;
-        EXPECT_EQ(w.flight.autopilotMode, c.mode) << c.throttle;
+        EXPECT_EQ(w.human.flight.throttleCommand, c.expectThrottle) << c.throttle;
+        EXPECT_EQ(w.human.flight.autopilotMode, c.mode) << c.throttle;
         EXPECT_TRUE(w.events.empty()) << c.throttle;
     }
 }

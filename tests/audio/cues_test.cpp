@@ -184,12 +184,12 @@ TEST_F(CuesTest, EngineFollowsTheThrottleAndFallsSilentWhenPausedOrLow) {
     const Case cases[] = {{40, 1100}, {59, 0}, {60, 12100}, {100, 34100}, {110, 63000}};
     for (const Case& c : cases) {
         SoundCues fresh(ops, true);
-        world.flight.throttleActual = c.throttle * 256;
+        world.human.flight.throttleActual = c.throttle * 256;
         for (int i = 0; i < 2000; ++i)
             fresh.engineSmoothing(world);
         EXPECT_NEAR(fresh.engineValue(), c.target, 64) << c.throttle;
     }
-    world.flight.throttleActual = 100 * 256;
+    world.human.flight.throttleActual = 100 * 256;
     cues.engineSmoothing(world);
     EXPECT_EQ(cues.engineValue(), 532);  // trunc(34100 / 64)
     for (int i = 0; i < 2000; ++i)
@@ -206,7 +206,7 @@ TEST_F(CuesTest, EngineFollowsTheThrottleAndFallsSilentWhenPausedOrLow) {
     EXPECT_EQ(ops.channels[0].volume, 0.0f);
     // Below about 42 % the engine value stays at 2048 or less.
     SoundCues low(ops, true);
-    world.flight.throttleActual = 41 * 256;
+    world.human.flight.throttleActual = 41 * 256;
     for (int i = 0; i < 2000; ++i)
         low.engineSmoothing(world);
     view.paused = false;
@@ -217,24 +217,24 @@ TEST_F(CuesTest, EngineFollowsTheThrottleAndFallsSilentWhenPausedOrLow) {
 
 TEST_F(CuesTest, LockToneAndMissileWarningChangeOnlyOnTransitions) {
     cues.flightStart(world);
-    world.flight.throttleActual = 100 * 256;
-    world.selectedWeapon = 1;
-    world.lockState = 1;
+    world.human.flight.throttleActual = 100 * 256;
+    world.human.selectedWeapon = 1;
+    world.human.lockState = 1;
     frame();
     EXPECT_EQ(ops.channels[1].sound, "BEEP.WAV");
     EXPECT_FLOAT_EQ(ops.channels[1].pitch, 2.0f);
     frame();
     EXPECT_EQ(ops.channels[1].starts, 1);
-    world.lockState = 2;
+    world.human.lockState = 2;
     frame();
     EXPECT_EQ(ops.channels[1].sound, "TONE2.WAV");
     EXPECT_FLOAT_EQ(ops.channels[1].pitch, 28.0f);
-    world.selectedWeapon = 0;  // the gun: no lock tone
+    world.human.selectedWeapon = 0;  // the gun: no lock tone
     frame();
     EXPECT_EQ(ops.channels[1].sound, "");
 
-    world.weaponTypes[1].guidance = 1;
-    world.weaponTypes[2].guidance = 2;
+    world.mission.weaponTypes[1].guidance = 1;
+    world.mission.weaponTypes[2].guidance = 2;
     sim::Missile heat;
     heat.weapon = 1;
     heat.target = 0;
@@ -328,7 +328,7 @@ TEST_F(CuesTest, MissionMusicFollowsTakeoffLandingKillsAndTheCrash) {
     EXPECT_EQ(ops.songs, (std::vector<std::string>{"play VTRWIN.MID", "queue SOARLOOP.MID loop"}));
     ops.songs.clear();
 
-    world.flight.crashed = 1;
+    world.human.flight.crashed = 1;
     frame();
     frame();
     world.missionTime = 30;
@@ -376,9 +376,9 @@ TEST_F(CuesTest, DynamicMusicRisesWithTheThreatAndCalmsDown) {
     EXPECT_EQ(ops.songs, (std::vector<std::string>{"play ACT3_LP3.MID loop"}));
     EXPECT_EQ(cues.musicState(), 5);
     // Shots at the player feed the intensity, and the counters are spent by the update.
-    world.shotsAtPlayer = 400;
+    world.counters.shotsAtPlayer = 400;
     update();
-    EXPECT_EQ(world.shotsAtPlayer, 0);
+    EXPECT_EQ(world.counters.shotsAtPlayer, 0);
     EXPECT_EQ(cues.intensity(), 100);
     // Everyone gone: threat 0 goes back to cruising.
     for (size_t i = 1; i < world.units.size(); ++i)

@@ -106,17 +106,17 @@ protected:
         world.units.push_back(p);
         world.playerIndex = 0;
         attitude(11, 3, 0);
-        world.flight.throttleCommand = 90;
-        world.flight.throttleActual = 101 << 8;
-        world.flight.gearPosition = 20;
-        world.flight.fuel = 4000;
-        world.flight.stallWarning = 1;
-        world.flight.routePoint = 1;
+        world.human.flight.throttleCommand = 90;
+        world.human.flight.throttleActual = 101 << 8;
+        world.human.flight.gearPosition = 20;
+        world.human.flight.fuel = 4000;
+        world.human.flight.stallWarning = 1;
+        world.human.flight.routePoint = 1;
         world.stepCount = 16;
 
         addUnit("MIG29", 300, 1500, 0, sim::kSideEnemy).speed = 1.2;
-        world.lockedTarget = 1;
-        world.lockState = 2;
+        world.human.lockedTarget = 1;
+        world.human.lockState = 2;
         addUnit("MIG29", 1900, 400, 0, sim::kSideEnemy).target = 0;
         addUnit("SAM", -1900, 200, 1, sim::kSideEnemy);
         addUnit("TANK", -600, 2500, 1, sim::kSideEnemy);
@@ -126,14 +126,15 @@ protected:
         m.x = p.x + 950;
         m.z = p.z + 950;
         world.missiles.push_back(m);
-        world.chaff = 17;
-        world.flares = 34;
-        world.radarOn = 1;
-        world.selectedWeapon = 2;
-        world.bayDoor = 5;
-        world.ammo = {500, 2, 4, 2};
-        world.routes = {{sim::Waypoint{31000, 0, 33000, 3, 7}, sim::Waypoint{29000, 0, 36000, 0, 0},
-                         sim::Waypoint{27000, 0, 31000, 0, 0}}};
+        world.human.chaff = 17;
+        world.human.flares = 34;
+        world.human.radarOn = 1;
+        world.human.selectedWeapon = 2;
+        world.human.bayDoor = 5;
+        world.human.ammo = {500, 2, 4, 2};
+        world.mission.routes = {{sim::Waypoint{31000, 0, 33000, 3, 7},
+                                 sim::Waypoint{29000, 0, 36000, 0, 0},
+                                 sim::Waypoint{27000, 0, 31000, 0, 0}}};
         for (int i = 0; i < 8; ++i) {
             sim::Goal g;
             g.subjectKind = i % 4;
@@ -141,9 +142,9 @@ protected:
             g.action = 3;
             g.actionParam = i % 4;
             g.done = static_cast<uint8_t>(i % 2);
-            world.goals.push_back(g);
+            world.mission.goals.push_back(g);
         }
-        world.goalsRequired = {2, 2, 2, 2};
+        world.counters.goalsRequired = {2, 2, 2, 2};
         for (int i = 0; i < 5; ++i)
             world.notices.push_back({"MISSILE LAUNCH! (G: countermeasures)", 100});
 
@@ -167,9 +168,9 @@ protected:
         const sim::V3 u0 = direction(p.heading, p.pitch + 90 * kDeg);
         const sim::V3 r0 = sim::cross(u0, f);
         const double cr = std::cos(p.roll), sr = std::sin(p.roll);
-        world.flight.forward = f;
-        world.flight.up = u0 * cr + r0 * sr;
-        world.flight.velocity = f * 0.8;
+        world.human.flight.forward = f;
+        world.human.flight.up = u0 * cr + r0 * sr;
+        world.human.flight.velocity = f * 0.8;
     }
     sim::Unit& addUnit(const std::string& name, double dx, double dz, int category, int side) {
         sim::Unit u;
@@ -216,8 +217,8 @@ TEST_F(CanvasPictures, HudInEverySizeAndSituation) {
     for (const Size& size : sizes)
         for (const Situation& s : situations) {
             attitude(s.heading, s.pitch, s.roll);
-            world.selectedWeapon = s.weapon;
-            world.flight.gearPosition = s.cameraMode == 1 ? 20 : 64;
+            world.human.selectedWeapon = s.weapon;
+            world.human.flight.gearPosition = s.cameraMode == 1 ? 20 : 64;
             hudIn.cameraMode = s.cameraMode;
             hudIn.paused = s.paused;
             hudIn.goalsPanel = s.weapon != 1;

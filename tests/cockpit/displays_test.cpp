@@ -152,8 +152,8 @@ TEST_F(Displays, DefenceShowsThreatsAndBlinkingMissiles) {
     m.x = player().x + 950;
     m.z = player().z + 950;
     world.missiles.push_back(m);
-    world.chaff = 17;
-    world.flares = 34;
+    world.human.chaff = 17;
+    world.human.flares = 34;
     world.stepCount = 0;
     draw(2, false);
     EXPECT_TRUE(near(160, 120 - 40 - 2, kYellow));   // diamond tip of the hunter
@@ -174,13 +174,14 @@ TEST_F(Displays, DefenceShowsThreatsAndBlinkingMissiles) {
 
 TEST_F(Displays, NavigationRouteUnitsAndTargetTexts) {
     inputs.rangeIndex = 0;  // 130 / 3800 units per wu
-    world.routes.push_back({{30000, 0, 30000 + 3800, 0, 0}, {30000 + 3800, 0, 30000 + 3800, 0, 0}});
+    world.mission.routes.push_back(
+        {{30000, 0, 30000 + 3800, 0, 0}, {30000 + 3800, 0, 30000 + 3800, 0, 0}});
     player().route = 0;
-    world.flight.routePoint = 1;
+    world.human.flight.routePoint = 1;
     const int t = addUnit("mig29", 0, 3800, 0, sim::kSideEnemy);
     world.units[static_cast<size_t>(t)].speed = 610.0 / 378.95 * 1.5;  // mach 1.5
     world.units[static_cast<size_t>(t)].y = 20000 / 16.0;
-    world.lockedTarget = t;
+    world.human.lockedTarget = t;
     draw(3, false);
     // The scope centre is (160, 168); the first point lies 130 units ahead.
     const CanvasTextRecord* one = find("1");
@@ -215,7 +216,7 @@ TEST_F(Displays, NavigationRouteUnitsAndTargetTexts) {
 
     // Without a valid route or target, neither is drawn.
     player().route = 5;
-    world.lockedTarget = -1;
+    world.human.lockedTarget = -1;
     draw(3, false);
     EXPECT_EQ(find("1"), nullptr);
     EXPECT_EQ(find("MIG29"), nullptr);
@@ -223,8 +224,8 @@ TEST_F(Displays, NavigationRouteUnitsAndTargetTexts) {
 
 TEST_F(Displays, AttackTargetBoxAndRangeCaret) {
     inputs.rangeIndex = 3;
-    world.selectedWeapon = 2;
-    world.radarOn = 1;
+    world.human.selectedWeapon = 2;
+    world.human.radarOn = 1;
     struct Case {
         double nm;
         double caretY;  // layout y of the caret tip
@@ -233,18 +234,18 @@ TEST_F(Displays, AttackTargetBoxAndRangeCaret) {
     for (const Case& c : {Case{12, 127}, Case{24, 102}, Case{40, 102}}) {
         world.units.resize(1);
         const int t = addUnit("TANK", 0, c.nm * 380, 1, sim::kSideEnemy);
-        world.lockedTarget = t;
-        world.lockState = 2;
+        world.human.lockedTarget = t;
+        world.human.lockState = 2;
         draw(4, false);
         EXPECT_TRUE(near(240 - 2, static_cast<int>(c.caretY), kRed)) << c.nm;
         EXPECT_NE(findAt("24", 244, 120 + 32 - 53), nullptr);
     }
     world.units.resize(1);
     const int t = addUnit("TANK", 0, 3000, 1, sim::kSideEnemy);
-    world.lockedTarget = t;
+    world.human.lockedTarget = t;
     const int y = static_cast<int>(120 - 3000 * 80 / (80.0 * 380));
     for (int lock : {1, 2}) {
-        world.lockState = lock;
+        world.human.lockState = lock;
         draw(4, false);
         EXPECT_EQ(canvas.pixel(160 + 5, y), lock == 2 ? kRed : kWhite);
         EXPECT_TRUE(near(160 - 2, y - 2, kCyan));
@@ -254,21 +255,21 @@ TEST_F(Displays, AttackTargetBoxAndRangeCaret) {
     const int ax = static_cast<int>(160 + 3000 * 80 / (80.0 * 380));
     draw(4, false);
     EXPECT_TRUE(near(ax, 120 - 2, kRed));
-    world.radarOn = 0;
-    world.selectedWeapon = 0;
+    world.human.radarOn = 0;
+    world.human.selectedWeapon = 0;
     draw(4, false);
     EXPECT_FALSE(near(ax, 120 - 2, kRed));
     EXPECT_EQ(findAt("24", 244, 120 + 32 - 53), nullptr);
 }
 
 TEST_F(Displays, StoresGaugesStationsAndReadyText) {
-    world.flight.throttleActual = 101 << 8;
-    world.flight.throttleCommand = 110;
-    world.ammo = {480, 2, 4, 1};
-    world.selectedWeapon = 2;
-    world.bayDoor = 5;
-    world.chaff = 7;
-    world.flares = 9;
+    world.human.flight.throttleActual = 101 << 8;
+    world.human.flight.throttleCommand = 110;
+    world.human.ammo = {480, 2, 4, 1};
+    world.human.selectedWeapon = 2;
+    world.human.bayDoor = 5;
+    world.human.chaff = 7;
+    world.human.flares = 9;
     draw(5, false);
     int burns = 0;
     for (const CanvasTextRecord& r : log)
@@ -288,18 +289,18 @@ TEST_F(Displays, StoresGaugesStationsAndReadyText) {
     // The throttle mark at full throttle.
     EXPECT_EQ(canvas.pixel(170, 79), kGreen);
     // The needle stops at the 110 position (135° clockwise from up): down and to the right.
-    world.flight.throttleActual = 130 << 8;
+    world.human.flight.throttleActual = 130 << 8;
     draw(5, false);
     EXPECT_TRUE(near(128 + 7, 78 + 7, kGreen));
     EXPECT_TRUE(near(192 + 7, 78 + 7, kGreen));
 
-    world.flight.throttleActual = 50 << 8;
-    world.bayDoor = 0;
+    world.human.flight.throttleActual = 50 << 8;
+    world.human.bayDoor = 0;
     draw(5, false);
     EXPECT_EQ(find("AIM-120 -- READY"), nullptr);
     EXPECT_NE(find("50"), nullptr);
-    world.bayDoor = 1;
-    world.selectedWeapon = 0;
+    world.human.bayDoor = 1;
+    world.human.selectedWeapon = 0;
     draw(5, false);
     EXPECT_EQ(find("GUN -- READY"), nullptr);
 }
@@ -327,7 +328,7 @@ TEST_F(Displays, HorizonSkyAtTheExtremesAndReadouts) {
     player().roll = 0;
     player().heading = 45 * kDeg;
     player().y = 1000;
-    world.flight.velocity = {0, 0, 300 / 378.95};
+    world.human.flight.velocity = {0, 0, 300 / 378.95};
     draw(1, false);
     EXPECT_NE(find("300"), nullptr);
     EXPECT_NE(find("16000"), nullptr);
@@ -340,7 +341,7 @@ TEST_F(Displays, ScreenExtrasAndMessages) {
     world.notices.push_back({"FIRST", 100});
     world.notices.push_back({"Second (b)", 100});
     world.notices.push_back({"OLD", -5});  // expired, still listed
-    world.flight.autopilotMode = 2;
+    world.human.flight.autopilotMode = 2;
     draw(4, false);
     EXPECT_NE(find("AUTOPILOT"), nullptr);
     EXPECT_EQ(find("AUTOPILOT")->x, 258);
@@ -367,10 +368,10 @@ TEST_F(Displays, ScreenExtrasAndMessages) {
 }
 
 TEST_F(Displays, TextureModeDrawsNoTextButTheRepeaterLog) {
-    world.lockedTarget = addUnit("TANK", 0, 900, 1, sim::kSideEnemy);
+    world.human.lockedTarget = addUnit("TANK", 0, 900, 1, sim::kSideEnemy);
     world.notices.push_back({"A MESSAGE THAT IS FAR TOO LONG FOR ONE LINE OF THE SMALL GLASS", 9});
-    world.selectedWeapon = 2;
-    world.routes.push_back({{30000, 0, 31000, 0, 0}});
+    world.human.selectedWeapon = 2;
+    world.mission.routes.push_back({{30000, 0, 31000, 0, 0}});
     player().route = 0;
     for (int d = 1; d < kDisplayCount; ++d) {
         draw(d, true, 128, 128);

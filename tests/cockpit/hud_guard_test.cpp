@@ -42,18 +42,18 @@ struct GuardRig {
         t.z += 300;
         world.units.push_back(t);
         world.playerIndex = 0;
-        world.lockedTarget = 1;
-        world.lockState = 2;
-        world.selectedWeapon = 1;
-        world.ammo = {100, 2, 2, 1};
-        world.flight.velocity = {0, 0, 1};
-        world.flight.gearPosition = 0;
+        world.human.lockedTarget = 1;
+        world.human.lockState = 2;
+        world.human.selectedWeapon = 1;
+        world.human.ammo = {100, 2, 2, 1};
+        world.human.flight.velocity = {0, 0, 1};
+        world.human.flight.gearPosition = 0;
         world.missiles.push_back(
             {.weapon = 1, .owner = 0, .target = 1, .x = 30000, .y = 100, .z = 30100});
-        world.routes = {{{31000, 100, 31000, 0, 0}, {32000, 200, 32000, 0, 0}}};
+        world.mission.routes = {{{31000, 100, 31000, 0, 0}, {32000, 200, 32000, 0, 0}}};
         world.units[0].route = 0;
-        world.goals.push_back({});
-        world.goalsRequired = {1, 0, 0, 0};
+        world.mission.goals.push_back({});
+        world.counters.goalsRequired = {1, 0, 0, 0};
         world.postNotice("NOTICE", 5);
         font = cockpit_test::builtinFont();
         inputs.small640 = inputs.small320 = &font;
@@ -78,10 +78,10 @@ using Poke = std::function<void(GuardRig&, double)>;
 
 std::vector<Poke> realInputs() {
     auto v3 = [](sim::V3 sim::PlayerFlight::*field) -> Poke {
-        return [field](GuardRig& r, double v) { r.world.flight.*field = {v, v, v}; };
+        return [field](GuardRig& r, double v) { r.world.human.flight.*field = {v, v, v}; };
     };
     auto flight = [](double sim::PlayerFlight::*field) -> Poke {
-        return [field](GuardRig& r, double v) { r.world.flight.*field = v; };
+        return [field](GuardRig& r, double v) { r.world.human.flight.*field = v; };
     };
     auto unit = [](double sim::Unit::*field, int index) -> Poke {
         return [field, index](GuardRig& r, double v) {
@@ -103,16 +103,17 @@ std::vector<Poke> realInputs() {
           &sim::PlayerFlight::fuel, &sim::PlayerFlight::gLoad, &sim::PlayerFlight::angleOfAttack,
           &sim::PlayerFlight::pilotHeading})
         pokes.push_back(flight(f));
-    for (double sim::World::*f : {&sim::World::seekerAzimuth, &sim::World::seekerElevation,
-                                  &sim::World::seekerLateral, &sim::World::seekerVertical})
-        pokes.push_back([f](GuardRig& r, double v) { r.world.*f = v; });
+    for (double sim::HumanAircraft::*f :
+         {&sim::HumanAircraft::seekerAzimuth, &sim::HumanAircraft::seekerElevation,
+          &sim::HumanAircraft::seekerLateral, &sim::HumanAircraft::seekerVertical})
+        pokes.push_back([f](GuardRig& r, double v) { r.world.human.*f = v; });
     pokes.push_back([](GuardRig& r, double v) { r.world.missionTime = static_cast<float>(v); });
     pokes.push_back([](GuardRig& r, double v) {
         sim::Missile& m = r.world.missiles[0];
         m.x = m.y = m.z = m.heading = m.pitch = v;
     });
     pokes.push_back([](GuardRig& r, double v) {
-        for (sim::Waypoint& w : r.world.routes[0])
+        for (sim::Waypoint& w : r.world.mission.routes[0])
             w.x = w.y = w.z = v;
     });
     pokes.push_back([](GuardRig& r, double v) { r.inputs.brightness = static_cast<float>(v); });
@@ -127,7 +128,9 @@ std::vector<Poke> realInputs() {
 
 std::vector<Poke> integerInputs() {
     auto flight = [](int32_t sim::PlayerFlight::*field) -> Poke {
-        return [field](GuardRig& r, double v) { r.world.flight.*field = static_cast<int32_t>(v); };
+        return [field](GuardRig& r, double v) {
+            r.world.human.flight.*field = static_cast<int32_t>(v);
+        };
     };
     std::vector<Poke> pokes;
     for (int32_t sim::PlayerFlight::*f :
@@ -137,18 +140,20 @@ std::vector<Poke> integerInputs() {
           &sim::PlayerFlight::stallWarning, &sim::PlayerFlight::autopilotMode,
           &sim::PlayerFlight::routePoint, &sim::PlayerFlight::stickX, &sim::PlayerFlight::stickY})
         pokes.push_back(flight(f));
-    for (int32_t sim::World::*f :
-         {&sim::World::playerIndex, &sim::World::selectedWeapon, &sim::World::lockedTarget,
-          &sim::World::lockState, &sim::World::flares, &sim::World::chaff, &sim::World::bayDoor,
-          &sim::World::stepCount})
+    for (int32_t sim::World::*f : {&sim::World::playerIndex, &sim::World::stepCount})
         pokes.push_back([f](GuardRig& r, double v) { r.world.*f = static_cast<int32_t>(v); });
+    for (int32_t sim::HumanAircraft::*f :
+         {&sim::HumanAircraft::selectedWeapon, &sim::HumanAircraft::lockedTarget,
+          &sim::HumanAircraft::lockState, &sim::HumanAircraft::flares, &sim::HumanAircraft::chaff,
+          &sim::HumanAircraft::bayDoor})
+        pokes.push_back([f](GuardRig& r, double v) { r.world.human.*f = static_cast<int32_t>(v); });
     pokes.push_back([](GuardRig& r, double v) {
-        r.world.ammo.fill(static_cast<int32_t>(v));
+        r.world.human.ammo.fill(static_cast<int32_t>(v));
         r.world.missiles[0].weapon = static_cast<int32_t>(v);
         r.world.missiles[0].target = static_cast<int32_t>(v);
         r.world.units[0].route = static_cast<int32_t>(v);
-        r.world.goals[0].subject = static_cast<int32_t>(v);
-        r.world.goals[0].action = static_cast<int32_t>(v);
+        r.world.mission.goals[0].subject = static_cast<int32_t>(v);
+        r.world.mission.goals[0].action = static_cast<int32_t>(v);
     });
     return pokes;
 }

@@ -40,8 +40,8 @@ protected:
         p.y = 500.0 / 16.0;
         world.units.push_back(p);
         world.playerIndex = 0;
-        world.flight.gearPosition = 64;
-        world.flight.gearUpCommand = 1;
+        world.human.flight.gearPosition = 64;
+        world.human.flight.gearUpCommand = 1;
         setAttitude(0, 0);
         setKnots(300);
         font = cockpit_test::builtinFont();
@@ -50,13 +50,13 @@ protected:
     void setAttitude(double headingDeg, double pitchDeg) {
         player().heading = headingDeg * kDeg;
         player().pitch = pitchDeg * kDeg;
-        world.flight.forward = direction(headingDeg * kDeg, pitchDeg * kDeg);
-        world.flight.up = direction(headingDeg * kDeg, (pitchDeg + 90) * kDeg);
+        world.human.flight.forward = direction(headingDeg * kDeg, pitchDeg * kDeg);
+        world.human.flight.up = direction(headingDeg * kDeg, (pitchDeg + 90) * kDeg);
         setKnots(knots_);
     }
     void setKnots(double knots) {
         knots_ = knots;
-        world.flight.velocity = world.flight.forward * (knots / 378.95);
+        world.human.flight.velocity = world.human.flight.forward * (knots / 378.95);
     }
     int addUnit(const std::string& name, sim::V3 at, int category = 0) {
         sim::Unit u;
@@ -165,22 +165,22 @@ TEST_F(Hud, DataBlocksAndBottomRow) {
     const Case cases[] = {
         {"defaults",
          [](sim::World& w) {
-             w.flight.throttleCommand = 85;
-             w.flight.gLoad = 1.0;
-             w.flight.fuel = 1234.7;
+             w.human.flight.throttleCommand = 85;
+             w.human.flight.gLoad = 1.0;
+             w.human.flight.fuel = 1234.7;
          },
          {"THR: 85%", "+01.0G", "FUEL:  1234", "AIRFRAME: 100%", "GUN:   0"},
          {"GEAR", "FLAPS", "BRAKE", "RADAR", "CHAFF", "FLARE"}},
         {"burner, negative G, gear down, everything on",
          [](sim::World& w) {
-             w.flight.throttleCommand = 110;
-             w.flight.gLoad = -0.5;
-             w.flight.gearUpCommand = 0;
-             w.flight.flapsDownCommand = 1;
-             w.flight.airBrakePosition = 3;
-             w.radarOn = 1;
-             w.selectedWeapon = 1;
-             w.ammo[1] = 4;
+             w.human.flight.throttleCommand = 110;
+             w.human.flight.gLoad = -0.5;
+             w.human.flight.gearUpCommand = 0;
+             w.human.flight.flapsDownCommand = 1;
+             w.human.flight.airBrakePosition = 3;
+             w.human.radarOn = 1;
+             w.human.selectedWeapon = 1;
+             w.human.ammo[1] = 4;
          },
          {"THR: BURN", "-00.5G", "GEAR", "FLAPS", "BRAKE", "RADAR", "AIM-9X:  4"},
          {}},
@@ -193,8 +193,8 @@ TEST_F(Hud, DataBlocksAndBottomRow) {
          {}},
         {"missiles at the player",
          [](sim::World& w) {
-             w.weaponTypes[2].guidance = 1;
-             w.weaponTypes[3].guidance = 2;
+             w.mission.weaponTypes[2].guidance = 1;
+             w.mission.weaponTypes[3].guidance = 2;
              sim::Missile heat, radar, spent;
              heat.weapon = 2;
              heat.target = 0;
@@ -218,7 +218,7 @@ TEST_F(Hud, DataBlocksAndBottomRow) {
             EXPECT_EQ(find(t), nullptr) << t;
     }
     SetUp();
-    world.flight.throttleCommand = 85;
+    world.human.flight.throttleCommand = 85;
     draw();
     EXPECT_EQ(find("THR: 85%")->x, 50);
     EXPECT_EQ(find("THR: 85%")->y, 172);
@@ -234,7 +234,7 @@ TEST_F(Hud, StallWarningBlinks) {
                           {2, 48, "--STALL--"}, {1, 17, "STALL WARNING"}, {0, 16, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.state << " " << c.step);
-        world.flight.stallWarning = c.state;
+        world.human.flight.stallWarning = c.state;
         world.stepCount = c.step;
         draw();
         const bool any = find("--STALL--") || find("STALL WARNING");
@@ -247,10 +247,10 @@ TEST_F(Hud, StallWarningBlinks) {
 }
 
 TEST_F(Hud, WaypointBlockAndMarker) {
-    world.routes = {
+    world.mission.routes = {
         {sim::Waypoint{30000, 0, 30000 + 760, 0, 0}, sim::Waypoint{30000, 0, 30000 + 380, 3, 42}}};
     player().route = 0;
-    world.flight.routePoint = 1;
+    world.human.flight.routePoint = 1;
     addUnit("tank", {1, 0, 1}, 1);
     world.units.back().id = 42;
     draw();
@@ -260,7 +260,7 @@ TEST_F(Hud, WaypointBlockAndMarker) {
     world.units.back().id = 43;  // no unit with the id: the plain order stays
     draw();
     EXPECT_NE(find("FOLLOW ROUTE"), nullptr);
-    world.flight.routePoint = 5;  // past the route: no block
+    world.human.flight.routePoint = 5;  // past the route: no block
     draw();
     EXPECT_EQ(find("FOLLOW ROUTE"), nullptr);
 }
@@ -268,8 +268,8 @@ TEST_F(Hud, WaypointBlockAndMarker) {
 TEST_F(Hud, TargetBlockAndMarker) {
     const int t = addUnit("mig", {30000, 500.0 / 16.0, 30000 + 380});
     world.units[t].hitPoints = 50;
-    world.lockedTarget = t;
-    world.lockState = 2;
+    world.human.lockedTarget = t;
+    world.human.lockState = 2;
     setKnots(378.95);  // 1 wu per step straight at it
     draw();
     for (const char* text : {"AIR TARGET", "MIG", "VC:   378", "RANGE: 01.00", "AIRFRAME: 50%"}) {
@@ -315,7 +315,7 @@ TEST_F(Hud, IlsNeedsGearApproachAndRunway) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        world.flight.gearPosition = c.gear;
+        world.human.flight.gearPosition = c.gear;
         player().z = c.z;
         player().onGround = c.onGround;
         draw();
@@ -340,7 +340,7 @@ TEST_F(Hud, IlsNeedsGearApproachAndRunway) {
     ASSERT_TRUE(back.has_value());
     EXPECT_NEAR(back->runwayHeadingDeg, 180, 1e-9);
 
-    world.taxiNetworks = {{sim::TaxiNode{100, 200, 1, 128}, sim::TaxiNode{0, 0, 2, 0}}};
+    world.mission.taxiNetworks = {{sim::TaxiNode{100, 200, 1, 128}, sim::TaxiNode{0, 0, 2, 0}}};
     const auto own = vtr::missionRunways(world);
     ASSERT_EQ(own.size(), 1u);
     EXPECT_NEAR(own[0].heading, std::numbers::pi / 2, 1e-12);
@@ -348,7 +348,7 @@ TEST_F(Hud, IlsNeedsGearApproachAndRunway) {
 
 TEST_F(Hud, GunLeadSearchesBackFromTheFlightTime) {
     const int t = addUnit("mig", {30000, 500.0 / 16.0, 30000 + 400});
-    world.lockedTarget = t;
+    world.human.lockedTarget = t;
     world.units[t].speed = 2;
     struct Case {
         const char* name;
@@ -429,7 +429,7 @@ TEST_F(Hud, MessagesAndNotices) {
     inputs.viewNotice = "COCKPIT";
     inputs.viewNoticeExpiry = 5;
     inputs.cameraClock = 4;
-    world.flight.autopilotMode = 2;
+    world.human.flight.autopilotMode = 2;
     draw();
     ASSERT_NE(find("COCKPIT"), nullptr);
     EXPECT_EQ(find("COCKPIT")->x, 220);
@@ -441,7 +441,7 @@ TEST_F(Hud, MessagesAndNotices) {
 }
 
 TEST_F(Hud, ViewsAndDeathLimitTheLayers) {
-    world.flight.autopilotMode = 1;
+    world.human.flight.autopilotMode = 1;
     world.notices.push_back({"hello", 100});
     inputs.cameraMode = 3;
     draw();
@@ -452,7 +452,7 @@ TEST_F(Hud, ViewsAndDeathLimitTheLayers) {
     draw();
     EXPECT_NE(find("AIRFRAME: 100%"), nullptr);
     inputs.goalsPanel = true;
-    world.flight.crashed = 1;
+    world.human.flight.crashed = 1;
     draw();
     EXPECT_EQ(find("AUTO LEVELING"), nullptr);
     EXPECT_EQ(find("AIRFRAME: 100%"), nullptr);
@@ -485,11 +485,11 @@ TEST_F(Hud, GoalsPanel) {
     world.units[site].wingSlot = 1;
     sim::Goal text = goal(0, 0, 7, 0, 0, false);
     text.action = 2;  // not a goal entry: not listed
-    world.goals = {goal(0, 0, 7, 0, 0, false),  goal(2, 1, 1, 1, 1, true),
-                   goal(3, 1, 0, 2, 0, false),  goal(1, 0, 42, 5, 0, true),
-                   goal(0, 9, 99, 0, 0, false), text};
-    world.goalsRequired = {2, 1, 1, 1};
-    world.goalsDone = {0, 1, 0, 1};
+    world.mission.goals = {goal(0, 0, 7, 0, 0, false),  goal(2, 1, 1, 1, 1, true),
+                           goal(3, 1, 0, 2, 0, false),  goal(1, 0, 42, 5, 0, true),
+                           goal(0, 9, 99, 0, 0, false), text};
+    world.counters.goalsRequired = {2, 1, 1, 1};
+    world.counters.goalsDone = {0, 1, 0, 1};
     inputs.goalsPanel = true;
     draw();
     struct Line {
@@ -518,8 +518,8 @@ TEST_F(Hud, GoalsPanel) {
     EXPECT_EQ(all("FLIGHT GROUP STORM MUST BE DESTROYED").size(), 1u);
     EXPECT_EQ(find("MISSION FAILED")->value, kRed);  // a failure has happened
 
-    world.goals.pop_back();
-    world.goalsDone = {2, 1, 0, 0};
+    world.mission.goals.pop_back();
+    world.counters.goalsDone = {2, 1, 0, 0};
     draw();
     EXPECT_NE(find("MISSION COMPLETED"), nullptr);
     EXPECT_EQ(find("MISSION ACCOMPLISHED")->value, kCyan);
@@ -581,27 +581,27 @@ TEST_F(HudSides, PipperSeekerAndIlsNeedlesSitTowardWhatTheyShow) {
         {"seeker diamond, target right",
          [](sim::World& w, int target, double s) {
              w.units[target].x = 30000 + 40 * s;
-             w.selectedWeapon = 1;
+             w.human.selectedWeapon = 1;
          },
          Right},
         {"seeker diamond, target above",
          [](sim::World& w, int target, double s) {
              w.units[target].y = 500.0 / 16 + 30 * s;
-             w.selectedWeapon = 1;
+             w.human.selectedWeapon = 1;
          },
          Above},
         // Right of the centreline the localiser needle points left, back to it; above the
         // glide path the glide-slope needle sits below the centre.
         {"localiser, aircraft right of the centreline",
          [](sim::World& w, int target, double s) {
-             w.lockedTarget = -1;
+             w.human.lockedTarget = -1;
              w.units[0].x = 30000 + 40 * s;
              w.units[0].y = 2000 * std::tan(3 * kDeg);
          },
          Left},
         {"glide slope, aircraft above the path",
          [](sim::World& w, int target, double s) {
-             w.lockedTarget = -1;
+             w.human.lockedTarget = -1;
              w.units[0].y = 2000 * std::tan(3 * kDeg) + 20 * s;
          },
          Below},
@@ -610,17 +610,17 @@ TEST_F(HudSides, PipperSeekerAndIlsNeedlesSitTowardWhatTheyShow) {
         SCOPED_TRACE(c.name);
         SetUp();
         inputs.runways = &runways;
-        world.flight.gearPosition = 63;  // down enough for the landing aid
-        world.flight.gearUpCommand = 0;
+        world.human.flight.gearPosition = 63;  // down enough for the landing aid
+        world.human.flight.gearUpCommand = 0;
         target = addUnit("mig", {30000, 500.0 / 16, 30380});
-        world.lockedTarget = target;
-        world.weaponTypes[1].range = 3000;
-        world.weaponTypes[1].targetFlags = 1;
-        world.ammo[1] = 2;
+        world.human.lockedTarget = target;
+        world.mission.weaponTypes[1].range = 3000;
+        world.mission.weaponTypes[1].targetFlags = 1;
+        world.human.ammo[1] = 2;
         std::vector<uint32_t> pictures[2];
         for (int k = 0; k < 2; ++k) {
             c.place(world, target, k == 0 ? 1.0 : -1.0);
-            world.seekerLateral = world.seekerVertical = 0;
+            world.human.seekerLateral = world.human.seekerVertical = 0;
             for (int i = 0; i < 60; ++i)
                 world.seekerUpdate();
             pictures[k] = picture();

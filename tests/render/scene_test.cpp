@@ -117,7 +117,7 @@ TEST(SceneDrawList, PlayerOnlyOutsideAndNotCrashed) {
     for (const Case& c : cases) {
         SceneRig rig;
         rig.scene.selectView(rig.world, c.view, false, nullptr);
-        rig.world.flight.crashed = c.crashed;
+        rig.world.human.flight.crashed = c.crashed;
         int players = 0;
         for (const SceneItem& i : rig.drawList())
             players += rig.nameOf(i.model) == "VTR";
@@ -148,14 +148,14 @@ TEST(SceneDrawList, PlayerPilotAndCockpitByPlayerState) {
             rig.scene.selectView(rig.world, c.startView, false, nullptr);
         sim::Unit& player = rig.world.units[0];
         player.onGround = c.state == OnGround;
-        rig.world.flight.crashed = c.state == Crashed;
+        rig.world.human.flight.crashed = c.state == Crashed;
         if (c.state == PilotFalling || c.state == PilotDown) {
             // What the ejection leaves: the unit destroyed, the crash flag clear.
             player.destroyed = 1;
-            rig.world.flight.controlLock = 1;
-            rig.world.flight.parachuteActive = 1;
-            rig.world.flight.pilotPosition = {player.x, c.state == PilotDown ? 0.0 : 200.0,
-                                              player.z};
+            rig.world.human.flight.controlLock = 1;
+            rig.world.human.flight.parachuteActive = 1;
+            rig.world.human.flight.pilotPosition = {player.x, c.state == PilotDown ? 0.0 : 200.0,
+                                                    player.z};
             rig.world.missionTime = c.state == PilotDown ? 60.0f : 1.0f;
         }
         rig.scene.updateCamera(rig.in, 0.02, rig.show);
@@ -195,12 +195,12 @@ TEST(SceneTargets, EachViewFindsItsTarget) {
     EXPECT_TRUE(missile->missile);
     EXPECT_EQ(missile->size, 1);
     EXPECT_FALSE(rig.scene.hasTarget(rig.world, ViewTarget::Target));
-    rig.world.lockedTarget = 4;
+    rig.world.human.lockedTarget = 4;
     EXPECT_TRUE(rig.scene.hasTarget(rig.world, ViewTarget::Target));
-    rig.world.lockedTarget = 5;  // destroyed
+    rig.world.human.lockedTarget = 5;  // destroyed
     EXPECT_FALSE(rig.scene.hasTarget(rig.world, ViewTarget::Target));
-    rig.world.flight.parachuteActive = 1;
-    rig.world.flight.pilotPosition = {9, 9, 9};
+    rig.world.human.flight.parachuteActive = 1;
+    rig.world.human.flight.pilotPosition = {9, 9, 9};
     rig.world.units[0].destroyed = 1;
     const auto pilot = rig.scene.findTarget(rig.in, ViewTarget::Player);
     ASSERT_TRUE(pilot);
@@ -219,14 +219,14 @@ TEST(SceneCamera, FallBacksOfTheUpdate) {
     EXPECT_TRUE(rig.scene.camera().initialised);
 
     // With the pilot in the air, inside views give way to view 2 without a name.
-    rig.world.flight.parachuteActive = 1;
+    rig.world.human.flight.parachuteActive = 1;
     rig.scene.updateCamera(rig.in, 0.02, rig.show);
     EXPECT_EQ(rig.scene.currentView(), 2);
     EXPECT_EQ(rig.shown.size(), 1u);
 
     // A crash without ejection places the camera once in view 2 and leaves it there.
     SceneRig crash;
-    crash.world.flight.crashed = 1;
+    crash.world.human.flight.crashed = 1;
     crash.scene.updateCamera(crash.in, 0.02, crash.show);
     EXPECT_EQ(crash.scene.currentView(), 2);
     const sim::V3 placed = crash.scene.camera().position;
@@ -253,10 +253,10 @@ TEST(SceneCamera, MissionStartSelectsTheCockpitOnce) {
 
 TEST(ScenePoses, PlayerPartPoseTable) {
     sim::World w;
-    w.flight.stickX = 64;
-    w.flight.gearPosition = 64;
-    w.flight.throttleActual = 101 * 256;
-    w.bayDoor = 16;
+    w.human.flight.stickX = 64;
+    w.human.flight.gearPosition = 64;
+    w.human.flight.throttleActual = 101 * 256;
+    w.human.bayDoor = 16;
     const PartPoseTable t = playerPartPoses(w);
     const float r = static_cast<float>(64 * std::numbers::pi / 1024);
     EXPECT_FLOAT_EQ(t[1].b, -r);
@@ -268,8 +268,8 @@ TEST(ScenePoses, PlayerPartPoseTable) {
     EXPECT_FALSE(t[13].hidden);
     EXPECT_FLOAT_EQ(t[15].c, static_cast<float>(std::numbers::pi / 4));
     EXPECT_TRUE(t[17].hidden);
-    w.flight.throttleActual = 100 * 256 + 255;
-    w.bayDoor = 0;
+    w.human.flight.throttleActual = 100 * 256 + 255;
+    w.human.bayDoor = 0;
     const PartPoseTable u = playerPartPoses(w);
     EXPECT_TRUE(u[8].hidden);
     EXPECT_TRUE(u[13].hidden && u[14].hidden && u[15].hidden);

@@ -85,7 +85,7 @@ TEST(AiAirDefence, SiteSilentCases) {
     };
     for (const Case& c : cases) {
         SiteWorld s(c.ahead);
-        s.w.world.radarOn = c.radarOn ? 1 : 0;
+        s.w.world.human.radarOn = c.radarOn ? 1 : 0;
         s.w.unit(s.site).armed = c.siteArmed ? 1 : 0;
         s.w.unit(s.east).destroyed = s.w.unit(s.north).destroyed = c.launchersDestroyed ? 1 : 0;
         s.w.world.units[0].onGround = c.playerOnGround ? 1 : 0;
@@ -124,7 +124,7 @@ TEST(AiAirDefence, GunLeadsAndFiresAtAircraftInRange) {
         w.unit(gun).subtype = 0;
         w.unit(gun).heading = c.gunHeading;
         w.unit(gun).id = 0;
-        w.world.flight.velocity = {0, 0, 1.5};
+        w.world.human.flight.velocity = {0, 0, 1.5};
         w.world.stepCount = 64;
         w.world.groundAirDefence();
         ASSERT_EQ(w.world.bullets.size(), c.expectShot ? 1u : 0u) << c.what;

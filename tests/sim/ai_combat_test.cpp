@@ -272,7 +272,7 @@ TEST(AiCombat, FireIntervalScalesWithSkill) {
     constexpr int32_t kPause[] = {400, 328, 264, 200};
     for (int skill = 0; skill < 4; ++skill) {
         Duel d(0, 3000, kAiTrack);
-        d.w.world.aircraftTypes[0].fireInterval = 400;
+        d.w.world.mission.aircraftTypes[0].fireInterval = 400;
         d.h().skill = skill;
         std::mt19937 copy = d.w.world.rng;
         d.step();
@@ -318,7 +318,7 @@ TEST(AiEvasion, ReturnStatesAndManoeuvreChoice) {
     for (const Case& c : cases) {
         AiWorld w;
         // One manoeuvre per height band: 1 low, 4 middle, 6 high.
-        auto& masks = w.world.aircraftTypes[0].evasionMasks;
+        auto& masks = w.world.mission.aircraftTypes[0].evasionMasks;
         masks.fill(0);
         masks[0] = 1 << 1;
         masks[4] = 1 << 4;
@@ -347,7 +347,8 @@ TEST(AiEvasion, ReturnStatesAndManoeuvreChoice) {
 
 TEST(AiEvasion, EmptyMaskFallsBackToTheFirstManoeuvre) {
     AiWorld w;
-    w.world.aircraftTypes[0].evasionMasks.fill(0xFF00);  // only the high byte: counts as empty
+    w.world.mission.aircraftTypes[0].evasionMasks.fill(
+        0xFF00);  // only the high byte: counts as empty
     const int a = w.add(kCategoryAircraft, kSideEnemy, 0, 0, -20000);
     startEvasion(w.world, a);
     EXPECT_EQ(w.world.evasionManoeuvres[0], 1);
@@ -364,7 +365,7 @@ TEST(AiEvasion, EveryManoeuvreFliesItsLettersInBothVariants) {
         for (uint32_t variant = 0; variant < 2; ++variant) {
             SCOPED_TRACE(testing::Message() << "manoeuvre " << m << " variant " << variant);
             AiWorld w;
-            w.world.aircraftTypes[0].evasionMasks.fill(static_cast<uint16_t>(1u << m));
+            w.world.mission.aircraftTypes[0].evasionMasks.fill(static_cast<uint16_t>(1u << m));
             const int a = w.add(kCategoryAircraft, kSideEnemy, 0, 0, -20000, kAiPursue);
             for (uint32_t seed = 1;; ++seed) {
                 std::mt19937 probe(seed);
@@ -383,7 +384,7 @@ TEST(AiEvasion, EveryManoeuvreFliesItsLettersInBothVariants) {
 TEST(AiEvasion, EveryScriptRunsToItsEndAndResumes) {
     for (size_t m = 0; m < kManoeuvres.size(); ++m) {
         AiWorld w;
-        w.world.aircraftTypes[0].evasionMasks.fill(static_cast<uint16_t>(1u << m));
+        w.world.mission.aircraftTypes[0].evasionMasks.fill(static_cast<uint16_t>(1u << m));
         const int a = w.add(kCategoryAircraft, kSideEnemy, 0, 2000, -20000, kAiPursue);
         w.unit(a).target = w.add(kCategoryAircraft, 32, 0, 0, 20000);
         w.unit(a).stateTimer = 100000;
@@ -400,7 +401,8 @@ TEST(AiEvasion, EveryScriptRunsToItsEndAndResumes) {
         // Level, at the skill's manoeuvre speed, after the closing "ZE".
         EXPECT_NEAR(w.unit(a).pitch, 0.0, 1e-9) << m;
         EXPECT_NEAR(w.unit(a).roll, 0.0, 1e-9) << m;
-        EXPECT_NEAR(w.unit(a).speed, w.world.aircraftTypes[0].cruiseSpeed / 65536.0, 0.05) << m;
+        EXPECT_NEAR(w.unit(a).speed, w.world.mission.aircraftTypes[0].cruiseSpeed / 65536.0, 0.05)
+            << m;
     }
 }
 
@@ -416,7 +418,7 @@ TEST(AiEvasion, ZeroRatesNeverLockTheScript) {
     for (const auto& c : cases) {
         for (size_t m = 0; m < kManoeuvres.size(); ++m) {
             AiWorld w;
-            AircraftType& t = w.world.aircraftTypes[0];
+            AircraftType& t = w.world.mission.aircraftTypes[0];
             t.*c.field = 0;
             t.evasionMasks.fill(static_cast<uint16_t>(1u << m));
             const int a = w.add(kCategoryAircraft, kSideEnemy, 0, 2000, -20000, kAiPursue);
@@ -540,13 +542,13 @@ TEST(AiTerrain, GroundContactCrashesExceptOnTakeoff) {
         if (state == kAiTakeoff) {
             EXPECT_FALSE(w.unit(a).destroyed);
             EXPECT_DOUBLE_EQ(w.unit(a).y, 1.0);
-            EXPECT_EQ(w.world.aiCrashes, 0);
+            EXPECT_EQ(w.world.counters.aiCrashes, 0);
         } else {
             EXPECT_TRUE(w.unit(a).destroyed);
-            EXPECT_EQ(w.world.aiCrashes, 1);
+            EXPECT_EQ(w.world.counters.aiCrashes, 1);
             ASSERT_EQ(w.world.wrecks.size(), 1u);
             EXPECT_EQ(w.world.wrecks[0].unit, a);
-            EXPECT_EQ(w.world.kills, 1);  // a side-4 unit lost counts, whoever caused it
+            EXPECT_EQ(w.world.counters.kills, 1);  // a side-4 unit lost counts, whoever caused it
         }
     }
 }

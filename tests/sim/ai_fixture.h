@@ -21,8 +21,8 @@ struct AiWorld {
     explicit AiWorld(int flat = 0) {
         field.fill(static_cast<uint8_t>(flat));
         world.heights = &field;
-        world.aircraftTypes = tables.aircraft;
-        world.weaponTypes = tables.weapons;
+        world.mission.aircraftTypes = tables.aircraft;
+        world.mission.weaponTypes = tables.weapons;
         world.flightTables = tables.flight;
         sim::Unit p;
         p.name = "VTR";
@@ -36,9 +36,9 @@ struct AiWorld {
         p.airborneMark = 1;
         world.units.push_back(p);
         world.playerIndex = 0;
-        world.flight.forward = {0, 0, 1};
-        world.flight.up = {0, 1, 0};
-        world.flight.velocity = {0, 0, 1.5};
+        world.human.flight.forward = {0, 0, 1};
+        world.human.flight.up = {0, 1, 0};
+        world.human.flight.velocity = {0, 0, 1.5};
         world.stepCount = 1;  // off every periodic task of units with id 0
     }
     AiWorld(const AiWorld&) = delete;

@@ -134,8 +134,8 @@ TEST(AiHost, VirtualAddressesLandInTheirRangeOrNowhere) {
 
 TEST(AiHost, RouteAndTaxiDataRanges) {
     sim::World w;
-    w.routes = {{{100, 50, 200, 5, 7}, {300, 60, 400, 0, 0}}, {{1, 2, 3, 1, 0}}};
-    w.taxiNetworks = {{{10, 20, 1, 128}}};
+    w.mission.routes = {{{100, 50, 200, 5, 7}, {300, 60, 400, 0, 0}}, {{1, 2, 3, 1, 0}}};
+    w.mission.taxiNetworks = {{{10, 20, 1, 128}}};
     sim::Unit p;
     p.category = sim::kCategoryAircraft;
     p.isPlayer = 1;
@@ -539,8 +539,8 @@ struct BridgeRig {
     BridgeRig() {
         image.assign(bytes);
         w.image = &image;
-        w.aircraftTypes = tables.aircraft;
-        w.weaponTypes = tables.weapons;
+        w.mission.aircraftTypes = tables.aircraft;
+        w.mission.weaponTypes = tables.weapons;
         sim::Unit p;
         p.name = "VTR";
         p.side = 2;
@@ -665,7 +665,7 @@ TEST(AiBridge, WingmanCommandsPassThroughTheBridge) {
     EXPECT_EQ(b.rec(wing).u32(OUnit::kPending), sim::kEntryWingEngage);
     EXPECT_EQ(b.rec(wing).u8(OUnit::kOwnSearch), 1);
     EXPECT_FALSE(sim::wingmanCommand(b.w, 4)) << "no locked target";
-    b.w.lockedTarget = enemy;
+    b.w.human.lockedTarget = enemy;
     EXPECT_TRUE(sim::wingmanCommand(b.w, 4));
     EXPECT_EQ(b.rec(wing).u32(OUnit::kPending), sim::kEntryWingYourTarget);
     EXPECT_TRUE(sim::wingmanCommand(b.w, 5));
@@ -683,15 +683,15 @@ TEST(AiBridge, TakeOffReportsAGoalEvent) {
     g.condition = 1;
     g.subject = 77;
     g.action = 3;
-    b.w.goals = {g};
+    b.w.mission.goals = {g};
     b.w.aiBridge->run(b.w);
     sim::OHost& h = b.w.aiBridge->host();
     b.w.aiBridge->records()[static_cast<size_t>(u)].setI32(OUnit::kSpeed, 1 << 24);
     h.setCurrent(static_cast<size_t>(u));
     AiRegisters g2;
     h.nativeOp(sim::kOpTkoff, {sim::kOpTkoff, 0, 0, 0}, g2);
-    EXPECT_EQ(b.w.goals[0].done, 1);
-    EXPECT_EQ(b.w.goalsDone[0], 1);
+    EXPECT_EQ(b.w.mission.goals[0].done, 1);
+    EXPECT_EQ(b.w.counters.goalsDone[0], 1);
     EXPECT_EQ(b.w.aiBridge->records()[static_cast<size_t>(u)].u8(OUnit::kState), sim::kOAirborne);
 }
 

@@ -73,7 +73,7 @@ TEST(AiScenario, FlightTaxisTakesOffAndFliesItsRoute) {
     EXPECT_TRUE(wing.airborneMark);
     EXPECT_EQ(lead.aiState, kAiRoute);
     EXPECT_EQ(lead.routeIndex, 2);
-    EXPECT_EQ(w.aiCrashes, 0);
+    EXPECT_EQ(w.counters.aiCrashes, 0);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST(AiGround, TaxiNetworkToTakeoff) {
     // Node 0 under the unit releases the next parked aircraft of its group; node 1 ahead is the
     // runway start with a heading of a quarter turn.
     const double x = w.unit(a).x, z = w.unit(a).z;
-    w.world.taxiNetworks = {{{x, z, 2, 0}, {x, z + 20, 0, 0}, {x + 0.5, z + 40, 1, 0x80}}};
+    w.world.mission.taxiNetworks = {{{x, z, 2, 0}, {x, z + 20, 0, 0}, {x + 0.5, z + 40, 1, 0x80}}};
     w.unit(a).taxiNetwork = w.unit(other).taxiNetwork = 0;
     w.unit(a).taxiIndex = 0;
     w.unit(a).aiState = kAiTaxi;
@@ -78,7 +78,7 @@ TEST(AiGround, TakeoffThenRouteOrFormation) {
         w.unit(a).y = 0;
         if (withLeader)
             w.unit(a).leader = w.add(kCategoryAircraft, kSideEnemy, 0, 0, -25000);
-        const AircraftType& t = w.world.aircraftTypes[0];
+        const AircraftType& t = w.world.mission.aircraftTypes[0];
         w.step();
         EXPECT_NEAR(w.unit(a).speed, t.acceleration / 65536.0 * 0.5, 1e-15);
         EXPECT_TRUE(w.unit(a).onGround);
@@ -137,14 +137,14 @@ TEST(AiRoute, PointTypes) {
     };
     for (const Case& c : cases) {
         AiWorld w;
-        w.world.texts = {{"ZERO", ""}, {"CHECKPOINT", ""}};
+        w.world.mission.texts = {{"ZERO", ""}, {"CHECKPOINT", ""}};
         const int a = w.add(kCategoryAircraft, kSideEnemy, 0, 0, -20000);
         Unit& u = w.unit(a);
         std::vector<Waypoint> route(3);
         for (size_t i = 0; i < route.size(); ++i)
             route[i] = {u.x, u.y, wrapCoord(u.z + 5000.0 * static_cast<double>(i)), 0, 0};
         route[static_cast<size_t>(c.startIndex)] = {u.x + 150, u.y - 150, u.z, c.type, c.parameter};
-        w.world.routes = {route};
+        w.world.mission.routes = {route};
         u.route = 0;
         u.routeIndex = c.startIndex;
         int target = -1;
@@ -173,7 +173,7 @@ TEST(AiRoute, AttackByIdNeedsAnOpposedSide) {
     const int a = w.add(kCategoryAircraft, kSideEnemy, 0, 0, -20000);
     const int friendUnit = w.add(kCategoryAircraft, kSideEnemy, 0, 0, -19000);
     w.unit(friendUnit).id = 42;
-    w.world.routes = {{{w.unit(a).x, w.unit(a).y, w.unit(a).z, 3, 42}, {0, 1000, 0, 0, 0}}};
+    w.world.mission.routes = {{{w.unit(a).x, w.unit(a).y, w.unit(a).z, 3, 42}, {0, 1000, 0, 0, 0}}};
     w.unit(a).route = 0;
     w.step();
     EXPECT_EQ(w.unit(a).aiState, kAiRoute);

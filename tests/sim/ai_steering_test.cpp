@@ -37,7 +37,7 @@ TEST(AiSteering, TurnRateScalesWithSkillAndControlEffect) {
         const int u = w.add(kCategoryAircraft, kSideEnemy, 0, 0, 500);
         w.unit(u).skill = c.skill;
         w.unit(u).speed = c.speed;
-        const AircraftType& t = w.world.aircraftTypes[0];
+        const AircraftType& t = w.world.mission.aircraftTypes[0];
         // A point far to the right and level: the heading change is the full limit.
         const V3 p{w.unit(u).x + 5000, w.unit(u).y, w.unit(u).z};
         const AimErrors e = steerTo(w.world, w.unit(u), p, 0, false);
@@ -52,7 +52,7 @@ TEST(AiSteering, TurnRateScalesWithSkillAndControlEffect) {
 TEST(AiSteering, SpeedAdjustAndCornerBleed) {
     AiWorld w;
     const int u = w.add(kCategoryAircraft, kSideEnemy, 0, 0, 500);
-    const AircraftType& t = w.world.aircraftTypes[0];
+    const AircraftType& t = w.world.mission.aircraftTypes[0];
     Unit& a = w.unit(u);
     // Straight ahead below the corner speed: only the acceleration limit applies.
     a.speed = 0.5;
@@ -117,8 +117,8 @@ TEST(AiSearch, PlayerVisibilityNearestAndSight) {
     const int s = w.add(kCategoryAircraft, kSideEnemy, 0, 0, 2000);
     // Player 2000 wu away; radar off and doors closed: 0.4 × 3040 = 1216 < 2000.
     EXPECT_EQ(search(w.world, s, 3040, true), -1);
-    w.world.radarOn = 1;
-    w.world.bayDoor = 32;  // 0.25 + 0.75 = 1.0
+    w.world.human.radarOn = 1;
+    w.world.human.bayDoor = 32;  // 0.25 + 0.75 = 1.0
     EXPECT_NEAR(visibility(w.world, 0), 1.0, 1e-12);
     EXPECT_EQ(search(w.world, s, 3040, true), 0);
 

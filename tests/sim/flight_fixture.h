@@ -62,17 +62,17 @@ struct FlightWorld {
         world.scenery = {1};
 
         world.playerIndex = 0;
-        world.startingAmmo = {4, 2, 6};
-        world.fuelClass = 1;
-        world.flight.fuel = 10000;
+        world.mission.startingAmmo = {4, 2, 6};
+        world.mission.fuelClass = 1;
+        world.human.flight.fuel = 10000;
         sim::resetPlayerFlight(world, onGround);
-        world.flight.velocity = world.flight.forward * (knots / kKnots);
+        world.human.flight.velocity = world.human.flight.forward * (knots / kKnots);
     }
     FlightWorld(const FlightWorld&) = delete;
     FlightWorld& operator=(const FlightWorld&) = delete;
 
     sim::Unit& player() { return world.units[0]; }
-    sim::PlayerFlight& flight() { return world.flight; }
+    sim::PlayerFlight& flight() { return world.human.flight; }
 
     void step(const sim::ControlSample& s = {}) {
         ++world.stepCount;

@@ -382,7 +382,8 @@ TEST(Autopilot, LevelFlightStickAndTerrainAvoidance) {
 
 TEST(Autopilot, RouteFollowingTurnsTowardThePointAndClimbs) {
     FlightWorld fw(false, 300, 1000);
-    fw.world.routes = {{sim::Waypoint{flighttest::kBaseX + 3000, 1500, flighttest::kBaseZ}}};
+    fw.world.mission.routes = {
+        {sim::Waypoint{flighttest::kBaseX + 3000, 1500, flighttest::kBaseZ}}};
     fw.player().route = 0;
     sim::toggleAutopilotRoute(fw.world);
     ASSERT_EQ(fw.flight().autopilotMode, 2);
@@ -404,7 +405,8 @@ TEST(Autopilot, RouteFollowingTurnsTowardThePointAndClimbs) {
 // below the point at the bottom, then within 1000 ft of it with the nose between 0° and 12°.
 TEST(Autopilot, RouteFollowingFromHighAboveThePointDivesAndSwingsAboutItsHeight) {
     FlightWorld fw(false, 450, 2000);
-    fw.world.routes = {{sim::Waypoint{flighttest::kBaseX, 1000, flighttest::kBaseZ + 30000}}};
+    fw.world.mission.routes = {
+        {sim::Waypoint{flighttest::kBaseX, 1000, flighttest::kBaseZ + 30000}}};
     fw.player().route = 0;
     fw.flight().throttleCommand = 80;
     fw.flight().throttleActual = 80 * 256;
@@ -446,7 +448,7 @@ TEST(Autopilot, RouteFollowingFromHighAboveThePointDivesAndSwingsAboutItsHeight)
 
 TEST(Autopilot, RoutePointKeys) {
     FlightWorld fw(false, 300);
-    fw.world.routes = {std::vector<sim::Waypoint>(4)};
+    fw.world.mission.routes = {std::vector<sim::Waypoint>(4)};
     fw.player().route = 0;
     sim::autopilotHome(fw.world);
     EXPECT_EQ(fw.flight().routePoint, 2);

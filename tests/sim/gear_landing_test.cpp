@@ -167,8 +167,8 @@ TEST(Landing, GroundHandlingSettlesAndRearmsAtAStandstill) {
     const Case cases[] = {{5.9, 10, true}, {6.1, -4, false}, {80, 0, false}};
     for (const Case& c : cases) {
         FlightWorld fw(true, c.knots);
-        fw.world.ammo = {3, 0, 0, 1};
-        fw.world.flares = fw.world.chaff = 7;
+        fw.world.human.ammo = {3, 0, 0, 1};
+        fw.world.human.flares = fw.world.human.chaff = 7;
         fw.flight().fuel = 10;
         const double n = c.noseDeg * kDeg;
         fw.flight().forward = {std::cos(n) * std::sin(1.0), std::sin(n),
@@ -187,12 +187,12 @@ TEST(Landing, GroundHandlingSettlesAndRearmsAtAStandstill) {
         EXPECT_NEAR(sim::dot(fw.flight().up, fw.flight().forward), 0, 1e-12);
         EXPECT_NEAR(sim::cross(fw.flight().up, fw.flight().forward).y, 0, 1e-12) << "no roll";
         if (c.rearmed) {
-            EXPECT_EQ(fw.world.ammo, (std::array<int32_t, 4>{480, 4, 2, 6}));
-            EXPECT_EQ(fw.world.flares, 100);
-            EXPECT_EQ(fw.world.chaff, 100);
+            EXPECT_EQ(fw.world.human.ammo, (std::array<int32_t, 4>{480, 4, 2, 6}));
+            EXPECT_EQ(fw.world.human.flares, 100);
+            EXPECT_EQ(fw.world.human.chaff, 100);
             EXPECT_EQ(fw.flight().fuel, 10000);  // (fuel class 1 + 1) × 5000
         } else {
-            EXPECT_EQ(fw.world.ammo, (std::array<int32_t, 4>{3, 0, 0, 1})) << c.knots;
+            EXPECT_EQ(fw.world.human.ammo, (std::array<int32_t, 4>{3, 0, 0, 1})) << c.knots;
             EXPECT_EQ(fw.flight().fuel, 10);
         }
     }

@@ -81,7 +81,7 @@ protected:
     sim::Unit& unit(size_t i) { return world().units.at(i); }
     // A fresh flight with these goals; the restart's own notices are dropped.
     void reset(std::vector<Goal> goals) {
-        world().goals = std::move(goals);
+        world().mission.goals = std::move(goals);
         world().restart();
         world().notices.clear();
         world().events.clear();
@@ -101,20 +101,20 @@ TEST_F(Goals, EventFlagZeroCompletesAtTheEighthStep) {
     sim::ControlSample idle;
     for (int i = 1; i < 8; ++i) {
         world().step(idle);
-        ASSERT_EQ(world().goals[0].done, 0) << "step " << i;
+        ASSERT_EQ(world().mission.goals[0].done, 0) << "step " << i;
     }
     world().step(idle);
-    EXPECT_EQ(world().goals[0].done, 1);
-    EXPECT_EQ(world().goals[1].done, 0) << "flag 1 is set only by a route point";
-    EXPECT_EQ(world().goals[2].done, 0) << "no fifth flag";
-    EXPECT_EQ(world().goalsDone[0], 1);
+    EXPECT_EQ(world().mission.goals[0].done, 1);
+    EXPECT_EQ(world().mission.goals[1].done, 0) << "flag 1 is set only by a route point";
+    EXPECT_EQ(world().mission.goals[2].done, 0) << "no fifth flag";
+    EXPECT_EQ(world().counters.goalsDone[0], 1);
     ASSERT_FALSE(world().notices.empty());
     EXPECT_EQ(world().notices.back().text, "PRIMARY OBJECTIVE COMPLETED");
     EXPECT_FLOAT_EQ(world().notices.back().expiry, 0.2f + 6.0f);
 }
 
 void allFlags(World& w) {
-    w.eventFlags = {1, 1, 1, 1};
+    w.mission.eventFlags = {1, 1, 1, 1};
 }
 
 TEST_F(Goals, ConditionsOnEverySubjectKind) {
@@ -153,7 +153,7 @@ TEST_F(Goals, ConditionsOnEverySubjectKind) {
         {"hit: untouched", goal(0, 3, 2), [](World&) {}, false},
         {"unknown condition", goal(1, 7, 22), destroy({kBunker}), false},
         {"unknown subject kind", goal(5, 0, 22), destroy({kBunker}), false},
-        {"event flag 1", goal(3, 1, 0), [](World& w) { w.eventFlags[1] = 1; }, true},
+        {"event flag 1", goal(3, 1, 0), [](World& w) { w.mission.eventFlags[1] = 1; }, true},
         {"event flag 3 clear", goal(3, 3, 0), [](World&) {}, false},
         {"event flag beyond the four", goal(3, 4, 0), allFlags, false},
         {"fraction 50% of two", goal(0, 0, 2, 3, 0, 50), destroy({kMig1}), true},
@@ -165,7 +165,7 @@ TEST_F(Goals, ConditionsOnEverySubjectKind) {
         reset({c.g});
         c.change(world());
         world().evaluateGoals();
-        EXPECT_EQ(world().goals[0].done, c.holds ? 1 : 0) << c.what;
+        EXPECT_EQ(world().mission.goals[0].done, c.holds ? 1 : 0) << c.what;
     }
 }
 
@@ -175,19 +175,20 @@ TEST_F(Goals, HitGoalStaysDoneAfterRepairAndRestartCompletesAgain) {
     world().evaluateGoals();
     unit(kTank1).hitPoints = unit(kTank1).maxHitPoints;
     world().evaluateGoals();
-    EXPECT_EQ(world().goals[0].done, 1);
-    EXPECT_EQ(world().goalsDone, (std::array<int32_t, 4>{0, 1, 1, 0})) << "each counted once";
+    EXPECT_EQ(world().mission.goals[0].done, 1);
+    EXPECT_EQ(world().counters.goalsDone, (std::array<int32_t, 4>{0, 1, 1, 0}))
+        << "each counted once";
     EXPECT_EQ(noticeTexts(), (std::vector<std::string>{"SECONDARY OBJECTIVE COMPLETED",
                                                        "BONUS OBJECTIVE COMPLETED"}))
         << "two completions of one pass in list order";
 
     world().restart();
     world().notices.clear();
-    EXPECT_EQ(world().goals[0].done, 0);
-    EXPECT_EQ(world().goalsDone, (std::array<int32_t, 4>{}));
+    EXPECT_EQ(world().mission.goals[0].done, 0);
+    EXPECT_EQ(world().counters.goalsDone, (std::array<int32_t, 4>{}));
     unit(kTank1).hitPoints -= 1;
     world().evaluateGoals();
-    EXPECT_EQ(world().goalsDone, (std::array<int32_t, 4>{0, 1, 1, 0}));
+    EXPECT_EQ(world().counters.goalsDone, (std::array<int32_t, 4>{0, 1, 1, 0}));
     EXPECT_EQ(noticeTexts().size(), 2u);
 }
 
@@ -206,7 +207,7 @@ TEST_F(Goals, GoalEntriesCountInTheirSection) {
         world().evaluateGoals();
         std::array<int32_t, 4> expected{};
         expected[c.section] = 1;
-        EXPECT_EQ(world().goalsDone, expected) << c.param;
+        EXPECT_EQ(world().counters.goalsDone, expected) << c.param;
         ASSERT_EQ(world().notices.size(), 1u);
         EXPECT_EQ(world().notices[0].text, c.notice);
         EXPECT_FLOAT_EQ(world().notices[0].expiry, world().missionTime + 6.0f);
@@ -232,8 +233,8 @@ TEST_F(Goals, MissionTextsWithTheirRadioCallAndGuard) {
         reset({goal(3, 0, 0, 2, c.guard, c.text)});
         unit(kBunker).destroyed = c.guardDestroyed;
         world().evaluateGoals();
-        EXPECT_EQ(world().goals[0].done, 1) << c.what;
-        EXPECT_EQ(world().goalsDone, (std::array<int32_t, 4>{})) << c.what;
+        EXPECT_EQ(world().mission.goals[0].done, 1) << c.what;
+        EXPECT_EQ(world().counters.goalsDone, (std::array<int32_t, 4>{})) << c.what;
         if (c.notice) {
             ASSERT_EQ(world().notices.size(), 1u) << c.what;
             EXPECT_EQ(world().notices[0].text, c.notice);
@@ -283,7 +284,7 @@ TEST_F(Goals, ActivatingAFlightGroupWakesParkedAircraft) {
     };
     for (const auto& c : cases) {
         reset({goal(3, 0, 0, c.action, 0, 2)});
-        world().taxiNetworks = {{{0, 0, 0, 0}, {31000, 31000, 0, 0}, {40000, 40000, 0, 0}}};
+        world().mission.taxiNetworks = {{{0, 0, 0, 0}, {31000, 31000, 0, 0}, {40000, 40000, 0, 0}}};
         sim::Unit& u = unit(kMig1);
         u.mobile = c.start.mobile;
         u.leader = static_cast<int32_t>(c.start.leader);
@@ -354,19 +355,19 @@ TEST_F(Goals, EventsFromTheBytecodeAiCompleteMatchingGoals) {
     for (const auto& c : cases) {
         reset({c.g});
         sim::goalEvent(world(), 0, 0, 2, c.percentage);
-        EXPECT_EQ(world().goalEventCount, 1) << c.what;
-        EXPECT_EQ(world().goals[0].done, c.completes ? 1 : 0) << c.what;
-        EXPECT_EQ(world().eventCompletionCount, c.completes ? 1 : 0) << c.what;
+        EXPECT_EQ(world().counters.goalEventCount, 1) << c.what;
+        EXPECT_EQ(world().mission.goals[0].done, c.completes ? 1 : 0) << c.what;
+        EXPECT_EQ(world().counters.eventCompletionCount, c.completes ? 1 : 0) << c.what;
         const int32_t entries = c.g.action == 3 && c.completes ? 1 : 0;
-        EXPECT_EQ(world().goalsDone[0], entries) << c.what;
+        EXPECT_EQ(world().counters.goalsDone[0], entries) << c.what;
     }
     // A done goal is not completed twice.
     reset({goal(1, 0, 22)});
     sim::goalEvent(world(), 1, 0, 22, 0);
     sim::goalEvent(world(), 1, 0, 22, 0);
-    EXPECT_EQ(world().goalEventCount, 2);
-    EXPECT_EQ(world().eventCompletionCount, 1);
-    EXPECT_EQ(world().goalsDone[0], 1);
+    EXPECT_EQ(world().counters.goalEventCount, 2);
+    EXPECT_EQ(world().counters.eventCompletionCount, 1);
+    EXPECT_EQ(world().counters.goalsDone[0], 1);
 }
 
 TEST_F(Goals, OutcomeRecord) {
@@ -384,9 +385,9 @@ TEST_F(Goals, OutcomeRecord) {
     };
     for (const auto& c : cases) {
         reset({});
-        world().goalsRequired = c.required;
-        world().goalsDone = c.done;
-        world().flight.crashed = c.crashed;
+        world().counters.goalsRequired = c.required;
+        world().counters.goalsDone = c.done;
+        world().human.flight.crashed = c.crashed;
         const sim::MissionOutcome o = sim::missionOutcome(world());
         EXPECT_EQ(o.success, c.success) << c.what;
         EXPECT_EQ(o.failed, c.failed) << c.what;
@@ -400,21 +401,21 @@ TEST_F(Goals, OutcomeRecord) {
     for (size_t i : {kMig1, kMig2, kTank1, kBunker, kWing, kField})
         unit(i).destroyed = 1;
     World& w = world();
-    w.flight.crashed = 0;
-    w.airKills = 2;
-    w.groundKills = 1;
-    w.missilesBySide[2] = 5;
-    w.missilesFired = 6;
-    w.gunShots = 100;
-    w.gunHits = 8;
-    w.missileHits = 3;
-    w.bombsDropped = 2;
-    w.bombKills = 1;
-    w.goalsDone = {0, 0, 2, 0};
+    w.human.flight.crashed = 0;
+    w.counters.airKills = 2;
+    w.counters.groundKills = 1;
+    w.counters.missilesBySide[2] = 5;
+    w.counters.missilesFired = 6;
+    w.counters.gunShots = 100;
+    w.counters.gunHits = 8;
+    w.counters.missileHits = 3;
+    w.counters.bombsDropped = 2;
+    w.counters.bombKills = 1;
+    w.counters.goalsDone = {0, 0, 2, 0};
     w.stepCount = 400;
     w.missionTime = 10.0f;
-    w.flight.landed = 1;
-    w.flight.controlLock = 1;
+    w.human.flight.landed = 1;
+    w.human.flight.controlLock = 1;
     unit(kPlayer).hitPoints = 256;  // of 512
     const sim::MissionOutcome o = sim::missionOutcome(w, false);
     EXPECT_EQ(o.enemyAircraftDestroyed, 2) << "the wingman is not an enemy";

@@ -14,7 +14,7 @@ using datakit::toFixed;
 
 sim::World parsed(const MissionWriter& m, bool optional = false) {
     sim::World w;
-    w.optionalUnits = optional;
+    w.mission.optionalUnits = optional;
     sim::parseMission(w, m.build());
     return w;
 }
@@ -91,14 +91,14 @@ TEST(MissionFile, ObjectRecordsBecomeUnits) {
     EXPECT_EQ(b.route, -1);
     EXPECT_EQ(b.y, -1);
 
-    ASSERT_EQ(w.taxiNetworks.size(), 1u);
-    const sim::TaxiNode& n = w.taxiNetworks[0].at(0);
+    ASSERT_EQ(w.mission.taxiNetworks.size(), 1u);
+    const sim::TaxiNode& n = w.mission.taxiNetworks[0].at(0);
     EXPECT_EQ(n.x, 65534.5);
     EXPECT_EQ(n.z, 30000.25);
     EXPECT_EQ(n.type, 1);
     EXPECT_EQ(n.parameter, 128);
-    ASSERT_EQ(w.routes.size(), 2u);
-    const sim::Waypoint& p = w.routes[1].at(0);
+    ASSERT_EQ(w.mission.routes.size(), 2u);
+    const sim::Waypoint& p = w.mission.routes[1].at(0);
     EXPECT_EQ(p.x, 3.5);
     EXPECT_EQ(p.y, -20) << "altitude is not wrapped";
     EXPECT_EQ(p.z, 65535.5);
@@ -118,10 +118,10 @@ TEST(MissionFile, HeaderByteZero) {
         m.ammo = {7, 8, 9};
         m.fuelClass = 3;
         const sim::World w = parsed(m);
-        EXPECT_EQ(w.region, c.region) << int(c.b0);
-        EXPECT_EQ(w.timeOfDay, c.tod) << int(c.b0);
-        EXPECT_EQ(w.startingAmmo, (std::array<int32_t, 3>{7, 8, 9}));
-        EXPECT_EQ(w.fuelClass, 3);
+        EXPECT_EQ(w.mission.region, c.region) << int(c.b0);
+        EXPECT_EQ(w.mission.timeOfDay, c.tod) << int(c.b0);
+        EXPECT_EQ(w.mission.startingAmmo, (std::array<int32_t, 3>{7, 8, 9}));
+        EXPECT_EQ(w.mission.fuelClass, 3);
     }
 }
 
@@ -165,13 +165,13 @@ TEST(MissionFile, DirectoryOffsetsOutsideTheDataGiveEmptyLists) {
     m.routeOffsetOverrides[1] = 1u << 30;
     m.goals = {{3, 0, 0, 3, 0, 0, {}}};
     const sim::World w = parsed(m);
-    ASSERT_EQ(w.taxiNetworks.size(), 2u);
-    EXPECT_TRUE(w.taxiNetworks[0].empty());
-    EXPECT_EQ(w.taxiNetworks[1].at(0).x, 5);
-    ASSERT_EQ(w.routes.size(), 2u);
-    EXPECT_EQ(w.routes[0].size(), 2u);
-    EXPECT_TRUE(w.routes[1].empty());
-    EXPECT_EQ(w.goals.size(), 1u) << "the sections after them are still found";
+    ASSERT_EQ(w.mission.taxiNetworks.size(), 2u);
+    EXPECT_TRUE(w.mission.taxiNetworks[0].empty());
+    EXPECT_EQ(w.mission.taxiNetworks[1].at(0).x, 5);
+    ASSERT_EQ(w.mission.routes.size(), 2u);
+    EXPECT_EQ(w.mission.routes[0].size(), 2u);
+    EXPECT_TRUE(w.mission.routes[1].empty());
+    EXPECT_EQ(w.mission.goals.size(), 1u) << "the sections after them are still found";
 }
 
 TEST(MissionFile, GoalsAndTexts) {
@@ -183,24 +183,24 @@ TEST(MissionFile, GoalsAndTexts) {
                {1, 0, 9, 3, 0, 0, {}}};
     m.texts = {{"Bandits north", "RADIO1.WAV"}, {std::string(200, 'x'), "S"}, {"", ""}};
     const sim::World w = parsed(m);
-    ASSERT_EQ(w.goals.size(), 5u);
-    const sim::Goal& g = w.goals[0];
+    ASSERT_EQ(w.mission.goals.size(), 5u);
+    const sim::Goal& g = w.mission.goals[0];
     EXPECT_EQ(g.subjectKind, 0);
     EXPECT_EQ(g.subject, 300);
     EXPECT_EQ(g.action, 3);
     EXPECT_EQ(g.actionArg, 50);
-    EXPECT_EQ(w.goals[3].actionParam, 4);
-    EXPECT_EQ(w.goalsRequired, (std::array<int32_t, 4>{2, 1, 0, 1}));
-    ASSERT_EQ(w.texts.size(), 3u);
-    EXPECT_EQ(w.texts[0].text, "Bandits north");
-    EXPECT_EQ(w.texts[0].sound, "RADIO1.WAV");
-    EXPECT_EQ(w.texts[1].text.size(), 127u);
+    EXPECT_EQ(w.mission.goals[3].actionParam, 4);
+    EXPECT_EQ(w.counters.goalsRequired, (std::array<int32_t, 4>{2, 1, 0, 1}));
+    ASSERT_EQ(w.mission.texts.size(), 3u);
+    EXPECT_EQ(w.mission.texts[0].text, "Bandits north");
+    EXPECT_EQ(w.mission.texts[0].sound, "RADIO1.WAV");
+    EXPECT_EQ(w.mission.texts[1].text.size(), 127u);
     // A text record cut short ends the list silently.
     const auto bytes = m.build();
     sim::World cut;
     EXPECT_FALSE(sim::parseMission(cut, std::span(bytes).first(bytes.size() - 1)));
-    EXPECT_EQ(cut.texts.size(), 2u);
-    EXPECT_EQ(cut.goals.size(), 5u);
+    EXPECT_EQ(cut.mission.texts.size(), 2u);
+    EXPECT_EQ(cut.mission.goals.size(), 5u);
 }
 
 TEST(MissionFile, TruncatedFilesKeepWhatWasWhole) {
@@ -227,10 +227,10 @@ TEST(MissionFile, TruncatedFilesKeepWhatWasWhole) {
         sim::World w;
         EXPECT_EQ(sim::parseMission(w, std::span(bytes).first(c.cut)), c.cut == bytes.size());
         EXPECT_EQ(w.units.size(), c.units) << c.cut;
-        EXPECT_EQ(w.taxiNetworks.size(), c.networks) << c.cut;
-        EXPECT_EQ(w.routes.size(), c.routes) << c.cut;
-        EXPECT_EQ(w.goals.size(), c.goals) << c.cut;
-        EXPECT_EQ(w.texts.size(), c.texts) << c.cut;
+        EXPECT_EQ(w.mission.taxiNetworks.size(), c.networks) << c.cut;
+        EXPECT_EQ(w.mission.routes.size(), c.routes) << c.cut;
+        EXPECT_EQ(w.mission.goals.size(), c.goals) << c.cut;
+        EXPECT_EQ(w.mission.texts.size(), c.texts) << c.cut;
     }
     // Every length, and counts that claim far more than the data holds.
     for (size_t n = 0; n <= bytes.size(); ++n) {
@@ -297,12 +297,13 @@ TEST(MissionFile, HostileDirectoriesStayWithinTheFile) {
         sim::World w;
         EXPECT_EQ(sim::parseMission(w, bytes), c.whole) << c.what;
         size_t held = 0;
-        for (const auto& list : w.taxiNetworks)
+        for (const auto& list : w.mission.taxiNetworks)
             held += list.size();
-        for (const auto& list : w.routes)
+        for (const auto& list : w.mission.routes)
             held += list.size();
         EXPECT_LE(held, bytes.size() / size) << c.what;
-        EXPECT_EQ(c.routes ? w.routes.size() : w.taxiNetworks.size(), c.entries) << c.what;
+        EXPECT_EQ(c.routes ? w.mission.routes.size() : w.mission.taxiNetworks.size(), c.entries)
+            << c.what;
     }
 }
 
@@ -319,7 +320,7 @@ TEST(MissionFile, ListEntryNamesTheMissionFile) {
         sim::World w;
         std::string error;
         EXPECT_TRUE(sim::loadMission(w, archive, image, e.missionId, error)) << e.fileName;
-        EXPECT_EQ(w.missionName, e.missionId);
+        EXPECT_EQ(w.mission.missionName, e.missionId);
         EXPECT_EQ(w.savedUnits.size(), 1u);
     }
 }
@@ -334,7 +335,7 @@ TEST(MissionFile, LegacyTablesComeFromTheImage) {
     sim::World w;
     sim::readLegacyTables(w, image);
     for (size_t i = 0; i < 10; ++i) {
-        const auto& a = w.aircraftTypes[i];
+        const auto& a = w.mission.aircraftTypes[i];
         const auto& e = tables.aircraft[i];
         EXPECT_EQ(a.maxSpeed, e.maxSpeed);
         EXPECT_EQ(a.cruiseSpeed, e.cruiseSpeed);
@@ -345,14 +346,14 @@ TEST(MissionFile, LegacyTablesComeFromTheImage) {
         EXPECT_EQ(a.evasionMasks, e.evasionMasks);
     }
     for (size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(w.weaponTypes[i].name, tables.weapons[i].name);
-        EXPECT_EQ(w.weaponTypes[i].damage, tables.weapons[i].damage);
-        EXPECT_EQ(w.weaponTypes[i].range, tables.weapons[i].range);
-        EXPECT_EQ(w.weaponTypes[i].maxSpeed, tables.weapons[i].maxSpeed);
-        EXPECT_EQ(w.weaponTypes[i].guidance, tables.weapons[i].guidance);
-        EXPECT_EQ(w.weaponTypes[i].targetFlags, tables.weapons[i].targetFlags);
+        EXPECT_EQ(w.mission.weaponTypes[i].name, tables.weapons[i].name);
+        EXPECT_EQ(w.mission.weaponTypes[i].damage, tables.weapons[i].damage);
+        EXPECT_EQ(w.mission.weaponTypes[i].range, tables.weapons[i].range);
+        EXPECT_EQ(w.mission.weaponTypes[i].maxSpeed, tables.weapons[i].maxSpeed);
+        EXPECT_EQ(w.mission.weaponTypes[i].guidance, tables.weapons[i].guidance);
+        EXPECT_EQ(w.mission.weaponTypes[i].targetFlags, tables.weapons[i].targetFlags);
     }
-    EXPECT_EQ(w.weaponTypes[5].name, "?");
+    EXPECT_EQ(w.mission.weaponTypes[5].name, "?");
     EXPECT_EQ(w.flightTables.thrust, tables.flight.thrust);
     EXPECT_EQ(w.flightTables.lift, tables.flight.lift);
     EXPECT_EQ(w.flightTables.drag, tables.flight.drag);

@@ -54,9 +54,9 @@ TEST(MissionOptions, GroupsGoalsAndReserveActivations) {
     simtest::Flight f(editorMission(), 0, &o);
     ASSERT_TRUE(f.ok) << f.error;
     const sim::World& w = f.world;
-    EXPECT_EQ(w.timeOfDay, 5);
-    EXPECT_EQ(w.startingAmmo, (std::array<int32_t, 3>{6, 0, 3}));
-    EXPECT_EQ(w.ammo[3], 3);
+    EXPECT_EQ(w.mission.timeOfDay, 5);
+    EXPECT_EQ(w.mission.startingAmmo, (std::array<int32_t, 3>{6, 0, 3}));
+    EXPECT_EQ(w.human.ammo[3], 3);
 
     ASSERT_GE(w.units.size(), 3u);
     EXPECT_EQ(w.units[1].name, "SAM") << "the side-8 aircraft went";
@@ -113,7 +113,7 @@ TEST(MissionOptions, GroupsGoalsAndReserveActivations) {
 
     // Goals: one primary entry per foreign aircraft and per activated unit except the radars.
     std::vector<int32_t> subjects;
-    for (const sim::Goal& g : w.goals) {
+    for (const sim::Goal& g : w.mission.goals) {
         EXPECT_EQ(g.subjectKind, 1);
         EXPECT_EQ(g.condition, 0);
         EXPECT_EQ(g.action, 3);
@@ -121,7 +121,7 @@ TEST(MissionOptions, GroupsGoalsAndReserveActivations) {
         subjects.push_back(g.subject);
     }
     EXPECT_EQ(subjects, (std::vector<int32_t>{20, 21, 24, 25, 26, 27, 31, 32, 33, 34}));
-    EXPECT_EQ(w.goalsRequired, (std::array<int32_t, 4>{10, 0, 0, 0}));
+    EXPECT_EQ(w.counters.goalsRequired, (std::array<int32_t, 4>{10, 0, 0, 0}));
 }
 
 TEST(MissionOptions, SpawnedIdsNeverReach255) {
@@ -140,7 +140,7 @@ TEST(MissionOptions, SpawnedIdsNeverReach255) {
         }
     EXPECT_EQ(top, 254);
     EXPECT_EQ(count, 235u);
-    EXPECT_EQ(w.goalsRequired[0], 235);
+    EXPECT_EQ(w.counters.goalsRequired[0], 235);
 }
 
 }  // namespace

@@ -84,10 +84,10 @@ TEST(WeaponsDamage, DestructionRecords) {
         EXPECT_EQ(f.world.blasts[0].size, c.blast);
         EXPECT_EQ(f.events(2), 1);
         EXPECT_EQ(f.events(4), c.cheer ? 1 : 0);
-        EXPECT_EQ(f.world.kills, c.kills);
+        EXPECT_EQ(f.world.counters.kills, c.kills);
         EXPECT_EQ(f.notices("Hit: MIG29 destroyed"), c.kills);
-        EXPECT_EQ(f.world.airKills, c.airKills);
-        EXPECT_EQ(f.world.groundKills, c.groundKills);
+        EXPECT_EQ(f.world.counters.airKills, c.airKills);
+        EXPECT_EQ(f.world.counters.groundKills, c.groundKills);
     }
 }
 
@@ -97,8 +97,8 @@ TEST(WeaponsDamage, PlayerShotDown) {
     f.player().hitPoints = 1;
     sim::damage(f.world, 0, 100, sim::World::position(f.player()), enemy);
     EXPECT_TRUE(f.player().destroyed);
-    EXPECT_EQ(f.world.flight.crashed, 1);
-    EXPECT_EQ(f.world.flight.crashText, "You were shot down");
+    EXPECT_EQ(f.world.human.flight.crashed, 1);
+    EXPECT_EQ(f.world.human.flight.crashText, "You were shot down");
     EXPECT_EQ(f.blasts(3.2f), 1);
     EXPECT_EQ(f.blasts(3.5f), 1);
     EXPECT_EQ(f.world.wrecks.size(), 1u);

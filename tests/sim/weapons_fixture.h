@@ -21,7 +21,7 @@ struct WeaponsWorld {
     explicit WeaponsWorld(bool onGround = false) {
         field.fill(0);
         world.heights = &field;
-        world.weaponTypes = datakit::defaultTables().weapons;
+        world.mission.weaponTypes = datakit::defaultTables().weapons;
         sim::Unit p;
         p.name = "VTR";
         p.category = sim::kCategoryAircraft;
@@ -34,13 +34,13 @@ struct WeaponsWorld {
         p.hitPoints = p.maxHitPoints = 512;
         world.units.push_back(p);
         world.playerIndex = 0;
-        world.flight.forward = {0, 0, 1};
-        world.flight.up = {0, 1, 0};
-        world.flight.velocity = onGround ? sim::V3{} : sim::V3{0, 0, 1.5};
-        world.ammo = {480, 4, 2, 6};
-        world.flares = world.chaff = 100;
-        world.selectedWeapon = 1;
-        world.stepsSinceShot = 100;  // long past the pause after a shot
+        world.human.flight.forward = {0, 0, 1};
+        world.human.flight.up = {0, 1, 0};
+        world.human.flight.velocity = onGround ? sim::V3{} : sim::V3{0, 0, 1.5};
+        world.human.ammo = {480, 4, 2, 6};
+        world.human.flares = world.human.chaff = 100;
+        world.human.selectedWeapon = 1;
+        world.human.stepsSinceShot = 100;  // long past the pause after a shot
     }
     WeaponsWorld(const WeaponsWorld&) = delete;
     WeaponsWorld& operator=(const WeaponsWorld&) = delete;
@@ -67,8 +67,8 @@ struct WeaponsWorld {
     void step(bool fire = false) {
         ++world.stepCount;
         world.missionTime = static_cast<float>(world.stepCount * sim::World::kStepSeconds);
-        world.control.fire = fire ? 1 : 0;
-        if (!world.flight.crashed) {
+        world.human.control.fire = fire ? 1 : 0;
+        if (!world.human.flight.crashed) {
             world.playerWeapons();
             if (world.stepCount % 2 == 0)
                 world.seekerUpdate();

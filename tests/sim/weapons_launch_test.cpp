@@ -24,9 +24,9 @@ TEST(WeaponsLaunch, BayDoorsDelayTheFirstLaunchAndNotTheSecond) {
     WeaponsWorld f;
     EXPECT_EQ(stepsToRelease(f), 32);
     EXPECT_EQ(f.events(26), 1);  // the doors opened once
-    EXPECT_EQ(f.world.ammo[1], 3);
-    EXPECT_EQ(f.world.missilesFired, 1);
-    EXPECT_EQ(f.world.missilesBySide[sim::kSidePlayer], 1);
+    EXPECT_EQ(f.world.human.ammo[1], 3);
+    EXPECT_EQ(f.world.counters.missilesFired, 1);
+    EXPECT_EQ(f.world.counters.missilesBySide[sim::kSidePlayer], 1);
     const sim::Missile& m = f.world.missiles.back();
     EXPECT_EQ(m.drop, 20 - 1);  // its first drop step ran in the launch step
     EXPECT_EQ(m.speed, static_cast<int32_t>(1.5 * 65536));
@@ -35,50 +35,50 @@ TEST(WeaponsLaunch, BayDoorsDelayTheFirstLaunchAndNotTheSecond) {
     // The pause of 20 steps lets the doors close to 13; from there 18 more steps pass 31.
     EXPECT_EQ(stepsToRelease(f), 20 + 18);
     EXPECT_EQ(f.events(26), 1);
-    EXPECT_EQ(f.world.ammo[1], 2);
+    EXPECT_EQ(f.world.human.ammo[1], 2);
 }
 
 TEST(WeaponsLaunch, NothingLeavesOnTheGroundOrWithoutAmmunition) {
     WeaponsWorld ground(true);
     EXPECT_EQ(stepsToRelease(ground, 64), -1);
-    EXPECT_EQ(ground.world.bayDoor, 0);
-    EXPECT_EQ(ground.world.launchSequence, -1);
+    EXPECT_EQ(ground.world.human.bayDoor, 0);
+    EXPECT_EQ(ground.world.human.launchSequence, -1);
 
     WeaponsWorld empty;
-    empty.world.ammo[1] = 0;
+    empty.world.human.ammo[1] = 0;
     EXPECT_EQ(stepsToRelease(empty, 64), -1);
 }
 
 TEST(WeaponsLaunch, LastRoundSelectsTheNextWeaponAndBombsCountApart) {
     WeaponsWorld f;
-    f.world.ammo = {480, 0, 1, 6};
-    f.world.selectedWeapon = 2;
+    f.world.human.ammo = {480, 0, 1, 6};
+    f.world.human.selectedWeapon = 2;
     ASSERT_GT(stepsToRelease(f), 0);
-    EXPECT_EQ(f.world.ammo[2], 0);
-    EXPECT_EQ(f.world.selectedWeapon, 0);  // 2 → 1 (empty) → gun
+    EXPECT_EQ(f.world.human.ammo[2], 0);
+    EXPECT_EQ(f.world.human.selectedWeapon, 0);  // 2 → 1 (empty) → gun
     EXPECT_EQ(f.notices("Fegyver: CANNON"), 1);
-    EXPECT_EQ(f.world.missilesFired, 1);
+    EXPECT_EQ(f.world.counters.missilesFired, 1);
 
-    f.world.selectedWeapon = 3;
+    f.world.human.selectedWeapon = 3;
     ASSERT_GT(stepsToRelease(f), 0);
-    EXPECT_EQ(f.world.bombsDropped, 1);
-    EXPECT_EQ(f.world.missilesFired, 1);
-    EXPECT_EQ(f.world.ammo[3], 5);
+    EXPECT_EQ(f.world.counters.bombsDropped, 1);
+    EXPECT_EQ(f.world.counters.missilesFired, 1);
+    EXPECT_EQ(f.world.human.ammo[3], 5);
 }
 
 TEST(WeaponsLaunch, NextAndSelectWeapon) {
     WeaponsWorld f;
-    f.world.ammo = {480, 0, 2, 6};
-    f.world.selectedWeapon = 3;
-    f.world.lockState = 2;
+    f.world.human.ammo = {480, 0, 2, 6};
+    f.world.human.selectedWeapon = 3;
+    f.world.human.lockState = 2;
     const struct { int expected; } nexts[] = {{2}, {0}, {3}, {2}};
     for (const auto& c : nexts) {
         sim::nextWeapon(f.world);
-        EXPECT_EQ(f.world.selectedWeapon, c.expected);
-        EXPECT_EQ(f.world.lockState, 0);
+        EXPECT_EQ(f.world.human.selectedWeapon, c.expected);
+        EXPECT_EQ(f.world.human.lockState, 0);
     }
     sim::selectWeapon(f.world, 5);
-    EXPECT_EQ(f.world.selectedWeapon, 1);
+    EXPECT_EQ(f.world.human.selectedWeapon, 1);
     EXPECT_EQ(f.notices("Fegyver: HEAT SEEKER"), 1);
     EXPECT_EQ(f.notices("Fegyver: RADAR MISSILE"), 2);
 }
@@ -92,7 +92,7 @@ TEST(WeaponsLaunch, LaunchAtThePlayerWarnsAndCountsForTheMusic) {
     EXPECT_EQ(m.drop, 0);
     EXPECT_EQ(m.proximityArmed, 0);         // the site missile arms at top speed
     EXPECT_DOUBLE_EQ(m.y, f.unit(site).y);  // a ground launch starts where the launcher stands
-    EXPECT_EQ(f.world.missilesBySide[sim::kSideEnemy], 1);
+    EXPECT_EQ(f.world.counters.missilesBySide[sim::kSideEnemy], 1);
     EXPECT_EQ(f.notices("MISSILE LAUNCH! (G: countermeasures)"), 1);
     ASSERT_NE(f.event(16), nullptr);
     EXPECT_EQ(f.event(16)->positional, 0);
@@ -123,7 +123,7 @@ TEST(WeaponsLaunch, AcceleratingMissileFliesStraightThenTurns) {
     const int target = f.add(sim::kCategoryAircraft, sim::kSideEnemy, 300, 0, 2000);
     const int launcher = f.add(sim::kCategoryGround, sim::kSideEnemy, 0, 0, -50);
     sim::launch(f.world, launcher, 1, target, 0, 0, 0, false);
-    const sim::WeaponType& type = f.world.weaponTypes[1];
+    const sim::WeaponType& type = f.world.mission.weaponTypes[1];
     bool turned = false;
     for (int i = 0; i < 60 && !f.world.missiles.empty(); ++i) {
         const bool accelerating = f.world.missiles[0].speed < type.maxSpeed;
@@ -143,8 +143,8 @@ TEST(WeaponsLaunch, GuidedMissileDropsBoostsGuidesAndHits) {
     WeaponsWorld f;
     const int target = f.add(sim::kCategoryAircraft, sim::kSideEnemy, 6, 4, 700);
     f.unit(target).hitPoints = f.unit(target).maxHitPoints = 1000;
-    f.world.lockedTarget = target;
-    f.world.lockState = 2;
+    f.world.human.lockedTarget = target;
+    f.world.human.lockState = 2;
     ASSERT_EQ(stepsToRelease(f), 32);
     const double releaseY = f.world.missiles[0].y;
     for (int i = 0; i < 19; ++i)
@@ -156,10 +156,10 @@ TEST(WeaponsLaunch, GuidedMissileDropsBoostsGuidesAndHits) {
         f.step();
     EXPECT_TRUE(f.world.missiles.empty());
     EXPECT_EQ(f.blasts(2.5f), 1);
-    EXPECT_EQ(f.world.missileHits, 1);
+    EXPECT_EQ(f.world.counters.missileHits, 1);
     const int loss = 1000 - f.unit(target).hitPoints;
-    EXPECT_GE(loss, f.world.weaponTypes[1].damage / 2);
-    EXPECT_LE(loss, f.world.weaponTypes[1].damage);
+    EXPECT_GE(loss, f.world.mission.weaponTypes[1].damage / 2);
+    EXPECT_LE(loss, f.world.mission.weaponTypes[1].damage);
 }
 
 TEST(WeaponsLaunch, MissileEndsAtItsLifeOrInTheGround) {
@@ -172,7 +172,7 @@ TEST(WeaponsLaunch, MissileEndsAtItsLifeOrInTheGround) {
     EXPECT_EQ(f.blasts(2.0f), 1);
 
     WeaponsWorld g;
-    g.world.weaponTypes[1].life = 10;
+    g.world.mission.weaponTypes[1].life = 10;
     sim::launch(g.world, g.add(sim::kCategoryAircraft, sim::kSideEnemy, 0, 0, 500), 1, -1, 0, 0.2,
                 0, false);
     for (int i = 0; i < 9; ++i)
@@ -200,7 +200,7 @@ TEST(WeaponsLaunch, DecoysDrawAMissileOff) {
     };
     for (const auto& c : cases) {
         WeaponsWorld f;
-        f.world.flight.velocity = {};
+        f.world.human.flight.velocity = {};
         const int target =
             c.targetIsPlayer ? 0 : f.add(sim::kCategoryAircraft, sim::kSideEnemy, 0, 0, 0);
         if (!c.targetIsPlayer)
@@ -208,7 +208,7 @@ TEST(WeaponsLaunch, DecoysDrawAMissileOff) {
         const int launcher = f.add(sim::kCategoryAircraft, sim::kSideEnemy, 0, 0, -600);
         sim::launch(f.world, launcher, c.weapon, target, 0, 0, 0, false);
         sim::Missile& m = f.world.missiles[0];
-        m.speed = f.world.weaponTypes[static_cast<size_t>(c.weapon)].maxSpeed;
+        m.speed = f.world.mission.weaponTypes[static_cast<size_t>(c.weapon)].maxSpeed;
         m.life = 33;
         sim::Countermeasure d;
         d.type = c.decoyType;
@@ -257,7 +257,7 @@ TEST(WeaponsLaunch, TheFarthestDecoyNearTheTargetDecides) {
     for (const auto& place : places) {
         for (const auto& c : cases) {
             WeaponsWorld f;
-            f.world.flight.velocity = {};
+            f.world.human.flight.velocity = {};
             f.player().x = place.x;
             f.player().z = place.z;
             const int launcher = f.add(sim::kCategoryAircraft, sim::kSideEnemy, 0, 0, 0);
@@ -265,7 +265,7 @@ TEST(WeaponsLaunch, TheFarthestDecoyNearTheTargetDecides) {
             f.unit(launcher).z = sim::wrapCoord(place.z - 600);
             sim::launch(f.world, launcher, 1, 0, 0, 0, 0, false);
             sim::Missile& m = f.world.missiles[0];
-            m.speed = f.world.weaponTypes[1].maxSpeed;
+            m.speed = f.world.mission.weaponTypes[1].maxSpeed;
             m.life = 33;
             for (const Decoy& d : c.decoys) {
                 sim::Countermeasure cm;
@@ -286,7 +286,7 @@ TEST(WeaponsLaunch, TheFarthestDecoyNearTheTargetDecides) {
 TEST(WeaponsLaunch, BombDamagesGroundUnitsAndNeverAircraft) {
     WeaponsWorld f;
     f.player().y = 40;
-    f.world.flight.velocity = {};
+    f.world.human.flight.velocity = {};
     const int tank = f.add(sim::kCategoryGround, sim::kSideEnemy, 10, -1000, 0);
     const int parked = f.add(sim::kCategoryAircraft, sim::kSideEnemy, -10, -1000, 0, true);
     const int low = f.add(sim::kCategoryAircraft, sim::kSideEnemy, 0, -1000 + 20, 0);
@@ -298,22 +298,22 @@ TEST(WeaponsLaunch, BombDamagesGroundUnitsAndNeverAircraft) {
     EXPECT_TRUE(f.world.missiles.empty());
     EXPECT_EQ(f.blasts(4.0f), 1);
     EXPECT_TRUE(f.unit(tank).destroyed);
-    EXPECT_EQ(f.world.bombKills, 1);
-    EXPECT_EQ(f.world.groundKills, 1);
+    EXPECT_EQ(f.world.counters.bombKills, 1);
+    EXPECT_EQ(f.world.counters.groundKills, 1);
     for (int i : {parked, low, far})
         EXPECT_EQ(f.unit(i).hitPoints, 100) << i;
 }
 
 TEST(WeaponsLaunch, GunFiresFromTheNoseAndBulletsHit) {
     WeaponsWorld f;
-    f.world.selectedWeapon = 0;
+    f.world.human.selectedWeapon = 0;
     const int ahead = f.add(sim::kCategoryAircraft, sim::kSideEnemy, 0, 0, 40);
     for (int i = 0; i < 16; ++i)
         f.step(true);
-    EXPECT_EQ(f.world.ammo[0], 480 - 16);
-    EXPECT_EQ(f.world.gunShots, 16);
+    EXPECT_EQ(f.world.human.ammo[0], 480 - 16);
+    EXPECT_EQ(f.world.counters.gunShots, 16);
     EXPECT_EQ(f.events(11), 2);  // the player's gun sounds every eighth step
-    EXPECT_GT(f.world.gunHits, 0);
+    EXPECT_GT(f.world.counters.gunHits, 0);
     EXPECT_LT(f.unit(ahead).hitPoints, 100);
 }
 
@@ -392,25 +392,25 @@ TEST(WeaponsLaunch, BulletsNearAndFarStepAlike) {
         EXPECT_EQ(b.life, c.life - 2) << c.what;
     }
     EXPECT_EQ(f.world.bullets.size(), next);
-    EXPECT_EQ(f.world.gunHits, 2);
+    EXPECT_EQ(f.world.counters.gunHits, 2);
     EXPECT_LT(f.unit(target).hitPoints, 100);
 }
 
 TEST(WeaponsLaunch, CountermeasuresReleaseAndExpire) {
     WeaponsWorld f;
-    f.world.chaff = 0;
+    f.world.human.chaff = 0;
     sim::releaseCountermeasures(f.world);
     ASSERT_EQ(f.world.countermeasures.size(), 1u);
     EXPECT_EQ(f.world.countermeasures[0].type, 0);
-    EXPECT_EQ(f.world.flares, 99);
+    EXPECT_EQ(f.world.human.flares, 99);
     EXPECT_EQ(f.event(23)->volume, 200);
-    f.world.chaff = 1;
+    f.world.human.chaff = 1;
     sim::releaseCountermeasures(f.world);
     ASSERT_EQ(f.world.countermeasures.size(), 3u);
     EXPECT_EQ(f.world.countermeasures[2].type, 1);
     EXPECT_DOUBLE_EQ(f.world.countermeasures[2].y, f.player().y - 1);
 
-    f.world.flares = f.world.chaff = 0;
+    f.world.human.flares = f.world.human.chaff = 0;
     const size_t events = f.world.events.size();
     sim::releaseCountermeasures(f.world);
     EXPECT_EQ(f.world.events.size(), events);
@@ -454,8 +454,8 @@ TEST(WeaponsLaunch, AutomaticDecoysAnswerTheNearestMissileEvery64Steps) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WeaponsWorld f;
-        f.world.weaponTypes[kHeat].guidance = 1;
-        f.world.weaponTypes[kRadar].guidance = 2;
+        f.world.mission.weaponTypes[kHeat].guidance = 1;
+        f.world.mission.weaponTypes[kRadar].guidance = 2;
         const int other = f.add(sim::kCategoryAircraft, sim::kSideEnemy, 3000, 0, 0);
         for (const Shot& s : c.shots) {
             sim::Missile m;
@@ -470,12 +470,12 @@ TEST(WeaponsLaunch, AutomaticDecoysAnswerTheNearestMissileEvery64Steps) {
             m.life = 500;
             f.world.missiles.push_back(m);
         }
-        f.world.flares = c.flares;
-        f.world.chaff = c.chaff;
+        f.world.human.flares = c.flares;
+        f.world.human.chaff = c.chaff;
         f.world.stepCount = c.stepBefore;
         f.world.step({});
-        EXPECT_EQ(c.flares - f.world.flares, c.flaresOut);
-        EXPECT_EQ(c.chaff - f.world.chaff, c.chaffOut);
+        EXPECT_EQ(c.flares - f.world.human.flares, c.flaresOut);
+        EXPECT_EQ(c.chaff - f.world.human.chaff, c.chaffOut);
         ASSERT_EQ(f.world.countermeasures.size(), static_cast<size_t>(c.flaresOut + c.chaffOut));
         if (!f.world.countermeasures.empty()) {
             const sim::Countermeasure& d = f.world.countermeasures[0];

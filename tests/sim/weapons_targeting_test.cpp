@@ -34,21 +34,21 @@ TEST(WeaponsTargeting, SeekerLockRules) {
     for (const auto& c : cases) {
         WeaponsWorld f;
         const int t = f.add(kAir, kEnemy, c.dx, 0, c.dz);
-        f.world.selectedWeapon = c.weapon;
-        f.world.ammo[static_cast<size_t>(c.weapon)] = c.ammo;
-        f.world.radarOn = c.radar ? 1 : 0;
-        f.world.lockedTarget = t;
+        f.world.human.selectedWeapon = c.weapon;
+        f.world.human.ammo[static_cast<size_t>(c.weapon)] = c.ammo;
+        f.world.human.radarOn = c.radar ? 1 : 0;
+        f.world.human.lockedTarget = t;
         for (int i = 0; i < 4; ++i)
             f.world.seekerUpdate();
         SCOPED_TRACE(testing::Message()
                      << "weapon " << c.weapon << " dx " << c.dx << " dz " << c.dz);
-        EXPECT_EQ(f.world.lockState, c.lock);
+        EXPECT_EQ(f.world.human.lockState, c.lock);
         if (c.lock == 2) {
-            EXPECT_DOUBLE_EQ(f.world.seekerLateral, c.dx);
-            EXPECT_NEAR(f.world.seekerAzimuth, std::atan2(c.dx, c.dz), 1e-12);
+            EXPECT_DOUBLE_EQ(f.world.human.seekerLateral, c.dx);
+            EXPECT_NEAR(f.world.human.seekerAzimuth, std::atan2(c.dx, c.dz), 1e-12);
         } else {
-            EXPECT_EQ(f.world.seekerAzimuth, 0);
-            EXPECT_EQ(f.world.seekerLateral, 0);
+            EXPECT_EQ(f.world.human.seekerAzimuth, 0);
+            EXPECT_EQ(f.world.human.seekerLateral, 0);
         }
     }
 }
@@ -56,18 +56,18 @@ TEST(WeaponsTargeting, SeekerLockRules) {
 TEST(WeaponsTargeting, SeekerTracksBeforeItLocksAndDropsDestroyedTargets) {
     WeaponsWorld f;
     const int t = f.add(kAir, kEnemy, 100, 0, 1000);
-    f.world.lockedTarget = t;
+    f.world.human.lockedTarget = t;
     f.world.seekerUpdate();
-    EXPECT_EQ(f.world.lockState, 1);
+    EXPECT_EQ(f.world.human.lockState, 1);
     const double slew = std::sin(0.007669903939428206) * 1000;
-    EXPECT_NEAR(f.world.seekerLateral, slew, 1e-9);
+    EXPECT_NEAR(f.world.human.seekerLateral, slew, 1e-9);
     for (int i = 0; i < 20; ++i)
         f.world.seekerUpdate();
-    EXPECT_EQ(f.world.lockState, 2);
+    EXPECT_EQ(f.world.human.lockState, 2);
     f.unit(t).destroyed = 1;
     f.world.seekerUpdate();
-    EXPECT_EQ(f.world.lockedTarget, -1);
-    EXPECT_EQ(f.world.lockState, 0);
+    EXPECT_EQ(f.world.human.lockedTarget, -1);
+    EXPECT_EQ(f.world.human.lockState, 0);
 }
 
 TEST(WeaponsTargeting, RadarScanTakesTheNearestEnemiesInRange) {
@@ -82,12 +82,12 @@ TEST(WeaponsTargeting, RadarScanTakesTheNearestEnemiesInRange) {
     f.add(kAir, kEnemy, 0, 0, 6000);  // fifth
     const int wreck = f.add(kAir, kEnemy, 0, 0, 300);
     f.unit(wreck).destroyed = 1;
-    f.world.lockState = 2;
+    f.world.human.lockState = 2;
 
     sim::radarScan(f.world);
-    EXPECT_EQ(f.world.radarContacts, (std::vector<int32_t>{near, behind, far3000, side4000}));
-    EXPECT_EQ(f.world.lockedTarget, near);
-    EXPECT_EQ(f.world.lockState, 0);
+    EXPECT_EQ(f.world.human.radarContacts, (std::vector<int32_t>{near, behind, far3000, side4000}));
+    EXPECT_EQ(f.world.human.lockedTarget, near);
+    EXPECT_EQ(f.world.human.lockState, 0);
 
     const struct {
         int direction;
@@ -95,21 +95,21 @@ TEST(WeaponsTargeting, RadarScanTakesTheNearestEnemiesInRange) {
     } steps[] = {{1, behind}, {1, far3000}, {-1, behind}, {-1, near}, {-1, side4000}, {1, near}};
     for (const auto& s : steps) {
         sim::cycleContact(f.world, s.direction);
-        EXPECT_EQ(f.world.lockedTarget, s.expected);
+        EXPECT_EQ(f.world.human.lockedTarget, s.expected);
     }
-    f.world.lockedTarget = -1;
+    f.world.human.lockedTarget = -1;
     sim::cycleContact(f.world, -1);
-    EXPECT_EQ(f.world.lockedTarget, near);
+    EXPECT_EQ(f.world.human.lockedTarget, near);
 
     // With bombs only goal subjects outside the failure section count.
     f.unit(tank).id = 77;
     f.unit(far3000).id = 78;
-    f.world.goals.push_back({1, 0, 77, 3, 0, 0, 0});
-    f.world.goals.push_back({1, 0, 78, 3, 3, 0, 0});
-    f.world.selectedWeapon = 3;
+    f.world.mission.goals.push_back({1, 0, 77, 3, 0, 0, 0});
+    f.world.mission.goals.push_back({1, 0, 78, 3, 3, 0, 0});
+    f.world.human.selectedWeapon = 3;
     sim::radarScan(f.world);
-    EXPECT_EQ(f.world.radarContacts, (std::vector<int32_t>{tank}));
-    EXPECT_EQ(f.world.lockedTarget, tank);
+    EXPECT_EQ(f.world.human.radarContacts, (std::vector<int32_t>{tank}));
+    EXPECT_EQ(f.world.human.lockedTarget, tank);
 }
 
 TEST(WeaponsTargeting, BoresightTakesTheUnitNearestTheNose) {
@@ -127,7 +127,8 @@ TEST(WeaponsTargeting, BoresightTakesTheUnitNearestTheNose) {
         for (const auto& [dx, side] : c.units)
             ids.push_back(f.add(kAir, side, dx, 0, 1000));
         sim::boresightLock(f.world);
-        EXPECT_EQ(f.world.lockedTarget, c.expected < 0 ? -1 : ids[static_cast<size_t>(c.expected)]);
+        EXPECT_EQ(f.world.human.lockedTarget,
+                  c.expected < 0 ? -1 : ids[static_cast<size_t>(c.expected)]);
     }
 }
 
@@ -144,25 +145,25 @@ TEST(WeaponsTargeting, CycleTargetWalksTheListInFront) {
         int expected;
     } steps[] = {{1, 1, a}, {1, 1, b}, {1, 1, a}, {1, -1, b}, {3, 1, tank}, {3, 1, tank}};
     for (const auto& s : steps) {
-        f.world.selectedWeapon = s.weapon;
+        f.world.human.selectedWeapon = s.weapon;
         sim::cycleTarget(f.world, s.direction);
-        EXPECT_EQ(f.world.lockedTarget, s.expected);
+        EXPECT_EQ(f.world.human.lockedTarget, s.expected);
     }
-    f.world.lockedTarget = -1;
-    f.world.selectedWeapon = 1;
+    f.world.human.lockedTarget = -1;
+    f.world.human.selectedWeapon = 1;
     sim::cycleTarget(f.world, -1);
-    EXPECT_EQ(f.world.lockedTarget, b);
+    EXPECT_EQ(f.world.human.lockedTarget, b);
     f.unit(a).destroyed = f.unit(b).destroyed = 1;
     sim::cycleTarget(f.world, 1);
-    EXPECT_EQ(f.world.lockedTarget, -1);
+    EXPECT_EQ(f.world.human.lockedTarget, -1);
 }
 
 TEST(WeaponsTargeting, RadarSwitchNotices) {
     WeaponsWorld f;
     sim::toggleRadar(f.world);
-    EXPECT_EQ(f.world.radarOn, 1);
+    EXPECT_EQ(f.world.human.radarOn, 1);
     sim::toggleRadar(f.world);
-    EXPECT_EQ(f.world.radarOn, 0);
+    EXPECT_EQ(f.world.human.radarOn, 0);
     EXPECT_EQ(f.notices("RADAR ON"), 1);
     EXPECT_EQ(f.notices("RADAR OFF"), 1);
 }

@@ -80,17 +80,17 @@ void nearEnemyDown(World& w) {
     w.units[kMig1].destroyed = 1;
 }
 void lockFarEnemy(World& w) {
-    w.lockedTarget = kMig2;
+    w.human.lockedTarget = kMig2;
 }
 void noLock(World& w) {
-    w.lockedTarget = -1;
+    w.human.lockedTarget = -1;
 }
 void lockDestroyedEnemy(World& w) {
-    w.lockedTarget = kMig2;
+    w.human.lockedTarget = kMig2;
     w.units[kMig2].destroyed = 1;
 }
 void lockSecondWingman(World& w) {
-    w.lockedTarget = kWing2;
+    w.human.lockedTarget = kWing2;
 }
 void enemiesOnThePlayer(World& w) {
     w.units[kMig2].target = kPlayer;
@@ -177,7 +177,7 @@ TEST_F(Wingmen, CommandsSetOrdersAndAcknowledge) {
 TEST_F(Wingmen, WithoutWingmenEveryCommandFailsSilently) {
     unit(kWing1).destroyed = 1;
     unit(kWing2).onGround = 1;  // landed: no longer a wingman for the radio
-    world().lockedTarget = kMig1;
+    world().human.lockedTarget = kMig1;
     unit(kMig1).target = kPlayer;
     for (int32_t n = 1; n <= 5; ++n) {
         EXPECT_FALSE(sim::wingmanCommand(world(), n)) << n;

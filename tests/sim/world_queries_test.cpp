@@ -131,7 +131,7 @@ TEST(WorldQueries, NoticeStaysWhileMissionTimeReachesItsExpiry) {
     sim::World w;
     w.units.push_back({});
     w.playerIndex = 0;
-    w.flight.crashed = 1;  // keep the flight model out of this
+    w.human.flight.crashed = 1;  // keep the flight model out of this
     const sim::ControlSample none;
     while (w.missionTime < 10.0f)
         w.step(none);

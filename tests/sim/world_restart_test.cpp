@@ -75,13 +75,13 @@ TEST(WorldRestart, PlacesUnitsOnTheGroundAndSetsStrengths) {
     }
     ASSERT_EQ(f.world.scenery.size(), 1u);
     EXPECT_EQ(f.world.scenery[0], 2 + static_cast<int>(std::size(strengths)) - 1);
-    EXPECT_EQ(f.world.ammo[0], 480);
-    EXPECT_EQ(f.world.ammo[1], 2);
-    EXPECT_EQ(f.world.ammo[2], 4);
-    EXPECT_EQ(f.world.selectedWeapon, 2);
-    EXPECT_EQ(f.world.flight.fuel, 10000);
-    EXPECT_EQ(f.world.flight.gearPosition, 0);
-    EXPECT_EQ(f.world.eventFlags[0], 1);
+    EXPECT_EQ(f.world.human.ammo[0], 480);
+    EXPECT_EQ(f.world.human.ammo[1], 2);
+    EXPECT_EQ(f.world.human.ammo[2], 4);
+    EXPECT_EQ(f.world.human.selectedWeapon, 2);
+    EXPECT_EQ(f.world.human.flight.fuel, 10000);
+    EXPECT_EQ(f.world.human.flight.gearPosition, 0);
+    EXPECT_EQ(f.world.mission.eventFlags[0], 1);
 }
 
 TEST(WorldRestart, InitialBehaviourOfComputerAircraft) {
@@ -149,8 +149,8 @@ TEST(WorldRestart, AirStartHasNoTakeoffNotice) {
     ASSERT_TRUE(f.ok) << f.error;
     EXPECT_TRUE(f.world.notices.empty());
     EXPECT_EQ(f.world.player()->onGround, 0);
-    EXPECT_NEAR(f.world.flight.velocity.x, 1.5, 1e-12);
-    EXPECT_EQ(f.world.flight.throttleCommand, 40);
+    EXPECT_NEAR(f.world.human.flight.velocity.x, 1.5, 1e-12);
+    EXPECT_EQ(f.world.human.flight.throttleCommand, 40);
 }
 
 TEST(WorldRestart, MissileSitesCollectTheirLaunchers) {
@@ -184,10 +184,10 @@ TEST(WorldRestart, RestartDiscardsTheFlightAndRestoresUnits) {
     w.postNotice("X", 100);
     w.units[1].x = 1;
     w.units[1].destroyed = 1;
-    w.goals.push_back({});
-    w.goals.back().done = 1;
-    w.goalsDone[0] = 3;
-    w.eventFlags[1] = 1;
+    w.mission.goals.push_back({});
+    w.mission.goals.back().done = 1;
+    w.counters.goalsDone[0] = 3;
+    w.mission.eventFlags[1] = 1;
     const auto draws = w.rng();
     w.restart();
     EXPECT_TRUE(w.missiles.empty() && w.bullets.empty() && w.countermeasures.empty());
@@ -197,9 +197,9 @@ TEST(WorldRestart, RestartDiscardsTheFlightAndRestoresUnits) {
     EXPECT_EQ(w.units[0].y, 2000);
     EXPECT_EQ(w.stepCount, 0);
     EXPECT_EQ(w.missionTime, 0.0f);
-    EXPECT_EQ(w.goals.back().done, 0);
-    EXPECT_EQ(w.goalsDone[0], 0);
-    EXPECT_EQ(w.eventFlags, (std::array<uint8_t, 4>{1, 0, 0, 0}));
+    EXPECT_EQ(w.mission.goals.back().done, 0);
+    EXPECT_EQ(w.counters.goalsDone[0], 0);
+    EXPECT_EQ(w.mission.eventFlags, (std::array<uint8_t, 4>{1, 0, 0, 0}));
     EXPECT_NE(w.rng(), draws) << "the generator goes on, it is not reseeded";
 }
 
@@ -213,15 +213,15 @@ TEST(WorldRestart, RoutePointArrivalAdvancesAndSetsMarks) {
     Flight f(m);
     ASSERT_TRUE(f.ok) << f.error;
     sim::World& w = f.world;
-    w.flight.crashed = 1;  // hold the aircraft still
+    w.human.flight.crashed = 1;  // hold the aircraft still
     w.step({});
     EXPECT_EQ(w.player()->reachedMark, 1);
-    EXPECT_EQ(w.flight.routePoint, 1);
+    EXPECT_EQ(w.human.flight.routePoint, 1);
     w.step({});
-    EXPECT_EQ(w.eventFlags[1], 1);
-    EXPECT_EQ(w.flight.routePoint, 2);
+    EXPECT_EQ(w.mission.eventFlags[1], 1);
+    EXPECT_EQ(w.human.flight.routePoint, 2);
     w.step({});
-    EXPECT_EQ(w.flight.routePoint, 2) << "152 wu away at most";
+    EXPECT_EQ(w.human.flight.routePoint, 2) << "152 wu away at most";
 }
 
 TEST(WorldRestart, MissingMissionAndMissingTerrain) {
@@ -231,12 +231,12 @@ TEST(WorldRestart, MissingMissionAndMissingTerrain) {
     auto image = simtest::defaultImage();
     std::string error;
     sim::World w;
-    w.missionName = "KEEP";
+    w.mission.missionName = "KEEP";
     const auto noMission = simtest::archiveOf({{"DEPTH03.PCX", datakit::flatHeightPcx(0)}});
     EXPECT_FALSE(w.startMission(noMission, image, "TEST", nullptr, false, error));
     EXPECT_EQ(error, "No such mission: TEST");
     EXPECT_EQ(w.errorText, error);
-    EXPECT_EQ(w.missionName, "KEEP");
+    EXPECT_EQ(w.mission.missionName, "KEEP");
     const auto noTerrain = simtest::archiveOf({{"TEST.ORF", m.build()}});
     EXPECT_FALSE(w.startMission(noTerrain, image, "TEST", nullptr, false, error));
     EXPECT_EQ(error, "Missing DEPTH03.PCX");

@@ -19,7 +19,7 @@ std::array<int32_t, 4> flags4(const std::array<uint8_t, 4>& flags) {
 
 std::string playerObject(const sim::World& w) {
     const sim::Unit* p = w.player();
-    const sim::PlayerFlight& f = w.flight;
+    const sim::PlayerFlight& f = w.human.flight;
     const sim::Unit none;
     const sim::Unit& u = p ? *p : none;
     const bool pilot = f.parachuteActive != 0;
@@ -38,11 +38,13 @@ std::string playerObject(const sim::World& w) {
     j.field("crashText", f.crashText).field("landed", f.landed);
     j.field("controlLock", f.controlLock).field("parachute", f.parachuteActive);
     j.field("autopilotMode", f.autopilotMode).field("routeIndex", f.routePoint);
-    j.field("selectedWeapon", w.selectedWeapon);
-    j.field("ammo", std::span<const int32_t>(w.ammo));
-    j.field("flares", w.flares).field("chaff", w.chaff).field("bayDoor", w.bayDoor);
-    j.field("lockState", w.lockState).field("lockedTarget", w.lockedTarget);
-    j.field("radar", w.radarOn);
+    j.field("selectedWeapon", w.human.selectedWeapon);
+    j.field("ammo", std::span<const int32_t>(w.human.ammo));
+    j.field("flares", w.human.flares)
+        .field("chaff", w.human.chaff)
+        .field("bayDoor", w.human.bayDoor);
+    j.field("lockState", w.human.lockState).field("lockedTarget", w.human.lockedTarget);
+    j.field("radar", w.human.radarOn);
     j.field("hitPoints", u.hitPoints).field("maxHitPoints", u.maxHitPoints);
     j.field("pilotX", pilot ? f.pilotPosition.x : 0.0);
     j.field("pilotY", pilot ? f.pilotPosition.y : 0.0);
@@ -97,7 +99,7 @@ std::string missionLine(const sim::World& world, const std::string& id, int time
     }
     units += ']';
     JsonLine line;
-    line.field("type", "mission").field("id", id).field("region", world.region);
+    line.field("type", "mission").field("id", id).field("region", world.mission.region);
     line.field("timeOfDay", static_cast<int32_t>(timeOfDay)).field("player", world.playerIndex);
     line.raw("units", units);
     return line.end();
@@ -141,9 +143,9 @@ std::string stateLine(int64_t step, const sim::World& world) {
     j.field("countermeasures", static_cast<int64_t>(world.countermeasures.size()));
     j.field("blasts", static_cast<int64_t>(world.blasts.size()));
     j.raw("missileList", missileList(world));
-    j.field("goalsRequired", std::span<const int32_t>(world.goalsRequired));
-    j.field("goalsDone", std::span<const int32_t>(world.goalsDone));
-    const auto flags = flags4(world.eventFlags);
+    j.field("goalsRequired", std::span<const int32_t>(world.counters.goalsRequired));
+    j.field("goalsDone", std::span<const int32_t>(world.counters.goalsDone));
+    const auto flags = flags4(world.mission.eventFlags);
     j.field("eventFlags", std::span<const int32_t>(flags));
     j.raw("notices", notices);
     return j.end();

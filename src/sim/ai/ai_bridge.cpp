@@ -9,7 +9,7 @@
 #include "sim/goals.h"
 #include "sim/torus.h"
 #include "sim/weapons.h"
-#include "sim/world.h"
+#include "sim/world_state.h"
 
 namespace sim {
 namespace {
@@ -43,11 +43,11 @@ uint8_t attackSides(int32_t side) {
     return side == kSideNeutral || side == kSideInert ? 0 : 4;
 }
 
-int32_t visibilityOf(const World& w, size_t i) {
+int32_t visibilityOf(const WorldState& w, size_t i) {
     const Unit& u = w.units[i];
     double v = 1.0;
     if (static_cast<int32_t>(i) == w.playerIndex)
-        v = (w.radarOn ? 0.75 : 0.4) + w.bayDoor / 128.0;
+        v = (w.human.radarOn ? 0.75 : 0.4) + w.human.bayDoor / 128.0;
     else if (u.side == kSidePlayer)
         v = 0.4;
     return toFixedSpeed(v);
@@ -74,7 +74,7 @@ void putLe16(std::vector<uint8_t>& d, uint32_t v) {
 
 AiBridge::AiBridge(std::span<const uint8_t> image) : image_{image}, host_{image} {}
 
-bool AiBridge::isRun(const World& world, int32_t unit) {
+bool AiBridge::isRun(const WorldState& world, int32_t unit) {
     if (!world.validUnit(unit) || unit == world.playerIndex)
         return false;
     const Unit& u = world.units[static_cast<size_t>(unit)];
@@ -156,7 +156,7 @@ void AiBridge::startFirstProgram(OUnit& r, const Unit& u) {
     r.setU8(OUnit::kState, kOTaxi);
 }
 
-void AiBridge::setUp(World& w) {
+void AiBridge::setUp(WorldState& w) {
     dirty_ = false;
     // Without an address for every unit the bridge maps none and flies nothing (attach refuses
     // such a World; a bridge made by hand stays idle).
@@ -169,7 +169,7 @@ void AiBridge::setUp(World& w) {
 
     routeData_.assign(kRouteHeaderSize, 0);
     routeStarts_.clear();
-    for (const auto& route : w.routes) {
+    for (const auto& route : w.mission.routes) {
         routeStarts_.push_back(static_cast<uint32_t>(routeData_.size()));
         for (const Waypoint& p : route) {
             putLe32(routeData_, toFixedCoord(p.x));
@@ -181,7 +181,7 @@ void AiBridge::setUp(World& w) {
     }
     taxiData_.assign(kTaxiHeaderSize, 0);
     taxiStarts_.clear();
-    for (const auto& net : w.taxiNetworks) {
+    for (const auto& net : w.mission.taxiNetworks) {
         taxiStarts_.push_back(static_cast<uint32_t>(taxiData_.size()));
         for (const TaxiNode& t : net) {
             putLe32(taxiData_, toFixedCoord(t.x));
@@ -249,8 +249,9 @@ void AiBridge::setUp(World& w) {
         if (const uint32_t route = routeAddress(u.route)) {
             r.setU32(OUnit::kRoutePoint, route);
             r.setU32(OUnit::kRouteStart, route);
-            r.setU8(OUnit::kRouteCount, static_cast<uint8_t>(std::min<size_t>(
-                                            w.routes[static_cast<size_t>(u.route)].size(), 255)));
+            r.setU8(OUnit::kRouteCount,
+                    static_cast<uint8_t>(std::min<size_t>(
+                        w.mission.routes[static_cast<size_t>(u.route)].size(), 255)));
         }
         if (const uint32_t taxi = taxiAddress(u.taxiNetwork))
             r.setU32(OUnit::kTaxiPosition,
@@ -377,8 +378,8 @@ void AiBridge::installCallbacks() {
         if (n == 0) {
             const V3 dir = directionOf(h, p);
             const V3 velocity = dir * (r.i32(OUnit::kSpeed) / 65536.0);
-            fireGun(*world_, self, dir, velocity, 2 * int64_t{world_->weaponTypes[0].maxSpeed},
-                    false);
+            fireGun(*world_, self, dir, velocity,
+                    2 * int64_t{world_->mission.weaponTypes[0].maxSpeed}, false);
             return;
         }
         const uint32_t at = host_.aircraftRecord(r);
@@ -395,8 +396,9 @@ void AiBridge::installCallbacks() {
         const int32_t target = unitOf(records_[static_cast<size_t>(li)].u32(OUnit::kTarget));
         double heading = l.heading;
         if (world_->validUnit(target)) {
-            const V3 d = wrappedDifference(
-                World::position(l), World::position(world_->units[static_cast<size_t>(target)]));
+            const V3 d =
+                wrappedDifference(WorldState::position(l),
+                                  WorldState::position(world_->units[static_cast<size_t>(target)]));
             heading = std::atan2(d.x, d.z);
         }
         launch(*world_, li, kWeaponSiteMissile, target, heading, kSiteLaunchPitch, 0, false);
@@ -414,16 +416,16 @@ void AiBridge::installCallbacks() {
         if (!u)
             return;
         releaseDecoy(*world_, static_cast<int32_t>(host_.currentIndex()), flare);
-        world_->postEvent(kEventDecoy, World::position(*u), 255, 1.0, 1);
+        world_->postEvent(kEventDecoy, WorldState::position(*u), 255, 1.0, 1);
     };
     c.showText = [this](int32_t n) {
-        if (!world_ || n < 0 || static_cast<size_t>(n) >= world_->texts.size())
+        if (!world_ || n < 0 || static_cast<size_t>(n) >= world_->mission.texts.size())
             return;
-        const MissionText& t = world_->texts[static_cast<size_t>(n)];
+        const MissionText& t = world_->mission.texts[static_cast<size_t>(n)];
         world_->postNotice(t.text, kTextSeconds);
         if (!t.sound.empty()) {
             const Unit* p = world_->player();
-            world_->postEvent(kEventMissionText, p ? World::position(*p) : V3{}, 255, 1.0, 0,
+            world_->postEvent(kEventMissionText, p ? WorldState::position(*p) : V3{}, 255, 1.0, 0,
                               t.sound);
         }
     };
@@ -445,7 +447,7 @@ void AiBridge::installCallbacks() {
             world_->postNotice(text, kRadioSeconds);
         const Unit* p = world_->player();
         world_->postEvent(image_.u16(kRadioSounds + 2 * static_cast<uint32_t>(n)),
-                          p ? World::position(*p) : V3{}, 200, 1.0, 0);
+                          p ? WorldState::position(*p) : V3{}, 200, 1.0, 0);
     };
     c.goalEvent = [this, cur](int32_t kind, int32_t condition) {
         const Unit* u = cur();
@@ -457,7 +459,7 @@ void AiBridge::installCallbacks() {
 
 // ---- The step ----
 
-void AiBridge::copyIn(World& w, size_t i) {
+void AiBridge::copyIn(WorldState& w, size_t i) {
     const Unit& u = w.units[i];
     OUnit& r = records_[i];
     if (u.destroyed) {
@@ -477,15 +479,15 @@ void AiBridge::copyIn(World& w, size_t i) {
         r.setU32(OUnit::kHeading, toLegacyAngle(u.heading));
         host_.rebuildDirection(r);
         const bool player = static_cast<int32_t>(i) == w.playerIndex;
-        r.setI32(OUnit::kSpeed, toFixedSpeed(player ? length(w.flight.velocity) : u.speed));
+        r.setI32(OUnit::kSpeed, toFixedSpeed(player ? length(w.human.flight.velocity) : u.speed));
         r.setU8(OUnit::kFlags,
                 u.category != kCategoryAircraft || u.onGround ? kOFlagGround : kOFlagAirborne);
     }
-    const int32_t t = static_cast<int32_t>(i) == w.playerIndex ? w.lockedTarget : u.target;
+    const int32_t t = static_cast<int32_t>(i) == w.playerIndex ? w.human.lockedTarget : u.target;
     r.setU32(OUnit::kTarget, w.validUnit(t) ? recordAddress(static_cast<size_t>(t)) : 0);
 }
 
-void AiBridge::copyBack(World& w, size_t i) {
+void AiBridge::copyBack(WorldState& w, size_t i) {
     Unit& u = w.units[i];
     const OUnit& r = records_[i];
     u.x = r.u32(OUnit::kX) / 65536.0;
@@ -504,7 +506,7 @@ void AiBridge::copyBack(World& w, size_t i) {
     u.target = t >= 0 && !w.units[static_cast<size_t>(t)].destroyed ? t : -1;
 }
 
-void AiBridge::handOver(World& w, size_t i) {
+void AiBridge::handOver(WorldState& w, size_t i) {
     OUnit& r = records_[i];
     const uint32_t self = recordAddress(i);
     const uint8_t group = r.u8(OUnit::kGroup);
@@ -541,7 +543,7 @@ void AiBridge::handOver(World& w, size_t i) {
     }
 }
 
-void AiBridge::syncRestart(World& w) {
+void AiBridge::syncRestart(WorldState& w) {
     world_ = &w;
     if (w.aiBridgeRebuild) {
         dirty_ = true;
@@ -549,7 +551,7 @@ void AiBridge::syncRestart(World& w) {
     }
 }
 
-void AiBridge::run(World& w) {
+void AiBridge::run(WorldState& w) {
     syncRestart(w);
     if (dirty_)
         setUp(w);
@@ -636,7 +638,7 @@ void AiBridge::run(World& w) {
 
 // ---- Outside calls ----
 
-void AiBridge::attacked(World& w, int32_t victim, int32_t attacker) {
+void AiBridge::attacked(WorldState& w, int32_t victim, int32_t attacker) {
     syncRestart(w);
     if (dirty_ || records_.size() != w.units.size() || !w.validUnit(victim) ||
         !w.validUnit(attacker) || !flown_[static_cast<size_t>(victim)])
@@ -650,7 +652,7 @@ void AiBridge::attacked(World& w, int32_t victim, int32_t attacker) {
     host_.setCurrent(saved);
 }
 
-void AiBridge::activate(World& w, int32_t unit) {
+void AiBridge::activate(WorldState& w, int32_t unit) {
     syncRestart(w);
     if (dirty_ || records_.size() != w.units.size() || !w.validUnit(unit) ||
         !flown_[static_cast<size_t>(unit)])
@@ -668,7 +670,7 @@ void AiBridge::activate(World& w, int32_t unit) {
     }
 }
 
-bool AiBridge::wingmanCommand(World& w, int32_t n) {
+bool AiBridge::wingmanCommand(WorldState& w, int32_t n) {
     syncRestart(w);
     if (dirty_)
         setUp(w);
@@ -707,7 +709,7 @@ bool AiBridge::wingmanCommand(World& w, int32_t n) {
     }
 }
 
-bool attachAiBridge(World& world, std::string* error) {
+bool attachAiBridge(WorldState& world, std::string* error) {
     if (!world.image || world.units.size() > kMaxRecords) {
         world.aiBridge.reset();
         world.unitAttacked = nullptr;
@@ -721,25 +723,13 @@ bool attachAiBridge(World& world, std::string* error) {
     }
     auto bridge = std::make_shared<AiBridge>(world.image->data());
     world.aiBridge = bridge;
-    World* w = &world;
+    WorldState* w = &world;
     std::weak_ptr<AiBridge> weak = bridge;
     world.unitAttacked = [w, weak](int32_t victim, int32_t attacker) {
         if (auto b = weak.lock())
             b->attacked(*w, victim, attacker);
     };
     return true;
-}
-
-// ---- The World's side ----
-
-void World::aiBridgeStep() {
-    if (!aiBridge)
-        return;
-    aiBridge->run(*this);
-}
-
-bool World::aiBridgeRunsUnit(int32_t index) const {
-    return aiBridge && AiBridge::isRun(*this, index);
 }
 
 }  // namespace sim

@@ -15,7 +15,7 @@
 
 namespace sim {
 
-class World;
+class WorldState;
 struct Unit;
 
 // What the bridge counted for one unit since its set-up.
@@ -35,16 +35,16 @@ public:
     explicit AiBridge(std::span<const uint8_t> image);
 
     // One AI step of the World.
-    void run(World& world);
+    void run(WorldState& world);
     // Aircraft but the player, anti-aircraft guns and missile sites.
-    static bool isRun(const World& world, int32_t unit);
+    static bool isRun(const WorldState& world, int32_t unit);
     // A unit flown by the bridge was hit and survived.
-    void attacked(World& world, int32_t victim, int32_t attacker);
+    void attacked(WorldState& world, int32_t victim, int32_t attacker);
     // A goal action armed the unit.
-    void activate(World& world, int32_t unit);
+    void activate(WorldState& world, int32_t unit);
     // The player's radio command n to the first wingman; false when there is none in the air or
     // the command does not apply.
-    bool wingmanCommand(World& world, int32_t n);
+    bool wingmanCommand(WorldState& world, int32_t n);
     void markDirty() { dirty_ = true; }
     bool dirty() const { return dirty_; }
 
@@ -64,18 +64,18 @@ public:
 
 private:
     // A World restart asks for a rebuild through its flag.
-    void syncRestart(World& world);
-    void setUp(World& world);
+    void syncRestart(WorldState& world);
+    void setUp(WorldState& world);
     void startFirstProgram(OUnit& r, const Unit& u);
-    void copyIn(World& world, size_t i);
-    void copyBack(World& world, size_t i);
-    void handOver(World& world, size_t i);
+    void copyIn(WorldState& world, size_t i);
+    void copyBack(WorldState& world, size_t i);
+    void handOver(WorldState& world, size_t i);
     void installCallbacks();
     int32_t unitOf(uint32_t address) const;
 
     ImageView image_;
     OHost host_;
-    World* world_ = nullptr;
+    WorldState* world_ = nullptr;
     bool dirty_ = true;
     std::vector<OUnit> records_;
     std::vector<AiUnitStats> stats_;
@@ -89,6 +89,6 @@ private:
 // Creates the bridge over the World's image and attaches it: the World steps it, the damage
 // path reports hits to it. Nothing without an image. A World with more units than the records'
 // address range holds gets no bridge: false, with the reason in error when given.
-bool attachAiBridge(World& world, std::string* error = nullptr);
+bool attachAiBridge(WorldState& world, std::string* error = nullptr);
 
 }  // namespace sim

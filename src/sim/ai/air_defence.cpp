@@ -7,7 +7,7 @@
 #include "sim/ai/target_search.h"
 #include "sim/torus.h"
 #include "sim/weapons.h"
-#include "sim/world.h"
+#include "sim/world_state.h"
 
 namespace sim {
 namespace {
@@ -17,9 +17,9 @@ constexpr int32_t kSubtypeSite = 2;
 
 // The nearest airborne aircraft opposed to the shooter within range (scaled by visibility when
 // weighted), optionally in sight from the given point.
-int32_t nearestAircraft(const World& world, const Unit& shooter, double range, bool weighted,
+int32_t nearestAircraft(const WorldState& world, const Unit& shooter, double range, bool weighted,
                         const V3* sightFrom) {
-    const V3 from = World::position(shooter);
+    const V3 from = WorldState::position(shooter);
     const double farthest = weighted ? range * largestVisibility(world) : range;
     auto opposedAircraft = [&](int32_t side, int32_t category) {
         return category == kCategoryAircraft && sidesOpposed(shooter.side, side);
@@ -30,13 +30,13 @@ int32_t nearestAircraft(const World& world, const Unit& shooter, double range, b
             const Unit& c = world.units[static_cast<size_t>(index)];
             if (c.destroyed || !isAirborneAircraft(c) || !sidesOpposed(shooter.side, c.side))
                 return false;
-            d = length(wrappedDifference(from, World::position(c)));
+            d = length(wrappedDifference(from, WorldState::position(c)));
             return d <= (weighted ? range * visibility(world, index) : range);
         },
         [&](int32_t index) {
             return !sightFrom ||
                    world.lineOfSight(*sightFrom,
-                                     World::position(world.units[static_cast<size_t>(index)]));
+                                     WorldState::position(world.units[static_cast<size_t>(index)]));
         });
 }
 
@@ -45,13 +45,13 @@ double bearingTo(const V3& from, const V3& to) {
     return std::atan2(d.x, d.z);
 }
 
-void missileSite(World& world, Unit& site) {
+void missileSite(WorldState& world, Unit& site) {
     const V3 eye{site.x, site.y + 1.0, site.z};
     const int32_t target = nearestAircraft(world, site, kSiteRange, true, &eye);
     if (target < 0)
         return;
-    const double bearing =
-        bearingTo(World::position(site), World::position(world.units[static_cast<size_t>(target)]));
+    const double bearing = bearingTo(
+        WorldState::position(site), WorldState::position(world.units[static_cast<size_t>(target)]));
     int32_t chosen = -1;
     double bestOff = 0;
     for (const int32_t l : site.launchers) {
@@ -73,13 +73,13 @@ void missileSite(World& world, Unit& site) {
     launch(world, chosen, kWeaponSiteMissile, target, bearing, kSiteElevation, 0, false);
 }
 
-void antiAircraftGun(World& world, int32_t index) {
+void antiAircraftGun(WorldState& world, int32_t index) {
     Unit& gun = world.units[static_cast<size_t>(index)];
     const int32_t target = nearestAircraft(world, gun, kGunRange, false, nullptr);
     if (target < 0)
         return;
-    const V3 at = World::position(gun);
-    const V3 t = World::position(world.units[static_cast<size_t>(target)]);
+    const V3 at = WorldState::position(gun);
+    const V3 t = WorldState::position(world.units[static_cast<size_t>(target)]);
     const double distance = length(wrappedDifference(at, t));
     const V3 lead = t + unitVelocity(world, target) * (distance / 3.0);
     const V3 d = wrappedDifference(at, lead);
@@ -93,7 +93,7 @@ void antiAircraftGun(World& world, int32_t index) {
 
 }  // namespace
 
-void airDefence(World& world) {
+void airDefence(WorldState& world) {
     for (size_t i = 0; i < world.units.size(); ++i) {
         const auto index = static_cast<int32_t>(i);
         const Unit& u = world.units[i];

@@ -5,7 +5,7 @@
 
 namespace sim {
 
-class World;
+class WorldState;
 
 inline constexpr int32_t kAirDefencePeriod = 32;  // steps, staggered by unit id
 inline constexpr double kSiteRange = 3800.0;      // wu, times the target's visibility
@@ -16,6 +16,6 @@ inline constexpr double kGunMuzzleSpeed = 3.0;                // wu per step
 
 // Every living, armed ground unit whose turn it is: sites launch, guns fire. Units that the
 // runsUnit test claims (the bytecode AI) are left alone.
-void airDefence(World& world);
+void airDefence(WorldState& world);
 
 }  // namespace sim

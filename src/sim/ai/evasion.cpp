@@ -10,7 +10,7 @@
 #include "sim/mission_types.h"
 #include "sim/torus.h"
 #include "sim/weapons.h"
-#include "sim/world.h"
+#include "sim/world_state.h"
 
 namespace sim {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kSpeedReached = 1e-9;
 
-int heightBand(const World& world, const Unit& u) {
+int heightBand(const WorldState& world, const Unit& u) {
     const double h = u.y - world.groundHeight(u.x, u.z);
     if (h >= 1800)
         return 2;
@@ -60,7 +60,7 @@ bool levelOut(const AircraftType& t, Unit& u, double f) {
 }
 
 // E: settle to the manoeuvre speed, then hold it for a while before the next choice.
-bool holdSpeed(World& world, const AircraftType& t, Unit& u) {
+bool holdSpeed(WorldState& world, const AircraftType& t, Unit& u) {
     if (u.evadeTimer == 0) {
         const double target = t.cruiseSpeed * kManoeuvreSpeedFactor[skillIndex(u)] / 65536.0;
         const double a = std::abs(t.acceleration / 65536.0);
@@ -104,7 +104,7 @@ void setTargets(Unit& u, char letter) {
 }
 
 // D, U, P, L, R, V: turn toward the letter's targets; true when none remains.
-bool turnToTargets(const World& world, const AircraftType& t, Unit& u, char letter) {
+bool turnToTargets(const WorldState& world, const AircraftType& t, Unit& u, char letter) {
     if (std::isnan(u.evadeHeading) && std::isnan(u.evadePitch) && std::isnan(u.evadeRoll))
         setTargets(u, letter);
     const double f = kSteeringFactor[skillIndex(u)];
@@ -135,7 +135,7 @@ bool turnToTargets(const World& world, const AircraftType& t, Unit& u, char lett
 
 }  // namespace
 
-void startEvasion(World& world, int32_t unit) {
+void startEvasion(WorldState& world, int32_t unit) {
     if (!world.validUnit(unit))
         return;
     Unit& u = world.units[static_cast<size_t>(unit)];
@@ -168,7 +168,7 @@ void startEvasion(World& world, int32_t unit) {
     ++world.evasionManoeuvres[m];
 }
 
-void runManoeuvreScript(World& world, int32_t unit) {
+void runManoeuvreScript(WorldState& world, int32_t unit) {
     if (!world.validUnit(unit))
         return;
     Unit& u = world.units[static_cast<size_t>(unit)];

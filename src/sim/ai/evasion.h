@@ -7,7 +7,7 @@
 
 namespace sim {
 
-class World;
+class WorldState;
 
 // Eight manoeuvres, two variants each; the letters a unit flies between "Z" and "ZE".
 inline constexpr std::array<std::array<std::string_view, 2>, 8> kManoeuvres{{
@@ -22,9 +22,9 @@ inline constexpr std::array<std::array<std::string_view, 2>, 8> kManoeuvres{{
 }};
 
 // Picks a manoeuvre for the unit and puts it in the evade state (nothing when already evading).
-void startEvasion(World& world, int32_t unit);
+void startEvasion(WorldState& world, int32_t unit);
 
 // One step of the manoeuvre script; at its end the unit resumes its return state.
-void runManoeuvreScript(World& world, int32_t unit);
+void runManoeuvreScript(WorldState& world, int32_t unit);
 
 }  // namespace sim

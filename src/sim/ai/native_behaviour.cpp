@@ -15,7 +15,7 @@
 #include "sim/ai/target_search.h"
 #include "sim/torus.h"
 #include "sim/weapons.h"
-#include "sim/world.h"
+#include "sim/world_state.h"
 
 namespace sim {
 namespace {
@@ -41,11 +41,11 @@ constexpr double kAirborneClearance = 20.0;
 constexpr int32_t kBombPause = 200;
 constexpr int32_t kGunPause = 10;
 
-bool periodic(const World& w, const Unit& u, int32_t period) {
+bool periodic(const WorldState& w, const Unit& u, int32_t period) {
     return (static_cast<int64_t>(w.stepCount) + u.id) % period == 0;
 }
 
-bool living(const World& w, int32_t index) {
+bool living(const WorldState& w, int32_t index) {
     return w.validUnit(index) && !w.units[static_cast<size_t>(index)].destroyed;
 }
 
@@ -69,7 +69,7 @@ void attack(Unit& u, int32_t target) {
 
 // ---- Checks that run before the state actions ----
 
-void terrainAndRearChecks(World& w, int32_t index) {
+void terrainAndRearChecks(WorldState& w, int32_t index) {
     Unit& u = w.units[static_cast<size_t>(index)];
     if (w.stepCount % 4 == 0 && u.aiState != kAiPullUp) {
         const V3 dir = directionOf(u.heading, u.pitch);
@@ -94,7 +94,7 @@ void terrainAndRearChecks(World& w, int32_t index) {
         const Unit& c = w.units[static_cast<size_t>(i)];
         if (c.destroyed || !isAirborneAircraft(c) || !sidesOpposed(u.side, c.side))
             return;
-        const V3 d = wrappedDifference(World::position(u), World::position(c));
+        const V3 d = wrappedDifference(WorldState::position(u), WorldState::position(c));
         const double l = length(d);
         if (!(l > 0) || l > kRearThreatRange)
             return;
@@ -106,7 +106,7 @@ void terrainAndRearChecks(World& w, int32_t index) {
         startEvasion(w, index);
 }
 
-void missileWarnings(World& w, int32_t index) {
+void missileWarnings(WorldState& w, int32_t index) {
     Unit& u = w.units[static_cast<size_t>(index)];
     if ((u.irMissileWarning || u.radarMissileWarning) && u.skill > 1 &&
         static_cast<int64_t>(w.stepCount) - u.lastDecoyStep >= kDecoyInterval) {
@@ -121,14 +121,14 @@ void missileWarnings(World& w, int32_t index) {
 
 // ---- Ground states ----
 
-const std::vector<TaxiNode>* taxiNetworkOf(const World& w, const Unit& u) {
-    if (u.taxiNetwork < 0 || static_cast<size_t>(u.taxiNetwork) >= w.taxiNetworks.size())
+const std::vector<TaxiNode>* taxiNetworkOf(const WorldState& w, const Unit& u) {
+    if (u.taxiNetwork < 0 || static_cast<size_t>(u.taxiNetwork) >= w.mission.taxiNetworks.size())
         return nullptr;
-    return &w.taxiNetworks[static_cast<size_t>(u.taxiNetwork)];
+    return &w.mission.taxiNetworks[static_cast<size_t>(u.taxiNetwork)];
 }
 
 // The next parked, mobile aircraft of the group in list order after the releasing unit.
-void releaseNextParked(World& w, int32_t index) {
+void releaseNextParked(WorldState& w, int32_t index) {
     const Unit& u = w.units[static_cast<size_t>(index)];
     const size_t n = w.units.size();
     for (size_t k = 1; k < n; ++k) {
@@ -142,7 +142,7 @@ void releaseNextParked(World& w, int32_t index) {
     }
 }
 
-void taxi(World& w, int32_t index) {
+void taxi(WorldState& w, int32_t index) {
     Unit& u = w.units[static_cast<size_t>(index)];
     const std::vector<TaxiNode>* net = taxiNetworkOf(w, u);
     if (!net || u.taxiIndex < 0 || static_cast<size_t>(u.taxiIndex) >= net->size()) {
@@ -181,7 +181,7 @@ void takeoff(Unit& u, const AircraftType& t, double height) {
     }
 }
 
-void parked(World& w, Unit& u) {
+void parked(WorldState& w, Unit& u) {
     const Unit* p = w.player();
     if (!p || u.leader != w.playerIndex || !u.armed || !u.mobile || !p->airborneMark)
         return;
@@ -192,7 +192,7 @@ void parked(World& w, Unit& u) {
 
 // ---- Route ----
 
-void arriveAtPoint(World& w, int32_t index, const std::vector<Waypoint>& route) {
+void arriveAtPoint(WorldState& w, int32_t index, const std::vector<Waypoint>& route) {
     Unit& u = w.units[static_cast<size_t>(index)];
     const Waypoint wp = route[static_cast<size_t>(u.routeIndex)];
     switch (wp.type) {
@@ -220,8 +220,8 @@ void arriveAtPoint(World& w, int32_t index, const std::vector<Waypoint>& route) 
             }
             break;
         case 5:
-            if (wp.parameter >= 0 && static_cast<size_t>(wp.parameter) < w.texts.size())
-                w.postNotice(w.texts[static_cast<size_t>(wp.parameter)].text, 5.0);
+            if (wp.parameter >= 0 && static_cast<size_t>(wp.parameter) < w.mission.texts.size())
+                w.postNotice(w.mission.texts[static_cast<size_t>(wp.parameter)].text, 5.0);
             break;
         case 6:
             u.reachedMark = 1;
@@ -232,7 +232,7 @@ void arriveAtPoint(World& w, int32_t index, const std::vector<Waypoint>& route) 
     u.routeIndex = static_cast<int32_t>((static_cast<size_t>(u.routeIndex) + 1) % route.size());
 }
 
-void route(World& w, int32_t index, const AircraftType& t) {
+void route(WorldState& w, int32_t index, const AircraftType& t) {
     Unit& u = w.units[static_cast<size_t>(index)];
     if (living(w, u.leader)) {
         const Unit& l = w.units[static_cast<size_t>(u.leader)];
@@ -255,20 +255,20 @@ void route(World& w, int32_t index, const AircraftType& t) {
             return;
         }
     }
-    const bool hasRoute = u.route >= 0 && static_cast<size_t>(u.route) < w.routes.size() &&
-                          !w.routes[static_cast<size_t>(u.route)].empty();
+    const bool hasRoute = u.route >= 0 && static_cast<size_t>(u.route) < w.mission.routes.size() &&
+                          !w.mission.routes[static_cast<size_t>(u.route)].empty();
     if (!hasRoute) {
-        const V3 ahead = World::position(u) + directionOf(u.heading, 0) * kStraightAhead;
+        const V3 ahead = WorldState::position(u) + directionOf(u.heading, 0) * kStraightAhead;
         steerTo(w, u, wrappedPoint(ahead), t.cruiseSpeed, true);
         return;
     }
-    const std::vector<Waypoint>& points = w.routes[static_cast<size_t>(u.route)];
+    const std::vector<Waypoint>& points = w.mission.routes[static_cast<size_t>(u.route)];
     if (u.routeIndex < 0 || static_cast<size_t>(u.routeIndex) >= points.size())
         u.routeIndex = 0;
     const Waypoint& wp = points[static_cast<size_t>(u.routeIndex)];
     const V3 point{wp.x, wp.y, wp.z};
     steerTo(w, u, point, t.cruiseSpeed, true);
-    const V3 d = wrappedDifference(World::position(u), point);
+    const V3 d = wrappedDifference(WorldState::position(u), point);
     if (std::abs(d.x) <= kRoutePointReach && std::abs(d.y) <= kRoutePointReach &&
         std::abs(d.z) <= kRoutePointReach)
         arriveAtPoint(w, index, points);
@@ -293,11 +293,11 @@ Axes axesOf(const Unit& l) {
 
 // axesOf the unit, kept while its heading, pitch and roll hold: every wingman of a flight asks
 // for its leader's.
-Axes leaderAxes(World& w, int32_t leader) {
+Axes leaderAxes(WorldState& w, int32_t leader) {
     if (w.axesMemo.size() != w.units.size())
         w.axesMemo.assign(w.units.size(), {});
     const Unit& l = w.units[static_cast<size_t>(leader)];
-    World::AxesMemo& memo = w.axesMemo[static_cast<size_t>(leader)];
+    WorldState::AxesMemo& memo = w.axesMemo[static_cast<size_t>(leader)];
     // Compared bit for bit: −0 and 0 give axes whose zeros differ in sign.
     auto same = [](double a, double b) {
         return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
@@ -310,7 +310,7 @@ Axes leaderAxes(World& w, int32_t leader) {
     return {memo.right, memo.up, memo.forward};
 }
 
-void form(World& w, int32_t index, const AircraftType& t) {
+void form(WorldState& w, int32_t index, const AircraftType& t) {
     Unit& u = w.units[static_cast<size_t>(index)];
     if (!living(w, u.leader)) {
         u.leader = -1;
@@ -335,9 +335,9 @@ void form(World& w, int32_t index, const AircraftType& t) {
     }
     const FormationOffset o = formationOffset(w.image, u.formationSet, u.formationSlot);
     const Axes a = leaderAxes(w, u.leader);
-    const V3 slot = wrappedPoint(World::position(l) + a.right * o.lateral + a.up * o.vertical +
+    const V3 slot = wrappedPoint(WorldState::position(l) + a.right * o.lateral + a.up * o.vertical +
                                  a.forward * o.longitudinal);
-    const V3 d = wrappedDifference(World::position(u), slot);
+    const V3 d = wrappedDifference(WorldState::position(u), slot);
     u.formationDistance = length(d);
     double j = 0;
     if (std::abs(d.x) <= kFormationHold && std::abs(d.y) <= kFormationHold &&
@@ -350,7 +350,7 @@ void form(World& w, int32_t index, const AircraftType& t) {
             j = (l.speed - u.speed) * 0.25;
         } else {
             const double toLeader =
-                length(wrappedDifference(World::position(u), World::position(l)));
+                length(wrappedDifference(WorldState::position(u), WorldState::position(l)));
             j = (toLeader / 1024.0 + l.speed - 0.01953125 - u.speed) / 128.0;
         }
     }
@@ -361,7 +361,7 @@ void form(World& w, int32_t index, const AircraftType& t) {
 // ---- Combat ----
 
 // Drops a target that is gone or whose time ran out; true when the unit keeps it.
-bool keepTarget(World& w, Unit& u) {
+bool keepTarget(WorldState& w, Unit& u) {
     bool keep = living(w, u.target);
     if (keep) {
         if (u.stateTimer <= 1)
@@ -376,21 +376,22 @@ bool keepTarget(World& w, Unit& u) {
     return keep;
 }
 
-double weaponRange(const World& w, const AircraftType& t) {
+double weaponRange(const WorldState& w, const AircraftType& t) {
     const WeaponType* wt = weaponType(w, t.weapon);
     return wt ? wt->range : 0.0;
 }
 
-void pursue(World& w, int32_t index, const AircraftType& t) {
+void pursue(WorldState& w, int32_t index, const AircraftType& t) {
     Unit& u = w.units[static_cast<size_t>(index)];
     if (!keepTarget(w, u))
         return;
     const Unit& target = w.units[static_cast<size_t>(u.target)];
-    const double distance = length(wrappedDifference(World::position(u), World::position(target)));
+    const double distance =
+        length(wrappedDifference(WorldState::position(u), WorldState::position(target)));
     const double desired = distance <= kRearThreatRange
                                ? std::max(0.8 * t.cruiseSpeed, target.speed * 65536.0)
                                : static_cast<double>(t.maxSpeed);
-    steerTo(w, u, World::position(target), desired, true);
+    steerTo(w, u, WorldState::position(target), desired, true);
     if (distance <= weaponRange(w, t)) {
         u.aiState = kAiTrack;
         u.stateTimer = kTrackingSteps;
@@ -398,14 +399,14 @@ void pursue(World& w, int32_t index, const AircraftType& t) {
     }
 }
 
-void fire(World& w, int32_t index, const AircraftType& t, double distance) {
+void fire(WorldState& w, int32_t index, const AircraftType& t, double distance) {
     Unit& u = w.units[static_cast<size_t>(index)];
     if (t.weapon == kWeaponBomb) {
         launch(w, index, kWeaponBomb, u.target, u.heading, u.pitch, speed16(u.speed), true);
         u.fireCountdown = kBombPause;
     } else if (distance <= kGunReach) {
         fireGun(w, index, directionOf(u.heading, u.pitch), unitVelocity(w, index),
-                static_cast<int64_t>(w.weaponTypes[kWeaponGun].maxSpeed) * 2, false);
+                static_cast<int64_t>(w.mission.weaponTypes[kWeaponGun].maxSpeed) * 2, false);
         u.fireCountdown = kGunPause;
     } else {
         launch(w, index, t.weapon, u.target, u.heading, u.pitch, speed16(u.speed), true);
@@ -417,12 +418,12 @@ void fire(World& w, int32_t index, const AircraftType& t, double distance) {
     }
 }
 
-void track(World& w, int32_t index, const AircraftType& t) {
+void track(WorldState& w, int32_t index, const AircraftType& t) {
     Unit& u = w.units[static_cast<size_t>(index)];
     if (!keepTarget(w, u))
         return;
-    const AimErrors e =
-        steerTo(w, u, World::position(w.units[static_cast<size_t>(u.target)]), t.cruiseSpeed, true);
+    const AimErrors e = steerTo(w, u, WorldState::position(w.units[static_cast<size_t>(u.target)]),
+                                t.cruiseSpeed, true);
     const double range = weaponRange(w, t);
     if (e.distance > 1.2 * range) {
         u.aiState = kAiPursue;
@@ -438,9 +439,9 @@ void track(World& w, int32_t index, const AircraftType& t) {
         fire(w, index, t, e.distance);
 }
 
-void extend(World& w, Unit& u, const AircraftType& t, double height) {
+void extend(WorldState& w, Unit& u, const AircraftType& t, double height) {
     const double climb = height < kExtendHeight ? kExtendClimb : 0.0;
-    const V3 ahead = World::position(u) + directionOf(u.heading, climb) * kExtendDistance;
+    const V3 ahead = WorldState::position(u) + directionOf(u.heading, climb) * kExtendDistance;
     steerTo(w, u, wrappedPoint(ahead), t.cruiseSpeed * kManoeuvreSpeedFactor[skillIndex(u)], true);
     if (height <= kExtendHeight)
         return;
@@ -460,7 +461,7 @@ void pullUp(Unit& u, const AircraftType& t, double height) {
 
 // ---- Movement ----
 
-void move(World& w, int32_t index) {
+void move(WorldState& w, int32_t index) {
     Unit& u = w.units[static_cast<size_t>(index)];
     const double p = u.onGround ? 0.0 : u.pitch;
     u.x = wrapCoord(u.x + u.speed * std::sin(u.heading) * std::cos(p));
@@ -476,8 +477,8 @@ void move(World& w, int32_t index) {
         if (u.aiState == kAiTakeoff) {
             u.y = w.surfaceHeight(u.x, u.z) + 1.0;
         } else {
-            destroy(w, index, World::position(u), -1);
-            ++w.aiCrashes;
+            destroy(w, index, WorldState::position(u), -1);
+            ++w.counters.aiCrashes;
             return;
         }
     }
@@ -493,7 +494,7 @@ const char* aiStateName(int32_t state) {
     return state >= 0 && state < 10 ? kNames[state] : "?";
 }
 
-void updateUnit(World& w, int32_t index) {
+void updateUnit(WorldState& w, int32_t index) {
     if (!w.validUnit(index) || index == w.playerIndex)
         return;
     Unit& u = w.units[static_cast<size_t>(index)];
@@ -545,14 +546,6 @@ void updateUnit(World& w, int32_t index) {
     }
     if (u.aiState != kAiParked)
         move(w, index);
-}
-
-void World::nativeUnitUpdate(int32_t index) {
-    updateUnit(*this, index);
-}
-
-void World::groundAirDefence() {
-    airDefence(*this);
 }
 
 }  // namespace sim

@@ -6,7 +6,7 @@
 
 namespace sim {
 
-class World;
+class WorldState;
 
 enum : int32_t {
     kAiParked = 0,
@@ -44,6 +44,6 @@ inline constexpr int32_t kDecoyInterval = 128;
 
 // One step of the unit's behaviour and movement; nothing for the player, units that are not
 // aircraft, destroyed units and invalid indices.
-void updateUnit(World& world, int32_t index);
+void updateUnit(WorldState& world, int32_t index);
 
 }  // namespace sim

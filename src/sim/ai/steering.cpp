@@ -6,7 +6,7 @@
 #include "sim/mission_types.h"
 #include "sim/torus.h"
 #include "sim/weapons.h"
-#include "sim/world.h"
+#include "sim/world_state.h"
 
 namespace sim {
 namespace {
@@ -16,11 +16,11 @@ constexpr double kMaxBank = 1.4;
 
 }  // namespace
 
-const AircraftType& aircraftTypeOf(const World& world, const Unit& u) {
-    return world.aircraftTypes[static_cast<size_t>(std::clamp(u.subtype, 0, 9))];
+const AircraftType& aircraftTypeOf(const WorldState& world, const Unit& u) {
+    return world.mission.aircraftTypes[static_cast<size_t>(std::clamp(u.subtype, 0, 9))];
 }
 
-double controlEffect(const World& world, const Unit& u) {
+double controlEffect(const WorldState& world, const Unit& u) {
     // Clamped in double first so that absurd or NaN speeds still pick a table entry.
     const double s16 = u.speed * 65536.0;
     int64_t index = 0;
@@ -32,7 +32,7 @@ double controlEffect(const World& world, const Unit& u) {
 }
 
 AimErrors aimErrors(const Unit& u, const V3& point) {
-    const V3 d = wrappedDifference(World::position(u), point);
+    const V3 d = wrappedDifference(WorldState::position(u), point);
     const double horizontal = std::hypot(d.x, d.z);
     AimErrors e;
     e.bearing = wrapAngle(std::atan2(d.x, d.z) - u.heading);
@@ -50,7 +50,7 @@ void bleedSpeed(const AircraftType& type, Unit& u, double change) {
         u.speed -= std::abs(change) / kAngleUnit / 1024.0 / 65536.0;
 }
 
-AimErrors steerTo(World& world, Unit& u, const V3& point, double speed16, bool adjustSpeed) {
+AimErrors steerTo(WorldState& world, Unit& u, const V3& point, double speed16, bool adjustSpeed) {
     const AircraftType& t = aircraftTypeOf(world, u);
     const double ce = controlEffect(world, u);
     const double f = kSteeringFactor[skillIndex(u)];

@@ -9,7 +9,7 @@
 
 namespace sim {
 
-class World;
+class WorldState;
 struct AircraftType;
 
 // Factors by skill 0..3.
@@ -24,10 +24,10 @@ inline size_t skillIndex(const Unit& u) {
 }
 
 // The AircraftType that flies the unit (subtypes above 9 use 9, negative ones 0).
-const AircraftType& aircraftTypeOf(const World& world, const Unit& u);
+const AircraftType& aircraftTypeOf(const WorldState& world, const Unit& u);
 
 // Control effectiveness at the unit's speed (the flight model's table), at least 0.15.
-double controlEffect(const World& world, const Unit& u);
+double controlEffect(const WorldState& world, const Unit& u);
 
 // Heading and pitch errors toward a point, measured before any steering.
 struct AimErrors {
@@ -39,7 +39,7 @@ AimErrors aimErrors(const Unit& u, const V3& point);
 
 // Turns the unit toward the point within its type's rates and, with adjustSpeed, moves its speed
 // toward speed16 (16.16 wu per step). Returns the errors measured before the turn.
-AimErrors steerTo(World& world, Unit& u, const V3& point, double speed16, bool adjustSpeed);
+AimErrors steerTo(WorldState& world, Unit& u, const V3& point, double speed16, bool adjustSpeed);
 
 // The bank that follows a heading change of turn radians this step.
 void bankForTurn(Unit& u, double turn);

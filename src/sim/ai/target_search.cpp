@@ -5,13 +5,13 @@
 
 #include "sim/torus.h"
 #include "sim/unit.h"
-#include "sim/world.h"
+#include "sim/world_state.h"
 
 namespace sim {
 
-double visibility(const World& world, int32_t unit) {
+double visibility(const WorldState& world, int32_t unit) {
     if (unit == world.playerIndex)
-        return world.bayDoor / 128.0 + (world.radarOn ? 0.75 : 0.4);
+        return world.human.bayDoor / 128.0 + (world.human.radarOn ? 0.75 : 0.4);
     if (world.validUnit(unit) && world.units[static_cast<size_t>(unit)].side == kSidePlayer)
         return 0.4;
     return 1.0;
@@ -27,15 +27,15 @@ bool matchesTargetMask(const Unit& c, int32_t targetMask) {
     return (targetMask & 2) && (c.category == kCategoryGround || c.category == kCategoryStructure);
 }
 
-double largestVisibility(const World& world) {
+double largestVisibility(const WorldState& world) {
     return std::max(1.0, visibility(world, world.playerIndex));
 }
 
-int32_t search(const World& world, int32_t searcher, double range, bool weighted) {
+int32_t search(const WorldState& world, int32_t searcher, double range, bool weighted) {
     if (!world.validUnit(searcher))
         return -1;
     const Unit& u = world.units[static_cast<size_t>(searcher)];
-    const V3 from = World::position(u);
+    const V3 from = WorldState::position(u);
     const double farthest = weighted ? range * largestVisibility(world) : range;
     auto wanted = [&](int32_t side, int32_t category) {
         return sidesOpposed(u.side, side) &&
@@ -50,12 +50,12 @@ int32_t search(const World& world, int32_t searcher, double range, bool weighted
             if (index == searcher || c.destroyed || !sidesOpposed(u.side, c.side) ||
                 !matchesTargetMask(c, u.targetMask))
                 return false;
-            d = length(wrappedDifference(from, World::position(c)));
+            d = length(wrappedDifference(from, WorldState::position(c)));
             return d <= (weighted ? range * visibility(world, index) : range);
         },
         [&](int32_t index) {
             return world.lineOfSight(from,
-                                     World::position(world.units[static_cast<size_t>(index)]));
+                                     WorldState::position(world.units[static_cast<size_t>(index)]));
         });
 }
 

@@ -6,13 +6,13 @@
 #include <limits>
 #include <vector>
 
-#include "sim/world.h"
+#include "sim/world_state.h"
 
 namespace sim {
 
 // How far away a unit can be seen, as a factor on search ranges: the player shows more with the
 // bay doors open and the radar on; the player's side flies low-signature aircraft.
-double visibility(const World& world, int32_t unit);
+double visibility(const WorldState& world, int32_t unit);
 
 // A living aircraft off the ground.
 bool isAirborneAircraft(const Unit& u);
@@ -23,10 +23,10 @@ bool matchesTargetMask(const Unit& candidate, int32_t targetMask);
 // The nearest living unit opposed to the searcher's side, matching its targetMask, within range
 // (times the candidate's visibility when weighted) and in sight; the first of equals in list
 // order. -1 when there is none.
-int32_t search(const World& world, int32_t searcher, double range, bool weighted);
+int32_t search(const WorldState& world, int32_t searcher, double range, bool weighted);
 
 // The most a visibility factor can be this step: the reach of a weighted search.
-double largestVisibility(const World& world);
+double largestVisibility(const WorldState& world);
 
 // A unit within reach of a search and its distance.
 struct SearchCandidate {
@@ -67,7 +67,7 @@ int32_t nearestInSight(std::vector<SearchCandidate>& candidates, SightLine&& sig
 // nearer than every unit still to visit. want(side, category) passes over units as in
 // World::forEachUnitInRange.
 template <class Want, class Accept, class SightLine>
-int32_t nearestInSightAround(const World& world, const V3& from, double farthest, Want&& want,
+int32_t nearestInSightAround(const WorldState& world, const V3& from, double farthest, Want&& want,
                              Accept&& accept, SightLine&& sightLine) {
     // Kept from search to search, so that a wide search does not grow a new list each time.
     thread_local std::vector<SearchCandidate> found;
@@ -90,9 +90,8 @@ int32_t nearestInSightAround(const World& world, const V3& from, double farthest
             }
             // Candidates no farther than the bound come before every unit still to visit: they
             // are tried in order, and those out of sight are done with.
-            const auto settled = std::partition(found.begin(), found.end(), [&](const auto& c) {
-                return c.distance <= bound;
-            });
+            const auto settled = std::partition(found.begin(), found.end(),
+                                                [&](const auto& c) { return c.distance <= bound; });
             std::sort(found.begin(), settled, before);
             for (auto c = found.begin(); c != settled; ++c) {
                 if (sightLine(c->unit)) {
