@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/recording.h"
+#include "records/recording.h"
 
 namespace sim {
 class World;

@@ -1,4 +1,4 @@
-#include "app/acmi_export.h"
+#include "records/acmi_export.h"
 
 #include <array>
 #include <charconv>

@@ -1,7 +1,7 @@
 // The game's recorder over an in-memory folder: names that sort by time, the rewrites every few
 // seconds that keep a crashed flight readable, the newest recordings kept (and only ours
 // deleted), and a failing disk reported once without stopping anything.
-#include "app/flight_recorder.h"
+#include "records/flight_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/recording.h"
+#include "records/recording.h"
 #include "sim/world.h"
 
 namespace {

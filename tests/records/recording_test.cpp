@@ -1,4 +1,4 @@
-#include "app/recording.h"
+#include "records/recording.h"
 
 #include <gtest/gtest.h>
 

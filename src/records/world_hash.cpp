@@ -1,4 +1,4 @@
-#include "app/world_hash.h"
+#include "records/world_hash.h"
 
 #include <bit>
 #include <random>

@@ -1,8 +1,8 @@
-#include "app/flight_recorder.h"
+#include "records/flight_recorder.h"
 
 #include <algorithm>
 
-#include "app/world_hash.h"
+#include "records/world_hash.h"
 
 namespace vtr {
 namespace {

@@ -1,7 +1,7 @@
 // The ACMI export's numbers and texts, and what it makes of a World changed by hand between steps:
 // weapons and decoys followed through a list that loses members in its middle, destructions,
 // take-offs and landings, and a restart.
-#include "app/acmi_export.h"
+#include "records/acmi_export.h"
 
 #include <gtest/gtest.h>
 
