@@ -5,9 +5,9 @@
 #include "app/flight_keys.h"
 #include "app/launch_options.h"
 #include "app/shell.h"
-#include "app/taxi_dump.h"
 #include "app/world_session.h"
 #include "platform/platform.h"
+#include "selftest/taxi_dump.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args;

@@ -1,13 +1,13 @@
 // The VTR_TAXIDUMP report: its lines, the variable that asks for it, and when the game writes it.
-#include "app/taxi_dump.h"
+#include "selftest/taxi_dump.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "fake_platform.h"
-#include "session_rig.h"
+#include "app/fake_platform.h"
+#include "app/session_rig.h"
 #include "sim/world.h"
 
 namespace {

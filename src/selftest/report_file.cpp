@@ -1,4 +1,4 @@
-#include "app/report_file.h"
+#include "selftest/report_file.h"
 
 #include <cstdarg>
 

@@ -1,10 +1,9 @@
-#include "app/dumptex.h"
+#include "selftest/dumptex.h"
 
 #include <cstdio>
 
-#include "app/data_location.h"
-#include "app/report_file.h"
 #include "data/resource_archive.h"
+#include "selftest/report_file.h"
 
 namespace vtr {
 
@@ -15,7 +14,8 @@ std::string terrainTileFileName(int set, int tile) {
 }
 
 int runDumptex(platform::Platform& platform, const ResourceArchive& archive,
-               const std::string& programFolder, const DumptexHooks& hooks) {
+               const std::string& texturesFolder, const std::string& reportPath,
+               const DumptexHooks& hooks) {
     if (hooks.setExportMode) {
         hooks.setExportMode(true);
     }
@@ -29,14 +29,13 @@ int runDumptex(platform::Platform& platform, const ResourceArchive& archive,
     }
     int terrainSets = 0;
     if (hooks.exportTerrainSet) {
-        const std::string textures = texturesFolder(programFolder);
         for (int set = 1; set <= 9; ++set) {
-            if (hooks.exportTerrainSet(set, textures)) {
+            if (hooks.exportTerrainSet(set, texturesFolder)) {
                 ++terrainSets;
             }
         }
     }
-    ReportFile report(platform, fileInFolder(programFolder, "dumptex.txt"));
+    ReportFile report(platform, reportPath);
     report.print("%d modell, %d terep-csempekeszlet\n", models, terrainSets);
     report.commit();
     return 0;

@@ -1,9 +1,9 @@
-#include "app/taxi_dump.h"
+#include "selftest/taxi_dump.h"
 
 #include <cstdio>
 #include <span>
 
-#include "app/report_file.h"
+#include "selftest/report_file.h"
 #include "sim/world.h"
 
 namespace vtr {

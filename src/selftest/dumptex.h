@@ -24,8 +24,12 @@ struct DumptexHooks {
 // "terrain_T<set>_<tile, three digits>.png"
 std::string terrainTileFileName(int set, int tile);
 
-// Writes "dumptex.txt" into the program folder and returns the run's exit code, 0.
+inline constexpr const char* kDumptexReportName = "dumptex.txt";
+
+// Exports into texturesFolder, writes the summary to reportPath (kDumptexReportName in the
+// program folder) and returns the run's exit code, 0.
 int runDumptex(platform::Platform& platform, const ResourceArchive& archive,
-               const std::string& programFolder, const DumptexHooks& hooks);
+               const std::string& texturesFolder, const std::string& reportPath,
+               const DumptexHooks& hooks);
 
 }  // namespace vtr

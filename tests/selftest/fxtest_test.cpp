@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/fxtest.h"
-#include "session_rig.h"
+#include "app/session_rig.h"
+#include "selftest/fxtest.h"
 
 namespace {
 

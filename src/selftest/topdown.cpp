@@ -1,4 +1,4 @@
-#include "app/topdown.h"
+#include "selftest/topdown.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/soundtest.h"
+#include "selftest/soundtest.h"
 
 #include <algorithm>
 #include <array>

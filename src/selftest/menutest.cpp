@@ -1,4 +1,4 @@
-#include "app/menutest.h"
+#include "selftest/menutest.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/flight_selftests.h"
+#include "selftest/flight_selftests.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <iterator>
 #include <optional>
 
-#include "app/world_session.h"
 #include "cockpit/hud.h"
+#include "selftest/self_test_flight.h"
 #include "sim/flight_model.h"
 #include "sim/torus.h"
 #include "sim/undercarriage.h"
@@ -33,7 +33,7 @@ std::string format(const char* pattern, double a, double b = 0) {
     return text;
 }
 
-bool start(WorldSession& session, const std::string& mission, Checks& c,
+bool start(SelfTestFlight& session, const std::string& mission, Checks& c,
            const sim::MissionOptions* options = nullptr) {
     std::string error;
     if (!session.startMission(mission, options, error)) {
@@ -63,7 +63,7 @@ void fly(sim::World& w, double knots, double height) {
     w.events.clear();
 }
 
-SelfTestResult gearTest(WorldSession& session, const std::string& mission) {
+SelfTestResult gearTest(SelfTestFlight& session, const std::string& mission) {
     Checks c;
     if (!start(session, mission, c))
         return c.result;
@@ -183,7 +183,7 @@ SelfTestResult gearTest(WorldSession& session, const std::string& mission) {
     return c.result;
 }
 
-SelfTestResult ejectTest(WorldSession& session, const std::string& mission) {
+SelfTestResult ejectTest(SelfTestFlight& session, const std::string& mission) {
     Checks c;
     if (!start(session, mission, c))
         return c.result;
@@ -224,7 +224,7 @@ SelfTestResult ejectTest(WorldSession& session, const std::string& mission) {
 // An approach flown on the landing aid's needles alone: the aircraft is put 1,500 wu out on the
 // extended centre line of the mission's first runway, a little off it, and steered by the
 // localiser and glide-slope deviations until it touches down.
-SelfTestResult ilsTest(WorldSession& session, const std::string& mission) {
+SelfTestResult ilsTest(SelfTestFlight& session, const std::string& mission) {
     Checks c;
     if (!start(session, mission, c))
         return c.result;
@@ -304,7 +304,7 @@ std::vector<int32_t> wingmen(const sim::World& w) {
     return out;
 }
 
-SelfTestResult wingTest(WorldSession& session, const std::vector<std::string>& missions) {
+SelfTestResult wingTest(SelfTestFlight& session, const std::vector<std::string>& missions) {
     Checks c;
     // The first mission whose player has wingmen once they are airborne.
     std::string chosen;
@@ -397,7 +397,7 @@ size_t spawned(const sim::World& w, int32_t side, bool aircraft) {
     return n;
 }
 
-SelfTestResult createTest(WorldSession& session, const std::string& mission) {
+SelfTestResult createTest(SelfTestFlight& session, const std::string& mission) {
     Checks c;
     sim::MissionOptions none;
     none.timeOfDay = 1;
@@ -511,7 +511,7 @@ std::string selfTestMission(FlightSelfTest test, const std::string& named,
     return test == FlightSelfTest::Create ? "QMC01" : firstQuick;
 }
 
-SelfTestResult runFlightSelfTest(FlightSelfTest test, WorldSession& session,
+SelfTestResult runFlightSelfTest(FlightSelfTest test, SelfTestFlight& session,
                                  const std::vector<std::string>& missions) {
     const std::string first = missions.empty() ? std::string() : missions.front();
     switch (test) {

@@ -1,12 +1,12 @@
-#include "app/shadowtest.h"
+#include "selftest/shadowtest.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 
-#include "app/world_session.h"
 #include "render/camera.h"
+#include "selftest/self_test_flight.h"
 #include "sim/torus.h"
 
 namespace vtr {
@@ -34,7 +34,7 @@ double angleBetweenDeg(double a, double b) {
     return d > 180 ? 360 - d : d;
 }
 
-double groundMetres(const WorldSession& session, double xMetres, double zMetres) {
+double groundMetres(const SelfTestFlight& session, double xMetres, double zMetres) {
     const SceneInput in = session.sceneInput(1.0);
     return in.ground ? in.ground(xMetres, zMetres)
                      : worldGroundMetres(session.world(), xMetres, zMetres);
@@ -135,7 +135,7 @@ std::string shadowTestFileName(int number) {
     return name;
 }
 
-std::vector<ShadowTestShot> takeShadowTestShots(WorldSession& session, const ShadowDraw& draw,
+std::vector<ShadowTestShot> takeShadowTestShots(SelfTestFlight& session, const ShadowDraw& draw,
                                                 const ShadowSave& save) {
     sim::World& w = session.world();
     Scene& scene = session.scene();

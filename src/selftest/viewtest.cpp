@@ -1,10 +1,10 @@
-#include "app/viewtest.h"
+#include "selftest/viewtest.h"
 
 #include <cstdio>
 
-#include "app/world_session.h"
 #include "frontend/front_end.h"
 #include "render/views.h"
+#include "selftest/self_test_flight.h"
 
 namespace vtr {
 
@@ -23,7 +23,7 @@ std::string viewTestMission(const std::string& missionId, const FrontEnd& frontE
 }
 
 std::vector<ViewTestShot> takeViewTestShots(
-    WorldSession& session, const std::function<bool(const std::string&)>& capture) {
+    SelfTestFlight& session, const std::function<bool(const std::string&)>& capture) {
     for (int i = 0; i < kViewTestSteps; ++i) {
         session.savePreviousPoses();
         session.step(sim::ControlSample{});

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/report_file.h"
 #include "platform/null/null_platform.h"
 #include "platform/process/process_services.h"
+#include "selftest/report_file.h"
 
 namespace {
 

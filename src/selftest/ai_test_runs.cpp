@@ -1,9 +1,9 @@
-#include "app/ai_test_runs.h"
+#include "selftest/ai_test_runs.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "app/world_session.h"
+#include "selftest/self_test_flight.h"
 #include "sim/ai/ai_bridge.h"
 #include "sim/ai/native_behaviour.h"
 
@@ -22,7 +22,7 @@ void line(std::string& out, const char* format, auto... args) {
     out += buf;
 }
 
-void stepNeutral(WorldSession& session) {
+void stepNeutral(SelfTestFlight& session) {
     session.savePreviousPoses();
     session.step(sim::ControlSample{});
     sim::World& w = session.world();
@@ -32,7 +32,7 @@ void stepNeutral(WorldSession& session) {
 
 }  // namespace
 
-std::string runAiVmTest(WorldSession& session) {
+std::string runAiVmTest(SelfTestFlight& session) {
     sim::World& w = session.world();
     if (!w.aiBridge)
         sim::attachAiBridge(w);
@@ -70,7 +70,7 @@ std::string runAiVmTest(WorldSession& session) {
     return out;
 }
 
-std::string runAiFlight(WorldSession& session) {
+std::string runAiFlight(SelfTestFlight& session) {
     sim::World& w = session.world();
     w.aiBridge.reset();
     w.unitAttacked = nullptr;

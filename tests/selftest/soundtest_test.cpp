@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "app/soundtest.h"
 #include "data/resource_archive.h"
 #include "datakit/archive_writer.h"
 #include "datakit/sound_writer.h"
+#include "selftest/soundtest.h"
 
 namespace vtr {
 namespace {

@@ -14,7 +14,7 @@
 
 namespace vtr {
 
-class WorldSession;
+class SelfTestFlight;
 
 inline constexpr const char* kShadowTestReportName = "shadowtest.txt";
 inline constexpr int kShadowTestSuns = 4;
@@ -89,7 +89,7 @@ std::string shadowTestFileName(int number);
 // Runs on the started mission without stepping it: the player's aircraft first, then the first
 // live ground unit (a structure when the mission has no ground unit), each under the four suns.
 // The aircraft is put back where it was afterwards.
-std::vector<ShadowTestShot> takeShadowTestShots(WorldSession& session, const ShadowDraw& draw,
+std::vector<ShadowTestShot> takeShadowTestShots(SelfTestFlight& session, const ShadowDraw& draw,
                                                 const ShadowSave& save);
 
 // One "PASS file: ..." or "FAIL ...: ..." line per picture or missing subject.

@@ -9,7 +9,7 @@
 
 namespace vtr {
 
-class WorldSession;
+class SelfTestFlight;
 struct FrontEnd;
 
 inline constexpr int kViewTestSteps = 200;
@@ -34,7 +34,7 @@ std::string viewTestMission(const std::string& missionId, const FrontEnd& frontE
 // 0..13 that has a target and hands its file name to capture, which draws the frame and saves
 // it; then view 0 once more looking down at the cockpit's displays. A view whose capture fails is
 // left out of the result.
-std::vector<ViewTestShot> takeViewTestShots(WorldSession& session,
+std::vector<ViewTestShot> takeViewTestShots(SelfTestFlight& session,
                                             const std::function<bool(const std::string&)>& capture);
 
 // One line per picture: "view, sub-view name, file".

@@ -1,9 +1,9 @@
-#include "app/fxtest.h"
+#include "selftest/fxtest.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "app/world_session.h"
+#include "selftest/self_test_flight.h"
 #include "sim/torus.h"
 #include "sim/weapons.h"
 
@@ -59,7 +59,7 @@ int32_t findSubject(const sim::World& w, Subject subject) {
     return -1;
 }
 
-std::string counts(const WorldSession& s) {
+std::string counts(const SelfTestFlight& s) {
     const Effects& e = s.effects();
     char line[256];
     std::snprintf(line, sizeof line,
@@ -72,7 +72,7 @@ std::string counts(const WorldSession& s) {
     return line;
 }
 
-void step(WorldSession& session) {
+void step(SelfTestFlight& session) {
     session.savePreviousPoses();
     session.step(sim::ControlSample{});
 }
@@ -85,7 +85,7 @@ std::string fxTestFileName(int number) {
     return name;
 }
 
-std::vector<FxTestShot> takeFxTestShots(WorldSession& session,
+std::vector<FxTestShot> takeFxTestShots(SelfTestFlight& session,
                                         const std::function<bool(const std::string&)>& capture) {
     for (int i = 0; i < kFxTestLeadSteps; ++i)
         step(session);
@@ -176,7 +176,7 @@ std::vector<FxTestShot> takeFxTestShots(WorldSession& session,
     return shots;
 }
 
-std::string fxTestReport(const WorldSession& session, const std::vector<FxTestShot>& shots) {
+std::string fxTestReport(const SelfTestFlight& session, const std::vector<FxTestShot>& shots) {
     const EffectModels& m = session.effects().models();
     const Model* present[] = {m.debris, m.trail, m.smoke, m.flames, m.flyingDebris, m.crater};
     std::string out = "models:";

@@ -10,7 +10,7 @@
 
 namespace vtr {
 
-class WorldSession;
+class SelfTestFlight;
 
 enum class FlightSelfTest { Gear, Ils, Eject, Wing, Create };
 
@@ -46,7 +46,7 @@ std::string selfTestMission(FlightSelfTest test, const std::string& named,
 // Runs the test on the session (which needs no picture), on the first of the missions; the
 // wingmen test takes the first of them whose player has a wingman. The mission is started
 // anew for each part of the test.
-SelfTestResult runFlightSelfTest(FlightSelfTest test, WorldSession& session,
+SelfTestResult runFlightSelfTest(FlightSelfTest test, SelfTestFlight& session,
                                  const std::vector<std::string>& missions);
 
 // One line per test: "PASS geartest" or "FAIL geartest (n of m checks failed)".

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shadowtest.h"
+#include "app/fake_platform.h"
+#include "app/session_rig.h"
 #include "app/shell.h"
 #include "app/world_session.h"
 #include "datakit/archive_writer.h"
@@ -18,9 +19,8 @@
 #include "datakit/image_writer.h"
 #include "datakit/mission_writer.h"
 #include "datakit/model_writer.h"
-#include "fake_platform.h"
 #include "platform/backend/window_test_gate.h"
-#include "session_rig.h"
+#include "selftest/shadowtest.h"
 
 #ifdef _WIN32
 #include "platform/win32/win32_platform.h"

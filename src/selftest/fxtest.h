@@ -10,7 +10,7 @@
 
 namespace vtr {
 
-class WorldSession;
+class SelfTestFlight;
 
 inline constexpr const char* kFxTestReportName = "fxtest.txt";
 inline constexpr int kFxTestLeadSteps = 40;
@@ -29,10 +29,10 @@ std::string fxTestFileName(int number);
 
 // Runs on the started mission. capture draws the frame from the camera as placed and saves it;
 // a picture that cannot be saved is left out.
-std::vector<FxTestShot> takeFxTestShots(WorldSession& session,
+std::vector<FxTestShot> takeFxTestShots(SelfTestFlight& session,
                                         const std::function<bool(const std::string&)>& capture);
 
 // The effect models present, then one line per picture.
-std::string fxTestReport(const WorldSession& session, const std::vector<FxTestShot>& shots);
+std::string fxTestReport(const SelfTestFlight& session, const std::vector<FxTestShot>& shots);
 
 }  // namespace vtr

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/topdown.h"
-#include "app/viewtest.h"
+#include "app/session_rig.h"
 #include "datakit/terrain_writer.h"
 #include "frontend/front_end.h"
 #include "render/terrain_map.h"
-#include "session_rig.h"
+#include "selftest/topdown.h"
+#include "selftest/viewtest.h"
 
 namespace {
 
