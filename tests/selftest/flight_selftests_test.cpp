@@ -24,13 +24,13 @@ TEST(FlightSelfTests, GearAndEjectionPassOnTheWorld) {
 TEST(FlightSelfTests, FailuresAreReported) {
     keystest::SessionRig rig;
     // No such mission, and a mission without a wingman for the radio commands.
-    const vtr::SelfTestResult gear =
-        vtr::runFlightSelfTest(FlightSelfTest::Gear, *rig.session, {"NOPE"});
+    const vtr::SelfTestResult gear = vtr::runFlightSelfTest(FlightSelfTest::Gear, *rig.session,
+                                                            {"NOPE"});
     EXPECT_FALSE(gear.passed());
     EXPECT_EQ(gear.report().rfind("FAIL start NOPE: No such mission: NOPE", 0), 0u)
         << gear.report();
-    const vtr::SelfTestResult wing =
-        vtr::runFlightSelfTest(FlightSelfTest::Wing, *rig.session, {"M01"});
+    const vtr::SelfTestResult wing = vtr::runFlightSelfTest(FlightSelfTest::Wing, *rig.session,
+                                                            {"M01"});
     EXPECT_FALSE(wing.passed());
     EXPECT_EQ(vtr::autoTestReport({{FlightSelfTest::Gear, gear}, {FlightSelfTest::Wing, wing}}),
               "FAIL geartest (1 of 1 checks failed)\nFAIL wingtest (1 of 1 checks failed)\n");
