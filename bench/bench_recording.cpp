@@ -20,8 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "app/acmi_export.h"
-#include "app/recording.h"
 #include "data/legacy_image.h"
 #include "data/resource_archive.h"
 #include "datakit/archive_writer.h"
@@ -30,6 +28,8 @@
 #include "demodata/demo_image.h"
 #include "demodata/demo_missions.h"
 #include "demodata/demo_terrain.h"
+#include "records/acmi_export.h"
+#include "records/recording.h"
 #include "sim/flight_model.h"
 #include "sim/undercarriage.h"
 #include "sim/world.h"

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "app/recording.h"
+#include "records/recording.h"
 
 // Well past the seeds' flights, and the same paths as any more would take.
 constexpr size_t kMaxSteps = 1 << 12;

@@ -1,7 +1,7 @@
 #include "app/flight_replay.h"
 
-#include "app/world_hash.h"
 #include "app/world_session.h"
+#include "records/world_hash.h"
 
 namespace vtr {
 namespace {

@@ -11,9 +11,9 @@
 
 #include "app/flight_keys.h"
 #include "app/key_dispatch.h"
-#include "app/recording.h"
 #include "app/shell_values.h"
 #include "app/world_targets.h"
+#include "records/recording.h"
 
 namespace vtr {
 

@@ -1,7 +1,7 @@
 #include "app/joytest.h"
 
 #include "app/data_location.h"
-#include "app/report_file.h"
+#include "selftest/report_file.h"
 
 namespace vtr {
 

@@ -6,16 +6,18 @@
 #include <utility>
 #include <vector>
 
+#include "selftest/self_test_options.h"
+
 namespace vtr {
 
-struct LaunchOptions {
+// The self-test runs' options are the base part, which the runs read without the shell.
+struct LaunchOptions : SelfTestOptions {
     std::string resourcePath;  // a "RESOURCE.RES" to try before all others
     bool directStart = false;  // mission from the command line; leaving it ends the program
     std::string missionId;     // always upper case
     bool skipIntro = false;
     bool useAiBridge = false;
     bool forceHdModels = false;
-    bool dumpTextures = false;
     int timeOfDayOverride = 0;  // 0: the mission's own time of day
     bool testRun = false;       // any scripted self-test was asked for
     // A flight recording to play back (its mission, time of day and AI bridge come from it).
@@ -27,28 +29,6 @@ struct LaunchOptions {
     std::vector<std::pair<std::string, std::string>> settingOverrides;
     // Words that --set could not split into a key and a value.
     std::vector<std::string> badSettings;
-
-    // Self-test runs: read only by the test runs themselves.
-    bool joyTest = false;
-    bool autoTest = false;
-    bool topDown = false;
-    double topDownHeight = 1500.0;
-    bool createTest = false;
-    bool menuTest = false;
-    bool flowTest = false;
-    bool videoTest = false;
-    std::string videoTestFile;
-    bool aiFlight = false;
-    bool aiVmTest = false;
-    int scenario = 0;  // scripted flight test scenario number, 0 for none
-    bool gearTest = false;
-    bool ilsTest = false;
-    bool ejectTest = false;
-    bool shadowTest = false;
-    bool wingTest = false;
-    bool fxTest = false;
-    bool viewTest = false;
-    bool soundTest = false;
 };
 
 // Reads the arguments after the program name, left to right; options are compared exactly.

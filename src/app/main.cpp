@@ -6,11 +6,11 @@
 #include "app/flight_keys.h"
 #include "app/launch_options.h"
 #include "app/shell.h"
-#include "app/taxi_dump.h"
 #include "app/world_session.h"
 #include "build_info.h"
 #include "platform/platform.h"
 #include "platform/process/process_services.h"
+#include "selftest/taxi_dump.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args;

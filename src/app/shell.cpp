@@ -1,30 +1,15 @@
 #include "app/shell.h"
 
-#include <algorithm>
 #include <cstdlib>
 
-#include <fstream>
-#include <sstream>
-
-#include "app/ai_test_runs.h"
 #include "app/data_location.h"
-#include "app/flight_selftests.h"
-#include "app/fxtest.h"
-#include "app/menutest.h"
-#include "app/report_file.h"
-#include "app/shadowtest.h"
-#include "app/soundtest.h"
-#include "app/topdown.h"
 #include "app/video_playback.h"
-#include "app/viewtest.h"
-#include "app/world_hash.h"
 #include "data/file_bytes.h"
-#include "data/indexed_image.h"
 #include "platform/process/process_services.h"
-#include "render/gl_core.h"
-#include "render/screen_capture.h"
+#include "records/world_hash.h"
 #include "render/terrain_files.h"
 #include "render/time_of_day.h"
+#include "selftest/self_tests.h"
 
 namespace vtr {
 
@@ -98,55 +83,17 @@ int Shell::run() {
         session_ = std::make_unique<ArchiveOnlyFlightSession>(archive_);
     }
     loadDisplaySettings();
-    if (int code = createWindowAndContext(); code != 0) {
-        return code;
+    const SelfTestRun* test = askedSelfTestRun(options_);
+    if (!test || test->needsWindow) {
+        if (int code = createWindowAndContext(); code != 0) {
+            return code;
+        }
+        if (int code = setUp(); code != 0) {
+            return code;
+        }
     }
-    if (int code = setUp(); code != 0) {
-        return code;
-    }
-    if (options_.dumpTextures) {
-        return runDumptex(platform_, archive_, startup_.outputFolder, dumptexHooks_);
-    }
-    if (options_.viewTest) {
-        return runViewTest();
-    }
-    if (options_.fxTest) {
-        return runFxTest();
-    }
-    if (options_.shadowTest) {
-        return runShadowTest();
-    }
-    if (options_.topDown) {
-        return runTopDown();
-    }
-    if (options_.soundTest) {
-        return runSoundTest();
-    }
-    if (options_.videoTest) {
-        return runVideoTest();
-    }
-    if (options_.autoTest || options_.gearTest || options_.ilsTest || options_.ejectTest ||
-        options_.wingTest || options_.createTest) {
-        return runFlightSelfTests();
-    }
-    if (options_.menuTest) {
-        return runMenuTest();
-    }
-    if (options_.flowTest) {
-        return runFlowTest();
-    }
-    if (options_.aiVmTest || options_.aiFlight) {
-        auto* session = dynamic_cast<WorldSession*>(session_.get());
-        const std::string mission = viewTestMission(options_.missionId, frontEnd_);
-        if (!session || !startMission(mission, nullptr))
-            return 1;
-        const std::string text = options_.aiVmTest ? runAiVmTest(*session) : runAiFlight(*session);
-        const char* name = options_.aiVmTest ? kAiVmTestReportName : kAiFlightReportName;
-        return writeFileReplacing(
-                   platform_, fileInFolder(startup_.outputFolder, name),
-                   std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))
-                   ? 0
-                   : 1;
+    if (test) {
+        return test->run(*this);
     }
     // The other scripted self-test runs are not built: their options fall through to a normal
     // run.
@@ -236,6 +183,7 @@ int Shell::setUp() {
     audioActive_ = !options_.testRun && !options_.videoTest && audio_.open(archive_, platform_);
     mixerVideo_.setAudioActive(audioActive_);
     texturesFolder_ = texturesFolder(startup_.programFolder);
+    exportTexturesFolder_ = texturesFolder(startup_.outputFolder);
     modelUploader_ = std::make_unique<GlModelUploader>(gl_);
     models_ = std::make_unique<ModelCache>(archive_, modelUploader_.get());
     models_->setTextureSettings(TextureSettings{texturesFolder_, false});
@@ -302,284 +250,32 @@ void Shell::applyHdModels() {
     }
 }
 
-bool Shell::capturePicture(const std::string& fileName) {
-    platform::Platform& platform = platform_;
-    const FileWriter write = [&platform](const std::string& path, const std::vector<uint8_t>& b) {
-        return writeFileReplacing(platform, path, b);
-    };
-    return writeScreenBmp(fileInFolder(startup_.outputFolder, fileName), clientWidth_,
-                          clientHeight_, gl_, write);
+std::string Shell::programFile(const std::string& name) const {
+    return fileInFolder(startup_.outputFolder, name);
 }
 
-int Shell::runViewTest() {
-    auto* session = dynamic_cast<WorldSession*>(session_.get());
-    const std::string mission = viewTestMission(options_.missionId, frontEnd_);
-    if (!session || !startMission(mission, nullptr)) {
-        return 1;
-    }
-    const std::vector<ViewTestShot> shots =
-        takeViewTestShots(*session, [this, session](const std::string& file) {
-            window_->pumpMessages();
-            session->frameUpdate(0.0);
-            drawFlightPicture(1.0, 0.0);
-            const bool saved = capturePicture(file);
-            window_->swapBuffers();
-            return saved;
-        });
-    const std::string report = viewTestReport(shots);
-    if (!writeFileReplacing(
-            platform_, fileInFolder(startup_.outputFolder, kViewTestReportName),
-            std::span(reinterpret_cast<const uint8_t*>(report.data()), report.size()))) {
-        return 1;
-    }
-    return 0;
+void Shell::drawFlightFrame() {
+    session_->frameUpdate(0.0);
+    drawFlightPicture(1.0, 0.0);
 }
 
-int Shell::runFxTest() {
-    auto* session = dynamic_cast<WorldSession*>(session_.get());
-    const std::string mission = viewTestMission(options_.missionId, frontEnd_);
-    if (!session || !startMission(mission, nullptr)) {
-        return 1;
-    }
-    const std::vector<FxTestShot> shots =
-        takeFxTestShots(*session, [this, session](const std::string& file) {
-            window_->pumpMessages();
-            session->renderScene(clientWidth_, clientHeight_, 1.0);
-            const bool saved = capturePicture(file);
-            window_->swapBuffers();
-            return saved;
-        });
-    const std::string report = fxTestReport(*session, shots);
-    if (!writeFileReplacing(
-            platform_, fileInFolder(startup_.outputFolder, kFxTestReportName),
-            std::span(reinterpret_cast<const uint8_t*>(report.data()), report.size()))) {
-        return 1;
-    }
-    return 0;
+bool Shell::startSelectedMission() {
+    return startMission(port_->selectedMissionId(), port_->selectedMissionOptions());
 }
 
-int Shell::runShadowTest() {
-    auto* session = dynamic_cast<WorldSession*>(session_.get());
-    const std::string mission = viewTestMission(options_.missionId, frontEnd_);
-    if (!session || !renderer_ || !startMission(mission, nullptr)) {
-        return 1;
-    }
-    const ShadowDraw draw = [this, session](const std::array<float, 3>& sun, bool shadows) {
-        SkyState& sky = renderer_->sky();
-        const SkyState kept = sky;
-        sky.sunDirection = sun;
-        if (!shadows)
-            sky.shadowOpacity = 0;
-        window_->pumpMessages();
-        session->renderScene(clientWidth_, clientHeight_, 1.0);
-        ScreenPicture picture;
-        if (clientWidth_ > 0 && clientHeight_ > 0) {
-            picture.width = clientWidth_;
-            picture.height = clientHeight_;
-            picture.bgra.resize(static_cast<size_t>(clientWidth_) * clientHeight_ * 4);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, clientWidth_, clientHeight_, GL_BGRA, GL_UNSIGNED_BYTE,
-                         picture.bgra.data());
-        }
-        window_->swapBuffers();
-        sky = kept;
-        return picture;
-    };
-    const ShadowSave save = [this](const std::string& file, const ScreenPicture& picture) {
-        const std::vector<uint8_t> bytes =
-            encodeScreenBmp(picture.width, picture.height, picture.bgra);
-        return !bytes.empty() &&
-               writeFileReplacing(platform_, fileInFolder(startup_.outputFolder, file), bytes);
-    };
-    const std::vector<ShadowTestShot> shots = takeShadowTestShots(*session, draw, save);
-    const std::string report = shadowTestReport(shots);
-    if (!writeFileReplacing(
-            platform_, fileInFolder(startup_.outputFolder, kShadowTestReportName),
-            std::span(reinterpret_cast<const uint8_t*>(report.data()), report.size()))) {
-        return 1;
-    }
-    return shadowTestPassed(shots) ? 0 : 1;
+void Shell::flyStep(const sim::ControlSample& sample) {
+    session_->savePreviousPoses();
+    session_->step(sample);
 }
 
-int Shell::runTopDown() {
-    auto* session = dynamic_cast<WorldSession*>(session_.get());
-    if (!session || !startMission(options_.missionId, nullptr)) {
-        return 1;
-    }
-    Scene& scene = session->scene();
-    scene.selectView(session->world(), kTopDownView, false, {});
-    placeTopDownCamera(scene.camera(), session->world(), session->sceneInput(1.0).ground,
-                       options_.topDownHeight);
-    window_->pumpMessages();
-    session->renderScene(clientWidth_, clientHeight_, 1.0);
-    const bool saved = capturePicture(kTopDownPictureName);
-    window_->swapBuffers();
-    return saved ? 0 : 1;
+sim::MissionOutcome Shell::flownResult() const {
+    return session_->missionResult(port_->campaignMissionFlown());
 }
 
-int Shell::runFlightSelfTests() {
-    auto* session = dynamic_cast<WorldSession*>(session_.get());
-    if (!session)
-        return 1;
-    std::vector<FlightSelfTest> tests;
-    if (options_.autoTest) {
-        tests.assign(std::begin(kAllFlightSelfTests), std::end(kAllFlightSelfTests));
-    } else {
-        if (options_.gearTest)
-            tests.push_back(FlightSelfTest::Gear);
-        if (options_.ilsTest)
-            tests.push_back(FlightSelfTest::Ils);
-        if (options_.ejectTest)
-            tests.push_back(FlightSelfTest::Eject);
-        if (options_.wingTest)
-            tests.push_back(FlightSelfTest::Wing);
-        if (options_.createTest)
-            tests.push_back(FlightSelfTest::Create);
-    }
-    std::vector<std::string> quick;
-    for (const MissionEntry& m : frontEnd_.quickMissions)
-        quick.push_back(m.missionId);
-    std::vector<std::pair<FlightSelfTest, SelfTestResult>> runs;
-    bool wrote = true;
-    for (const FlightSelfTest t : tests) {
-        // A named mission is flown by every test; else each takes its default.
-        std::vector<std::string> missions;
-        const std::string named =
-            options_.createTest || options_.autoTest ? std::string() : options_.missionId;
-        if (t == FlightSelfTest::Create) {
-            missions.push_back(options_.createTest ? options_.missionId : "QMC01");
-        } else if (!named.empty()) {
-            missions.push_back(named);
-        } else {
-            missions = quick;
-        }
-        window_->pumpMessages();
-        SelfTestResult r = runFlightSelfTest(t, *session, missions);
-        const std::string text = r.report();
-        wrote = writeFileReplacing(
-                    platform_, fileInFolder(startup_.outputFolder, selfTestReportName(t)),
-                    std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())) &&
-                wrote;
-        runs.emplace_back(t, std::move(r));
-    }
-    if (options_.autoTest) {
-        const std::string text = autoTestReport(runs);
-        wrote = writeFileReplacing(
-                    platform_, fileInFolder(startup_.outputFolder, kAutoTestReportName),
-                    std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())) &&
-                wrote;
-    }
-    const bool passed =
-        std::all_of(runs.begin(), runs.end(), [](const auto& r) { return r.second.passed(); });
-    return wrote && passed ? 0 : 1;
-}
-
-int Shell::runSoundTest() {
-    const SoundTestResult r = runSoundTestScript(archive_);
-    const auto* text = reinterpret_cast<const uint8_t*>(r.report.data());
-    const bool wrote =
-        writeFileReplacing(platform_, fileInFolder(startup_.outputFolder, kSoundTestWaveName),
-                           r.wave) &&
-        writeFileReplacing(platform_, fileInFolder(startup_.outputFolder, kSoundTestReportName),
-                           std::span(text, r.report.size()));
-    return wrote ? 0 : 1;
-}
-
-int Shell::runMenuTest() {
-    std::vector<MenuTestShot> shots;
-    bool ok = true;
-    for (int n = 0; n < kMenuTestPictures; ++n) {
-        window_->pumpMessages();
-        prepareMenuTestPicture(frontEnd_, n);
-        drawMenuTestPicture(frontEnd_, frame_, n);
-        frame_.present(clientWidth_, clientHeight_, gl_);
-        window_->swapBuffers();
-        const MenuTestShot shot = menuTestShot(n);
-        if (writeFileReplacing(platform_, fileInFolder(startup_.outputFolder, shot.file),
-                               frameBmp(frame_))) {
-            shots.push_back(shot);
-        } else {
-            ok = false;
-        }
-    }
-    const std::string report = menuTestReport(shots);
-    ok = writeFileReplacing(
-             platform_, fileInFolder(startup_.outputFolder, kMenuTestReportName),
-             std::span(reinterpret_cast<const uint8_t*>(report.data()), report.size())) &&
-         ok;
-    return ok ? 0 : 1;
-}
-
-int Shell::runFlowTest() {
-    ReportFile report(platform_, fileInFolder(startup_.outputFolder, kFlowTestReportName));
-    FrontEnd& fe = frontEnd_;
-    // A fresh roster in a save file of its own: the player's pilots are not touched.
-    fe.roster = Roster{};
-    fe.savePath = fileInFolder(startup_.outputFolder, kFlowTestSaveName);
-    bool ok = true;
-    auto check = [&](bool passed, const std::string& text) {
-        report.print("%s %s\n", passed ? "ok" : "FAILED", text.c_str());
-        ok = ok && passed;
-        return passed;
-    };
-    auto mission = [&fe] {
-        return fe.hasSelection ? fe.selectedMission.missionId : std::string("none");
-    };
-
-    frontEndAction(fe, 2);
-    for (char c : std::string("flow test"))
-        vtr::frontEndChar(fe, static_cast<uint8_t>(c));
-    frontEndAction(fe, 30);
-    const PilotSlot& pilot = fe.roster.slots[0];
-    check(holdsPilot(pilot) && pilot.name == "FLOW TEST" && fe.roster.currentPilot == 0,
-          "new pilot \"" + pilot.name + "\" in slot 0, campaign " +
-              std::to_string(pilot.campaign + 1));
-    if (!check(fe.screen == kScreenBriefing && fe.campaignIndex == 0,
-               "briefing of the first campaign mission " + mission())) {
-        report.commit();
-        return 1;
-    }
-    frontEndAction(fe, 50);
-    const bool start = frontEndStep(fe) == kStartMission;
-    const std::string id = port_->selectedMissionId();
-    if (!check(start && startMission(id, port_->selectedMissionOptions()),
-               "mission " + id + " started")) {
-        report.commit();
-        return 1;
-    }
-    constexpr int kSteps = 80;
-    for (int k = 0; k < kSteps; ++k) {
-        session_->savePreviousPoses();
-        session_->step(sim::ControlSample{});
-    }
-    check(mode_ == AppMode::Flight, "flew " + std::to_string(kSteps) + " steps");
-    const sim::MissionOutcome result =
-        flowTestOutcome(session_->missionResult(port_->campaignMissionFlown()));
+void Shell::endFlownMission(const sim::MissionOutcome& result) {
     session_->endMission();
     port_->recordResult(result);
     mode_ = AppMode::FrontEnd;
-    check(fe.screen == kScreenDebriefing, "mission ended with the scripted outcome: score " +
-                                              std::to_string(result.score) + ", pass score " +
-                                              std::to_string(passScore(0, 0)));
-    for (const ScreenText& t : debriefingTexts(fe.debrief.result))
-        report.print("   debriefing: %s\n", t.text.c_str());
-    frontEndDraw(fe, frame_);
-    frame_.present(clientWidth_, clientHeight_, gl_);
-    window_->swapBuffers();
-    frontEndAction(fe, 90);
-    check(fe.screen == kScreenBriefing && fe.roster.slots[0].mission == 1,
-          "continue: the pilot is at mission " + std::to_string(fe.roster.slots[0].mission + 1) +
-              ", briefing of " + mission());
-
-    std::ifstream saved(fe.savePath, std::ios::binary);
-    std::stringstream lines;
-    lines << saved.rdbuf();
-    check(saved.good() && lines.str().find("pilot 0 0 1 0 0 FLOW_TEST") != std::string::npos,
-          "saved to " + std::string(kFlowTestSaveName) + ":");
-    std::string line;
-    while (std::getline(lines, line))
-        report.print("   %s\n", line.c_str());
-    return report.commit() && ok ? 0 : 1;
 }
 
 int Shell::normalRun() {

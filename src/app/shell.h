@@ -11,8 +11,6 @@
 #include "app/app_mode.h"
 #include "app/controllers.h"
 #include "app/display_settings.h"
-#include "app/dumptex.h"
-#include "app/flight_recorder.h"
 #include "app/flight_replay.h"
 #include "app/flight_session.h"
 #include "app/frame_timer.h"
@@ -33,12 +31,15 @@
 #include "frontend/front_end.h"
 #include "media/kdv_player.h"
 #include "platform/platform.h"
+#include "records/flight_recorder.h"
 #include "render/gl_functions.h"
 #include "render/model_cache.h"
 #include "render/model_gl_uploader.h"
 #include "render/programs.h"
 #include "render/scene_renderer.h"
 #include "render/terrain_map.h"
+#include "selftest/dumptex.h"
+#include "selftest/self_test_context.h"
 
 namespace vtr {
 
@@ -49,7 +50,11 @@ inline constexpr const char* kNoGl33Text = "OpenGL 3.3 is not available.";
 inline constexpr const char* kMissingGlText = "Missing OpenGL functions.";
 inline constexpr const char* kMissingSmallFontsText = "Missing SMALL640/SMALL320.BMP";
 
-class Shell : public platform::WindowListener, public KeyTargets, public ControllerCommands {
+// The self-test runs see it only as their SelfTestContext.
+class Shell : public platform::WindowListener,
+              public KeyTargets,
+              public ControllerCommands,
+              private SelfTestContext {
 public:
     Shell(platform::Platform& platform, LaunchOptions options);
     ~Shell() override;
@@ -82,13 +87,13 @@ public:
     bool isFullscreen() const { return fullscreen_; }
     double alpha() const { return timer_.alpha(); }
     const LaunchOptions& options() const { return options_; }
-    const ResourceArchive& archive() const { return archive_; }
+    const ResourceArchive& archive() const override { return archive_; }
     const LegacyImage& image() const { return image_; }
     const std::string& programFolder() const { return startup_.programFolder; }
     const std::string& dataFolder() const { return startup_.dataFolder; }
-    const GlFunctions& gl() const { return gl_; }
-    Frame640& frame() { return frame_; }
-    FrontEnd& frontEnd() { return frontEnd_; }
+    const GlFunctions& gl() const override { return gl_; }
+    Frame640& frame() override { return frame_; }
+    FrontEnd& frontEnd() override { return frontEnd_; }
     const BitmapFont& small640() const { return small640_; }
     const BitmapFont& small320() const { return small320_; }
     Controllers& controllers() { return controllers_; }
@@ -103,7 +108,7 @@ public:
     HeldKeys heldKeys() const;
 
     // Mission start (from the command line or the front end); false after its message box.
-    bool startMission(const std::string& missionId, const sim::MissionOptions* options);
+    bool startMission(const std::string& missionId, const sim::MissionOptions* options) override;
     // Plays a flight recording back as a flight (its mission started anew); false after its
     // message box. From the debriefing, leaving it returns there.
     bool startReplay(const std::string& path, bool fromDebriefing);
@@ -208,22 +213,32 @@ private:
     void pushOptions();
     // The mission's result to the debriefing; back to the menus.
     void leaveMission();
-    int runViewTest();
-    int runTopDown();
-    int runFxTest();
-    int runShadowTest();
-    int runSoundTest();
-    int runVideoTest();
     // Plays the videos in order; with stopOnSkip an interrupted one ends the list. False when
     // one was interrupted.
     bool playVideos(const std::vector<std::string>& names, bool stopOnSkip);
     class VideoHost;
-    // The scripted flight self-tests (one, or all with --autotest); 1 when a check failed.
-    int runFlightSelfTests();
-    int runMenuTest();
-    int runFlowTest();
-    // Reads the back buffer at the client size into a BMP beside the program.
-    bool capturePicture(const std::string& fileName);
+
+    // SelfTestContext (the shell's public parts that the runs use are above)
+    platform::Platform& platform() override { return platform_; }
+    const SelfTestOptions& testOptions() const override { return options_; }
+    const std::string& namedMission() const override { return options_.missionId; }
+    std::string programFile(const std::string& name) const override;
+    const std::string& texturesPath() const override { return exportTexturesFolder_; }
+    int clientWidth() const override { return clientWidth_; }
+    int clientHeight() const override { return clientHeight_; }
+    void pumpMessages() override { window_->pumpMessages(); }
+    void swapBuffers() override { window_->swapBuffers(); }
+    SceneRenderer* renderer() override { return renderer_.get(); }
+    const DumptexHooks& dumptexHooks() const override { return dumptexHooks_; }
+    SelfTestFlight* flight() override { return dynamic_cast<WorldSession*>(session_.get()); }
+    void drawFlightFrame() override;
+    std::string selectedMissionId() const override { return port_->selectedMissionId(); }
+    bool startSelectedMission() override;
+    bool flying() const override { return mode_ == AppMode::Flight; }
+    void flyStep(const sim::ControlSample& sample) override;
+    sim::MissionOutcome flownResult() const override;
+    void endFlownMission(const sim::MissionOutcome& result) override;
+    bool playTestVideo(const std::string& name, double& seconds) override;
 
     platform::Platform& platform_;
     LaunchOptions options_;
@@ -245,6 +260,8 @@ private:
     DumptexHooks dumptexHooks_;
     std::function<void(const SceneGraphics&)> graphicsListener_;
     std::string texturesFolder_;
+    // Where --dumptex exports: beside the reports, which an installed copy keeps per user.
+    std::string exportTexturesFolder_;
     std::unique_ptr<GlModelUploader> modelUploader_;
     std::unique_ptr<ModelCache> models_;
     std::unique_ptr<SceneRenderer> renderer_;

@@ -1,11 +1,10 @@
 // Video playback inside the shell: the window, the clock and the 640×480 frame lent to the
-// player, the intro and queued lists, and the video test run.
+// player, the intro and queued lists, and the video test's playing.
 #include <algorithm>
 
-#include "app/data_location.h"
-#include "app/report_file.h"
 #include "app/shell.h"
 #include "app/video_playback.h"
+#include "selftest/videotest.h"
 
 namespace vtr {
 
@@ -29,7 +28,7 @@ public:
         shell_.frame_.present(shell_.clientWidth_, shell_.clientHeight_, shell_.gl_);
         if (savePictures_ && std::find(kVideoTestFrames.begin(), kVideoTestFrames.end(),
                                        frameIndex) != kVideoTestFrames.end()) {
-            shell_.capturePicture(videoTestPictureName(frameIndex));
+            capturePicture(shell_, videoTestPictureName(frameIndex));
         }
         shell_.window_->swapBuffers();
     }
@@ -51,21 +50,16 @@ bool Shell::playVideos(const std::vector<std::string>& names, bool stopOnSkip) {
         host, *videoSound_);
 }
 
-int Shell::runVideoTest() {
+bool Shell::playTestVideo(const std::string& name, double& seconds) {
     KdvDecoder decoder;
-    openVideo(videoFolders(startup_.programFolder, startup_.dataFolder), options_.videoTestFile,
-              decoder);
+    openVideo(videoFolders(startup_.programFolder, startup_.dataFolder), name, decoder);
     VideoHost host(*this, true);
     KdvPlayOptions play;
     play.framesToShow.assign(kVideoTestFrames.begin(), kVideoTestFrames.end());
     const uint64_t start = platform_.nowNanoseconds();
     const bool completed = playKdv(decoder, host, *videoSound_, play);
-    const double seconds = static_cast<double>(platform_.nowNanoseconds() - start) / 1e9;
-    const std::string line = videoTestLine(options_.videoTestFile, completed, seconds);
-    const bool written =
-        writeFileReplacing(platform_, fileInFolder(startup_.outputFolder, kVideoTestReportName),
-                           std::span(reinterpret_cast<const uint8_t*>(line.data()), line.size()));
-    return written ? 0 : 1;
+    seconds = static_cast<double>(platform_.nowNanoseconds() - start) / 1e9;
+    return completed;
 }
 
 }  // namespace vtr

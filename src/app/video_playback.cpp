@@ -1,6 +1,5 @@
 #include "app/video_playback.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -63,16 +62,6 @@ bool openVideo(const std::vector<std::string>& folders, const std::string& name,
         }
     }
     return false;
-}
-
-std::string videoTestPictureName(int frame) {
-    return "video_" + std::to_string(frame) + ".bmp";
-}
-
-std::string videoTestLine(const std::string& name, bool completed, double seconds) {
-    char elapsed[64];
-    std::snprintf(elapsed, sizeof(elapsed), "%.2f", seconds);
-    return name + ": lejátszva " + (completed ? "végig" : "megszakítva") + ", " + elapsed + " s\n";
 }
 
 }  // namespace vtr

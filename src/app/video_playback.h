@@ -1,7 +1,6 @@
-// Where the videos are found and what the video test run writes.
+// Where the videos are found.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -11,10 +10,6 @@ namespace vtr {
 
 // The intro, played at start-up in this order; a key or click skips the rest.
 inline const std::vector<std::string> kIntroVideos = {"VIVAVI.VIV", "ZEPH_640.KDV", "HVTRINTR.KDV"};
-
-inline constexpr const char* kVideoTestReportName = "videotest.txt";
-// The frames the video test saves as pictures.
-inline constexpr std::array<int, 3> kVideoTestFrames = {20, 60, 100};
 
 // The folders a video is looked for in, each with its trailing separator: the program folder's
 // "video", then the data folder's "video" (so a data folder that carries its videos plays them
@@ -26,10 +21,5 @@ std::vector<std::string> videoFolders(const std::string& programFolder,
 // differs only in ASCII case (legacy names are upper case; a copied folder may not be).
 bool openVideo(const std::vector<std::string>& folders, const std::string& name,
                KdvDecoder& decoder);
-
-// "video_<frame>.bmp"
-std::string videoTestPictureName(int frame);
-// The report line: "<name>: lejátszva végig, <seconds> s" or "... megszakítva ...".
-std::string videoTestLine(const std::string& name, bool completed, double seconds);
 
 }  // namespace vtr

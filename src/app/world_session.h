@@ -22,6 +22,7 @@
 #include "render/effects.h"
 #include "render/g_overlay.h"
 #include "render/scene.h"
+#include "selftest/self_test_flight.h"
 #include "sim/world.h"
 
 namespace vtr {
@@ -52,7 +53,8 @@ struct SceneGraphics {
     std::optional<double> gTest;
 };
 
-class WorldSession : public FlightSession {
+// The self-test runs fly it as their SelfTestFlight.
+class WorldSession : public FlightSession, public SelfTestFlight {
 public:
     // Image offsets of the two end-of-mission texts.
     static constexpr uint32_t kGoalsDoneTextOffset = 0x222AE;
@@ -73,7 +75,7 @@ public:
     }
     // Without a renderer nothing is drawn and no model is preloaded.
     void setGraphics(const SceneGraphics& graphics) { graphics_ = graphics; }
-    Scene& scene() { return scene_; }
+    Scene& scene() override { return scene_; }
     const Scene& scene() const { return scene_; }
     Effects& effects() { return effects_; }
     GOverlay& gOverlay() { return gOverlay_; }
@@ -81,9 +83,9 @@ public:
     // The current view's display (0..5), or -1 outside the display views.
     int currentDisplay() const;
     DisplayInputs displayInputs() const;
-    const Effects& effects() const { return effects_; }
+    const Effects& effects() const override { return effects_; }
     // The frame's input for the scene.
-    SceneInput sceneInput(double alpha) const;
+    SceneInput sceneInput(double alpha) const override;
     FlightTargets& targets() { return *targets_; }
     // The front end's one-shot flag (the last result reached its pass score): read and cleared
     // by the next mission start.
@@ -107,7 +109,7 @@ public:
     void drawScene(int width, int height, double alpha, double dt) override;
     // The 3D picture from the camera as it stands (no camera update, no HUD); the self-test
     // pictures place the camera themselves.
-    void renderScene(int width, int height, double alpha);
+    void renderScene(int width, int height, double alpha) override;
     const SceneGraphics& graphics() const { return graphics_; }
     // What the HUD of this frame is drawn from, besides the World.
     HudInputs hudInputs(int width, int height) const;
@@ -135,8 +137,8 @@ public:
     // the player's ground state.
     SampleInputs sampleInputs(const HeldKeys& keys) const;
 
-    sim::World& world() { return world_; }
-    const sim::World& world() const { return world_; }
+    sim::World& world() override { return world_; }
+    const sim::World& world() const override { return world_; }
     const PreviousPoses& previousPoses() const { return poses_; }
     // The time-of-day preset in force: the override when not 0, else the mission's, and 1 for
     // anything outside 1..5.

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/acmi_export.h"
+#include "records/acmi_export.h"
 #include "vtrsim_fixture.h"
 
 namespace {

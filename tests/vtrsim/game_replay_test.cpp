@@ -16,10 +16,7 @@
 #include "app/fake_gl.h"
 #include "app/fake_platform.h"
 #include "app/flight_keys.h"
-#include "app/flight_recorder.h"
-#include "app/recording.h"
 #include "app/shell.h"
-#include "app/world_hash.h"
 #include "app/world_session.h"
 #include "data/file_bytes.h"
 #include "datakit/archive_writer.h"
@@ -27,6 +24,9 @@
 #include "datakit/image_writer.h"
 #include "demodata/demo_folder.h"
 #include "frontend/front_end.h"
+#include "records/flight_recorder.h"
+#include "records/recording.h"
+#include "records/world_hash.h"
 #include "vtrsim_runner.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/recording.h"
 #include "data/file_bytes.h"
+#include "records/recording.h"
 #include "vtrsim_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "app/recording.h"
+#include "records/recording.h"
 #include "seeds/seeds.h"
 
 VTR_SEEDS(fuzz_recording) {
