@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/ai_test_runs.h"
+#include "app/control_settings.h"
 #include "app/data_location.h"
 #include "app/flight_selftests.h"
 #include "app/fxtest.h"
@@ -30,11 +31,6 @@ namespace vtr {
 
 namespace {
 
-// Scan codes (set 1) of the keys read when a control sample is made.
-constexpr uint32_t kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
-constexpr uint32_t kScanPageDown = 0x51, kScanDelete = 0x53;
-constexpr uint32_t kScanSpace = 0x39, kScanB = 0x30, kScanCtrl = 0x1D, kScanAlt = 0x38;
-
 size_t heldIndex(uint32_t scanCode, bool extended) {
     return (scanCode & 0xFFu) + (extended ? 256u : 0u);
 }
@@ -57,19 +53,8 @@ bool Shell::keyHeld(uint32_t scanCode, bool extended) const {
 }
 
 HeldKeys Shell::heldKeys() const {
-    HeldKeys k;
-    // The dedicated arrow and navigation keys carry the extended flag.
-    k.up = keyHeld(kScanUp, true);
-    k.down = keyHeld(kScanDown, true);
-    k.left = keyHeld(kScanLeft, true);
-    k.right = keyHeld(kScanRight, true);
-    k.pageDown = keyHeld(kScanPageDown, true);
-    k.del = keyHeld(kScanDelete, true);
-    k.space = keyHeld(kScanSpace, false);
-    k.b = keyHeld(kScanB, false);
-    k.ctrl = keyHeld(kScanCtrl, false) || keyHeld(kScanCtrl, true);
-    k.alt = keyHeld(kScanAlt, false) || keyHeld(kScanAlt, true);
-    return k;
+    return heldKeysFrom(port_->keyBindings(),
+                        [this](uint32_t scanCode, bool extended) { return keyHeld(scanCode, extended); });
 }
 
 int Shell::run() {
@@ -195,6 +180,8 @@ int Shell::setUp() {
         platform_.showError(window_.get(), kMessageTitle, error);
         return 1;
     }
+    setUpSettings(frontEnd_, options_);
+    controllers_.configure(controllerSettingsFrom(frontEnd_.settings));
     if (!small640_.loadFromArchive(archive_, "SMALL640.BMP", image_) ||
         !small320_.loadFromArchive(archive_, "SMALL320.BMP", image_)) {
         platform_.showError(window_.get(), kMessageTitle, kMissingSmallFontsText);
@@ -851,6 +838,9 @@ void Shell::frontEndFrame() {
     if (port_->hdModelsOption() != appliedHdModels_) {
         applyHdModels();
     }
+    if (port_->wantsControllerInput()) {
+        port_->controllerInput(controllers_.rawInput());
+    }
     const int result = port_->step();
     if (port_->currentItem() != lastSelection_) {
         lastSelection_ = port_->currentItem();
@@ -890,6 +880,10 @@ void Shell::frontEndFrame() {
 
 bool Shell::startMission(const std::string& missionId, const sim::MissionOptions* missionOptions) {
     options_.missionId = missionId;
+    // The controller settings as the CONTROLS screen left them.
+    if (const Settings* settings = port_->settings()) {
+        controllers_.configure(controllerSettingsFrom(*settings));
+    }
     if (!options_.directStart && window_) {
         port_->drawLoading(frame_);
         frame_.present(clientWidth_, clientHeight_, gl_);

@@ -2,6 +2,7 @@
 
 #include "data/legacy_image.h"
 #include "data/resource_archive.h"
+#include "frontend/front_end_settings.h"
 #include "platform/process/process_services.h"
 #include "sim/mission_list.h"
 
@@ -55,6 +56,7 @@ bool frontEndSetUp(FrontEnd& fe, const ResourceArchive& archive, const LegacyIma
         chooseSavePath(programFolder, writable,
                        writable ? std::string() : platform::userDataFolder("vtrnative"), '/');
 #endif
+    fe.settingsPath = settingsPathFor(fe.savePath);
     fe.writeFile = [](const std::string& path, std::string_view content) {
         return platform::writeFileDurably(path, content);
     };
@@ -122,6 +124,8 @@ bool frontEndSetUp(FrontEnd& fe, const ResourceArchive& archive, const LegacyIma
 
     // 9. The buttons of every screen.
     fe.buttonLists = buildButtonLists(image);
+    // Our CONTROLS screen's way in, after the options screen's own buttons.
+    fe.buttonLists[kScreenOptions].push_back(openControlsButton());
     fe.archive = &archive;
     fe.image = &image;
 

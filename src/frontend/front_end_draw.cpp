@@ -310,6 +310,7 @@ void drawTextButton(FrontEnd& fe, Frame640& f, const Button& b, bool lit) {
         case 903:
             label = "START MISSION";
             break;
+
         default:
             return;
     }
@@ -372,6 +373,10 @@ void drawButtons(FrontEnd& fe, Frame640& f) {
 }  // namespace
 
 void frontEndDraw(FrontEnd& fe, Frame640& frame) {
+    if (fe.screen == kScreenControls) {
+        drawControls(fe, frame);
+        return;
+    }
     const IndexedImage& background = fe.screenPictures[static_cast<size_t>(fe.screen)];
     frame.palette = &background;
     frame.blitImage(background, 0, 0);
@@ -393,6 +398,7 @@ void frontEndDraw(FrontEnd& fe, Frame640& frame) {
             break;
         case kScreenOptions:
             drawOptions(fe, frame);
+            drawOpenControls(fe, frame);
             break;
         case kScreenMoreOptions:
             drawMoreOptions(fe, frame);

@@ -20,6 +20,8 @@ constexpr std::array<int, kScreenCount> kEscapeActions = {7,  12, 31, 40, 52,  6
 constexpr int kBriefingWrapWidth = 247;
 
 std::vector<Button>& currentButtons(FrontEnd& fe) {
+    if (fe.screen == kScreenControls)
+        return fe.controls.buttons;
     return fe.buttonLists[static_cast<size_t>(std::clamp(fe.screen, 0, kScreenCount - 1))];
 }
 
@@ -272,7 +274,7 @@ void prepareBriefing(FrontEnd& fe) {
 }
 
 void enterScreen(FrontEnd& fe, int screen) {
-    fe.screen = std::clamp(screen, 0, kScreenCount - 1);
+    fe.screen = screen == kScreenControls ? screen : std::clamp(screen, 0, kScreenCount - 1);
     fe.hovered = -1;
     fe.focus = -1;
     fe.clicked = false;
@@ -302,6 +304,10 @@ void frontEndAction(FrontEnd& fe, int id) {
     }
     if (id >= 400 && id <= 418) {
         optionAction(fe, id);
+        return;
+    }
+    if (id >= kActionControlsDefaults && id <= kActionOpenControls) {
+        controlsAction(fe, id);
         return;
     }
     if (id >= 1000 && id <= 1099) {
@@ -508,6 +514,14 @@ void moveFocus(FrontEnd& fe, int direction) {
 }  // namespace
 
 int frontEndKey(FrontEnd& fe, int virtualKey) {
+    if (fe.screen == kScreenControls) {
+        controlsKey(fe, virtualKey);
+        return kStay;
+    }
+    if (fe.screen == kScreenOptions && virtualKey == kOpenControlsKey) {
+        frontEndAction(fe, kActionOpenControls);
+        return kStay;
+    }
     switch (virtualKey) {
         case kVkBack:
             if (fe.screen == kScreenNewPilot && !fe.nameEdit.empty())
