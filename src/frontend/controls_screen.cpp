@@ -15,9 +15,9 @@ constexpr int kVkBack = 0x08, kVkTab = 0x09, kVkReturn = 0x0D, kVkShift = 0x10, 
               kVkEnd = 0x23, kVkHome = 0x24, kVkUp = 0x26, kVkDown = 0x28, kVkDelete = 0x2E;
 
 constexpr uint32_t kPanelFace = 0xFF302418u;  // dark slate, as the editor's buttons
-constexpr int kPanelX = 36, kPanelY = 70, kPanelW = 568, kPanelH = 326;
+constexpr int kPanelX = 36, kPanelY = 70, kPanelW = 568, kPanelH = 344;
 constexpr int kLabelX = 48, kKeysX = 250, kJoyX = 420, kPadX = 520;
-constexpr int kNoticeY = 404;
+constexpr int kNoticeY = 398;
 constexpr int kAxisRows = kAxisRoleCount;
 // How far from where it was at the start of the wait an axis must move to be taken.
 constexpr float kAxisMove = 0.5f;
@@ -294,6 +294,11 @@ void enterControls(FrontEnd& fe) {
     c.waiting = false;
     c.notice.clear();
     keepSelectionShown(c);
+}
+
+void selectControlsRow(FrontEnd& fe, int row) {
+    fe.controls.selected = row;
+    keepSelectionShown(fe.controls);
 }
 
 void controlsAction(FrontEnd& fe, int id) {

@@ -62,6 +62,8 @@ Button openControlsButton();
 // That button, drawn on the options screen.
 void drawOpenControls(FrontEnd& fe, Frame640& frame);
 void enterControls(FrontEnd& fe);
+// Chooses a row and scrolls it into view.
+void selectControlsRow(FrontEnd& fe, int row);
 void controlsAction(FrontEnd& fe, int id);
 // A virtual key (not waiting): arrows, Page Up/Down, Enter, Space, Delete, Backspace, Escape.
 void controlsKey(FrontEnd& fe, int virtualKey);
