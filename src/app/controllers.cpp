@@ -34,10 +34,22 @@ void takeLarger(int32_t& field, int32_t candidate) {
 
 // The pad's buttons in the order they act in a frame (pause first, the throttle steps and the
 // end of the mission after the others).
-constexpr uint32_t kPadOrder[] = {pad::Start, pad::A, pad::B, pad::X, pad::Y, pad::LeftShoulder,
-                                  pad::RightShoulder, pad::DpadLeft, pad::DpadRight,
-                                  pad::RightThumb, pad::LeftThumb, pad::DpadUp, pad::DpadDown,
-                                  pad::Back, kPadLeftTriggerBit, kPadRightTriggerBit};
+constexpr uint32_t kPadOrder[] = {pad::Start,
+                                  pad::A,
+                                  pad::B,
+                                  pad::X,
+                                  pad::Y,
+                                  pad::LeftShoulder,
+                                  pad::RightShoulder,
+                                  pad::DpadLeft,
+                                  pad::DpadRight,
+                                  pad::RightThumb,
+                                  pad::LeftThumb,
+                                  pad::DpadUp,
+                                  pad::DpadDown,
+                                  pad::Back,
+                                  kPadLeftTriggerBit,
+                                  kPadRightTriggerBit};
 
 int bitIndex(uint32_t mask) {
     int i = 0;
@@ -134,15 +146,22 @@ ControllerSettings::ControllerSettings() {
     padAxes = {AxisTuning{0, false, 0.24f, 1.0f}, AxisTuning{1, false, 0.24f, 1.0f},
                AxisTuning{2, false, 0.24f, 1.0f}, AxisTuning{-1, false, 0.0f, 1.0f}};
     padButtons.fill(-1);
-    const std::pair<uint32_t, int> pads[] = {
-        {pad::A, kCtlCycleWeapon},        {pad::B, kCtlCountermeasures},
-        {pad::X, kCtlNextTarget},         {pad::Y, kCtlViewToggle},
-        {pad::Back, kCtlEndMission},      {pad::Start, kCtlPause},
-        {pad::LeftShoulder, kCtlGear},    {pad::RightShoulder, kCtlFlaps},
-        {pad::LeftThumb, kCtlAutoLevel},  {pad::RightThumb, kCtlNearestNose},
-        {pad::DpadUp, kCtlThrottleUp},    {pad::DpadDown, kCtlThrottleDown},
-        {pad::DpadLeft, kCtlPreviousTarget}, {pad::DpadRight, kCtlRadar},
-        {kPadLeftTriggerBit, kCtlAirbrake}, {kPadRightTriggerBit, kCtlFire}};
+    const std::pair<uint32_t, int> pads[] = {{pad::A, kCtlCycleWeapon},
+                                             {pad::B, kCtlCountermeasures},
+                                             {pad::X, kCtlNextTarget},
+                                             {pad::Y, kCtlViewToggle},
+                                             {pad::Back, kCtlEndMission},
+                                             {pad::Start, kCtlPause},
+                                             {pad::LeftShoulder, kCtlGear},
+                                             {pad::RightShoulder, kCtlFlaps},
+                                             {pad::LeftThumb, kCtlAutoLevel},
+                                             {pad::RightThumb, kCtlNearestNose},
+                                             {pad::DpadUp, kCtlThrottleUp},
+                                             {pad::DpadDown, kCtlThrottleDown},
+                                             {pad::DpadLeft, kCtlPreviousTarget},
+                                             {pad::DpadRight, kCtlRadar},
+                                             {kPadLeftTriggerBit, kCtlAirbrake},
+                                             {kPadRightTriggerBit, kCtlFire}};
     for (const auto& [mask, id] : pads)
         padButtons[static_cast<size_t>(bitIndex(mask))] = id;
 }

@@ -125,9 +125,15 @@ bool translateFlightKey(const platform::KeyEvent& key, const KeyBindings& bindin
         if (!bindings.matches(id, pressed))
             return false;
     }
-    if (id < 0)
-        return false;
     const KeyBindings defaults;
+    if (id < 0) {
+        // A key of no command goes on as it is (the table ignores it, and recordings keep every
+        // key), unless it is the default key of a command that was moved away.
+        if (defaults.pressCommand(pressed) >= 0 || defaults.endsMission(pressed))
+            return false;
+        out = key;
+        return true;
+    }
     out = defaults.matches(id, pressed) ? key : defaultKeyEvent(id);
     return true;
 }

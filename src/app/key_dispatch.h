@@ -93,7 +93,8 @@ void dispatchFlightKey(const platform::KeyEvent& key, KeyTargets& targets);
 platform::KeyEvent defaultKeyEvent(int controlId);
 KeyChord keyChordOf(const platform::KeyEvent& key);
 // A pressed key under the player's bindings as the flight table's own key for the same command
-// (the key itself when it is that key); false when it is no flight command.
+// (the key itself when it is that key, or when it is no command's key at all); false for a key
+// that must not act: the default key of a command bound elsewhere.
 bool translateFlightKey(const platform::KeyEvent& key, const KeyBindings& bindings, bool crashed,
                         platform::KeyEvent& out);
 

@@ -53,8 +53,9 @@ bool Shell::keyHeld(uint32_t scanCode, bool extended) const {
 }
 
 HeldKeys Shell::heldKeys() const {
-    return heldKeysFrom(port_->keyBindings(),
-                        [this](uint32_t scanCode, bool extended) { return keyHeld(scanCode, extended); });
+    return heldKeysFrom(port_->keyBindings(), [this](uint32_t scanCode, bool extended) {
+        return keyHeld(scanCode, extended);
+    });
 }
 
 int Shell::run() {

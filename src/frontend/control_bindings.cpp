@@ -15,47 +15,114 @@ struct KeyName {
 
 // US positions of set 1; the first name of a key is the one written.
 constexpr KeyName kKeyNames[] = {
-    {0x01, false, "Escape"},      {0x02, false, "1"},           {0x03, false, "2"},
-    {0x04, false, "3"},           {0x05, false, "4"},           {0x06, false, "5"},
-    {0x07, false, "6"},           {0x08, false, "7"},           {0x09, false, "8"},
-    {0x0A, false, "9"},           {0x0B, false, "0"},           {0x0C, false, "Minus"},
-    {0x0D, false, "Equals"},      {0x0E, false, "Backspace"},   {0x0F, false, "Tab"},
-    {0x10, false, "Q"},           {0x11, false, "W"},           {0x12, false, "E"},
-    {0x13, false, "R"},           {0x14, false, "T"},           {0x15, false, "Y"},
-    {0x16, false, "U"},           {0x17, false, "I"},           {0x18, false, "O"},
-    {0x19, false, "P"},           {0x1A, false, "LeftBracket"}, {0x1B, false, "RightBracket"},
-    {0x1C, false, "Enter"},       {0x1C, true, "KeypadEnter"},  {0x1D, false, "LeftCtrl"},
-    {0x1D, true, "RightCtrl"},    {0x1E, false, "A"},           {0x1F, false, "S"},
-    {0x20, false, "D"},           {0x21, false, "F"},           {0x22, false, "G"},
-    {0x23, false, "H"},           {0x24, false, "J"},           {0x25, false, "K"},
-    {0x26, false, "L"},           {0x27, false, "Semicolon"},   {0x28, false, "Apostrophe"},
-    {0x29, false, "Grave"},       {0x2A, false, "LeftShift"},   {0x2B, false, "Backslash"},
-    {0x2C, false, "Z"},           {0x2D, false, "X"},           {0x2E, false, "C"},
-    {0x2F, false, "V"},           {0x30, false, "B"},           {0x31, false, "N"},
-    {0x32, false, "M"},           {0x33, false, "Comma"},       {0x34, false, "Period"},
-    {0x35, false, "Slash"},       {0x35, true, "KeypadSlash"},  {0x36, false, "RightShift"},
-    {0x37, false, "KeypadStar"},  {0x37, true, "PrintScreen"},  {0x38, false, "LeftAlt"},
-    {0x38, true, "RightAlt"},     {0x39, false, "Space"},       {0x3A, false, "CapsLock"},
-    {0x3B, false, "F1"},          {0x3C, false, "F2"},          {0x3D, false, "F3"},
-    {0x3E, false, "F4"},          {0x3F, false, "F5"},          {0x40, false, "F6"},
-    {0x41, false, "F7"},          {0x42, false, "F8"},          {0x43, false, "F9"},
-    {0x44, false, "F10"},         {0x45, false, "NumLock"},     {0x46, false, "ScrollLock"},
-    {0x47, false, "Keypad7"},     {0x47, true, "Home"},         {0x48, false, "Keypad8"},
-    {0x48, true, "Up"},           {0x49, false, "Keypad9"},     {0x49, true, "PageUp"},
-    {0x4A, false, "KeypadMinus"}, {0x4B, false, "Keypad4"},     {0x4B, true, "Left"},
-    {0x4C, false, "Keypad5"},     {0x4D, false, "Keypad6"},     {0x4D, true, "Right"},
-    {0x4E, false, "KeypadPlus"},  {0x4F, false, "Keypad1"},     {0x4F, true, "End"},
-    {0x50, false, "Keypad2"},     {0x50, true, "Down"},         {0x51, false, "Keypad3"},
-    {0x51, true, "PageDown"},     {0x52, false, "Keypad0"},     {0x52, true, "Insert"},
-    {0x53, false, "KeypadPeriod"}, {0x53, true, "Delete"},      {0x57, false, "F11"},
-    {0x58, false, "F12"},         {0x5B, true, "LeftWindows"},  {0x5C, true, "RightWindows"},
+    {0x01, false, "Escape"},
+    {0x02, false, "1"},
+    {0x03, false, "2"},
+    {0x04, false, "3"},
+    {0x05, false, "4"},
+    {0x06, false, "5"},
+    {0x07, false, "6"},
+    {0x08, false, "7"},
+    {0x09, false, "8"},
+    {0x0A, false, "9"},
+    {0x0B, false, "0"},
+    {0x0C, false, "Minus"},
+    {0x0D, false, "Equals"},
+    {0x0E, false, "Backspace"},
+    {0x0F, false, "Tab"},
+    {0x10, false, "Q"},
+    {0x11, false, "W"},
+    {0x12, false, "E"},
+    {0x13, false, "R"},
+    {0x14, false, "T"},
+    {0x15, false, "Y"},
+    {0x16, false, "U"},
+    {0x17, false, "I"},
+    {0x18, false, "O"},
+    {0x19, false, "P"},
+    {0x1A, false, "LeftBracket"},
+    {0x1B, false, "RightBracket"},
+    {0x1C, false, "Enter"},
+    {0x1C, true, "KeypadEnter"},
+    {0x1D, false, "LeftCtrl"},
+    {0x1D, true, "RightCtrl"},
+    {0x1E, false, "A"},
+    {0x1F, false, "S"},
+    {0x20, false, "D"},
+    {0x21, false, "F"},
+    {0x22, false, "G"},
+    {0x23, false, "H"},
+    {0x24, false, "J"},
+    {0x25, false, "K"},
+    {0x26, false, "L"},
+    {0x27, false, "Semicolon"},
+    {0x28, false, "Apostrophe"},
+    {0x29, false, "Grave"},
+    {0x2A, false, "LeftShift"},
+    {0x2B, false, "Backslash"},
+    {0x2C, false, "Z"},
+    {0x2D, false, "X"},
+    {0x2E, false, "C"},
+    {0x2F, false, "V"},
+    {0x30, false, "B"},
+    {0x31, false, "N"},
+    {0x32, false, "M"},
+    {0x33, false, "Comma"},
+    {0x34, false, "Period"},
+    {0x35, false, "Slash"},
+    {0x35, true, "KeypadSlash"},
+    {0x36, false, "RightShift"},
+    {0x37, false, "KeypadStar"},
+    {0x37, true, "PrintScreen"},
+    {0x38, false, "LeftAlt"},
+    {0x38, true, "RightAlt"},
+    {0x39, false, "Space"},
+    {0x3A, false, "CapsLock"},
+    {0x3B, false, "F1"},
+    {0x3C, false, "F2"},
+    {0x3D, false, "F3"},
+    {0x3E, false, "F4"},
+    {0x3F, false, "F5"},
+    {0x40, false, "F6"},
+    {0x41, false, "F7"},
+    {0x42, false, "F8"},
+    {0x43, false, "F9"},
+    {0x44, false, "F10"},
+    {0x45, false, "NumLock"},
+    {0x46, false, "ScrollLock"},
+    {0x47, false, "Keypad7"},
+    {0x47, true, "Home"},
+    {0x48, false, "Keypad8"},
+    {0x48, true, "Up"},
+    {0x49, false, "Keypad9"},
+    {0x49, true, "PageUp"},
+    {0x4A, false, "KeypadMinus"},
+    {0x4B, false, "Keypad4"},
+    {0x4B, true, "Left"},
+    {0x4C, false, "Keypad5"},
+    {0x4D, false, "Keypad6"},
+    {0x4D, true, "Right"},
+    {0x4E, false, "KeypadPlus"},
+    {0x4F, false, "Keypad1"},
+    {0x4F, true, "End"},
+    {0x50, false, "Keypad2"},
+    {0x50, true, "Down"},
+    {0x51, false, "Keypad3"},
+    {0x51, true, "PageDown"},
+    {0x52, false, "Keypad0"},
+    {0x52, true, "Insert"},
+    {0x53, false, "KeypadPeriod"},
+    {0x53, true, "Delete"},
+    {0x57, false, "F11"},
+    {0x58, false, "F12"},
+    {0x5B, true, "LeftWindows"},
+    {0x5C, true, "RightWindows"},
     {0x5D, true, "Menu"},
 };
 
-constexpr uint32_t kScanEscape = 0x01, kScanEnter = 0x1C, kScanCtrl = 0x1D,
-                   kScanLeftShift = 0x2A, kScanRightShift = 0x36, kScanAlt = 0x38,
-                   kScanCapsLock = 0x3A, kScanF4 = 0x3E, kScanNumLock = 0x45, kScanS = 0x1F,
-                   kScanX = 0x2D;
+constexpr uint32_t kScanEscape = 0x01, kScanEnter = 0x1C, kScanCtrl = 0x1D, kScanLeftShift = 0x2A,
+                   kScanRightShift = 0x36, kScanAlt = 0x38, kScanCapsLock = 0x3A, kScanF4 = 0x3E,
+                   kScanNumLock = 0x45, kScanS = 0x1F, kScanX = 0x2D;
 
 std::string lower(std::string_view s) {
     std::string out(s);
@@ -339,7 +406,6 @@ int KeyBindings::pressCommand(const KeyChord& pressed) const {
     return loose;
 }
 
-
 bool KeyBindings::matches(int id, const KeyChord& pressed) const {
     for (const KeyChord& k : keys(id))
         if (chordMatches(k, pressed, true) || chordMatches(k, pressed, false))
@@ -398,7 +464,8 @@ std::string KeyBindings::refusal(int id, const KeyChord& chord) const {
                                       other.kind == CommandKind::Held ||
                                       (id == kCtlEndMission && !anyModifier(chord)) ||
                                       (static_cast<int>(i) == kCtlEndMission && !anyModifier(k));
-            if (heldInvolved || (modifierClass(k) == modifierClass(chord) && k.shift == chord.shift))
+            if (heldInvolved ||
+                (modifierClass(k) == modifierClass(chord) && k.shift == chord.shift))
                 return name + " is already " + other.label;
         }
     }
@@ -414,7 +481,8 @@ void defineKeySettings(Settings& settings) {
         const bool held = c.kind == CommandKind::Held;
         SettingDefinition def;
         def.key = keySettingName(static_cast<int>(i));
-        def.defaultValue = keyListText(c.key.empty() ? std::vector<KeyChord>{} : std::vector{c.key});
+        def.defaultValue =
+            keyListText(c.key.empty() ? std::vector<KeyChord>{} : std::vector{c.key});
         def.help = std::string("keys of ") + c.label + " (comma-separated, or none)";
         def.valid = [held](const std::string& value) {
             std::vector<KeyChord> keys;
@@ -469,7 +537,8 @@ KeyBindings resolveKeyBindings(Settings& settings, std::vector<std::string>& pro
         if (refusedId < 0)
             return placed;
         const std::string name = keySettingName(refusedId);
-        problems.push_back(name + ": " + why + "; keeping " + keyListText(defaults.keys(refusedId)));
+        problems.push_back(name + ": " + why + "; keeping " +
+                           keyListText(defaults.keys(refusedId)));
         moved[static_cast<size_t>(refusedId)] = false;
         settings.reset(name);
     }
@@ -526,8 +595,8 @@ std::function<bool(const std::string&)> joystickAxisOrNone() {
 // The throttle is a lever: it can be reversed, but has no centre for a dead zone or a curve.
 void defineAxisTuning(Settings& settings, const std::string& prefix, const char* role,
                       const char* deadZone) {
-    settings.define({prefix + ".invert", "off", std::string("reverse the ") + role + " axis",
-                     settingIsBool()});
+    settings.define(
+        {prefix + ".invert", "off", std::string("reverse the ") + role + " axis", settingIsBool()});
     if (deadZone == nullptr)
         return;
     settings.define({prefix + ".deadzone", deadZone,
@@ -548,15 +617,15 @@ void defineControllerSettings(Settings& settings) {
     for (int role = 0; role < kAxisRoleCount; ++role) {
         const char* name = kAxisRoleNames[static_cast<size_t>(role)];
         const std::string prefix = std::string("joy.") + name;
-        settings.define({prefix + ".axis", kJoyAxes[role],
-                         std::string("joystick axis of ") + name +
-                             " (0 X, 1 Y, 2 Z, 3 R, 4 U, 5 V, or none)",
-                         joystickAxisOrNone()});
+        settings.define(
+            {prefix + ".axis", kJoyAxes[role],
+             std::string("joystick axis of ") + name + " (0 X, 1 Y, 2 Z, 3 R, 4 U, 5 V, or none)",
+             joystickAxisOrNone()});
         defineAxisTuning(settings, prefix, name, kJoyDeadZones[role]);
     }
-    static constexpr const char* kJoyButtons[] = {"fire",  "cycle_weapon", "next_target",
-                                                  "countermeasures", "gear",  "flaps",
-                                                  "airbrake", "radar", "view_toggle"};
+    static constexpr const char* kJoyButtons[] = {
+        "fire",  "cycle_weapon", "next_target", "countermeasures", "gear",
+        "flaps", "airbrake",     "radar",       "view_toggle"};
     for (int b = 1; b <= kJoystickButtonCount; ++b) {
         const size_t i = static_cast<size_t>(b - 1);
         settings.define({joyButtonSetting(b), i < std::size(kJoyButtons) ? kJoyButtons[i] : "none",
@@ -578,11 +647,11 @@ void defineControllerSettings(Settings& settings) {
         defineAxisTuning(settings, prefix, name, kPadDeadZones[role]);
     }
     static const std::vector<std::pair<const char*, const char*>> kPadButtons = {
-        {"a", "cycle_weapon"},       {"b", "countermeasures"},  {"x", "next_target"},
-        {"y", "view_toggle"},        {"back", "end_mission"},   {"start", "pause"},
-        {"leftshoulder", "gear"},    {"rightshoulder", "flaps"}, {"leftstick", "auto_level"},
-        {"rightstick", "nearest_nose"}, {"dpup", "throttle_up"}, {"dpdown", "throttle_down"},
-        {"dpleft", "previous_target"}, {"dpright", "radar"},    {"lefttrigger", "airbrake"},
+        {"a", "cycle_weapon"},          {"b", "countermeasures"},   {"x", "next_target"},
+        {"y", "view_toggle"},           {"back", "end_mission"},    {"start", "pause"},
+        {"leftshoulder", "gear"},       {"rightshoulder", "flaps"}, {"leftstick", "auto_level"},
+        {"rightstick", "nearest_nose"}, {"dpup", "throttle_up"},    {"dpdown", "throttle_down"},
+        {"dpleft", "previous_target"},  {"dpright", "radar"},       {"lefttrigger", "airbrake"},
         {"righttrigger", "fire"}};
     for (const auto& [button, command] : kPadButtons) {
         settings.define({std::string("pad.button.") + button, command,

@@ -138,7 +138,9 @@ public:
     KeyBindings();
 
     const std::vector<KeyChord>& keys(int id) const { return keys_[static_cast<size_t>(id)]; }
-    void setKeys(int id, std::vector<KeyChord> keys) { keys_[static_cast<size_t>(id)] = std::move(keys); }
+    void setKeys(int id, std::vector<KeyChord> keys) {
+        keys_[static_cast<size_t>(id)] = std::move(keys);
+    }
     bool isDefault() const;
 
     // The press command of a key (Press commands only), or -1. Alt counts before Ctrl; Shift

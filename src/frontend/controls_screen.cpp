@@ -46,8 +46,8 @@ void buildButtons(ControlsScreen& c) {
     c.buttons.push_back(textButton(kActionControlsDone, 440, 436, 160, 24));
     for (int i = 0; i < kControlsVisibleRows; ++i)
         c.buttons.push_back(areaButton(kActionControlsRow + i, kPanelX + 4,
-                                       kControlsFirstRowY + kControlsRowHeight * i - 1,
-                                       kPanelW - 8, kControlsRowHeight));
+                                       kControlsFirstRowY + kControlsRowHeight * i - 1, kPanelW - 8,
+                                       kControlsRowHeight));
 }
 
 const char* buttonLabel(int action) {
@@ -442,7 +442,8 @@ void controlsControllerInput(FrontEnd& fe, const RawControllerInput& in) {
     }
     for (int a = 0; a < kJoystickAxisCount && in.joystick; ++a) {
         const size_t i = static_cast<size_t>(a);
-        if ((in.joyAxisPresent & (1u << a)) && std::fabs(in.joyAxes[i] - c.base.joyAxes[i]) > kAxisMove) {
+        if ((in.joyAxisPresent & (1u << a)) &&
+            std::fabs(in.joyAxes[i] - c.base.joyAxes[i]) > kAxisMove) {
             ++fe.clickCounter;
             bindAxis(fe, joyAxisSetting(role, "axis"), std::to_string(a),
                      std::string("JOYSTICK AXIS ") + kJoystickAxisNames[a]);
@@ -509,11 +510,10 @@ void drawControls(FrontEnd& fe, Frame640& f) {
         f.drawText(font, kPadX, y, t.pad, colour == 3 ? 3 : 2, kPanelX + kPanelW - kPadX - 4);
     }
     const std::string shown =
-        !c.notice.empty()
-            ? c.notice
-            : "~1ROWS " + std::to_string(c.first + 1) + "-" +
-                  std::to_string(std::min(n, c.first + kControlsVisibleRows)) + " OF " +
-                  std::to_string(n) + " - CLICK A ROW, DEL CLEARS";
+        !c.notice.empty() ? c.notice
+                          : "~1ROWS " + std::to_string(c.first + 1) + "-" +
+                                std::to_string(std::min(n, c.first + kControlsVisibleRows)) +
+                                " OF " + std::to_string(n) + " - CLICK A ROW, DEL CLEARS";
     f.drawText(font, 320 - Frame640::textWidth(font, shown) / 2, kNoticeY, shown, 1, 640);
 
     for (size_t i = 0; i < c.buttons.size(); ++i) {
@@ -523,8 +523,8 @@ void drawControls(FrontEnd& fe, Frame640& f) {
         drawPanelButton(fe, f, b, fe.hovered == static_cast<int>(i));
     }
     if (fe.mouseX >= 0 && fe.mouseY >= 0)
-        f.blitImageKeyed(fe.cursor, 0, 0, fe.cursor.width, fe.cursor.height, fe.mouseX,
-                         fe.mouseY, 0);
+        f.blitImageKeyed(fe.cursor, 0, 0, fe.cursor.width, fe.cursor.height, fe.mouseX, fe.mouseY,
+                         0);
 }
 
 }  // namespace vtr

@@ -74,9 +74,9 @@ void reportSettingsProblems(const std::vector<std::string>& problems) {
         platform::writeErrorLine(kSettingsFileName, line);
     }
     if (problems.size() > kSettingsProblemLimit)
-        platform::writeErrorLine(kSettingsFileName,
-                                 std::to_string(problems.size() - kSettingsProblemLimit) +
-                                     " more lines ignored");
+        platform::writeErrorLine(
+            kSettingsFileName,
+            std::to_string(problems.size() - kSettingsProblemLimit) + " more lines ignored");
 }
 
 }  // namespace vtr

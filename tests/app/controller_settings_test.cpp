@@ -60,8 +60,9 @@ platform::JoystickCaps sixAxes() {
 TEST(ControllerSettings, TheSettingsDefaultsAreTheStandardAssignment) {
     EXPECT_EQ(controllerSettingsFrom(controlSettings("")), ControllerSettings());
     // Written out and read back, a changed set stays the same.
-    Settings changed = controlSettings("joy.rudder.axis = 4\njoy.rudder.curve = 2.5\n"
-                                       "pad.button.a = eject\npad.throttle.axis = righttrigger\n");
+    Settings changed = controlSettings(
+        "joy.rudder.axis = 4\njoy.rudder.curve = 2.5\n"
+        "pad.button.a = eject\npad.throttle.axis = righttrigger\n");
     Settings again;
     defineControlSettings(again);
     EXPECT_TRUE(again.parse(changed.format()).empty());
@@ -103,8 +104,9 @@ TEST(ControllerSettings, AxesMoveWithTheirSettings) {
     EXPECT_NEAR(c.joystick().z, 0.2f, 1e-6);
 
     // No rudder axis: the rudder reads 0, and a lever that is gone leaves the throttle alone.
-    c.configure(controllerSettingsFrom(controlSettings("joy.rudder.axis = none\n"
-                                                       "joy.throttle.axis = none\n")));
+    c.configure(
+        controllerSettingsFrom(controlSettings("joy.rudder.axis = none\n"
+                                               "joy.throttle.axis = none\n")));
     ASSERT_TRUE(c.pollJoystick());
     EXPECT_FLOAT_EQ(c.joystick().r, 0.0f);
     EXPECT_FLOAT_EQ(c.joystick().z, 0.5f);

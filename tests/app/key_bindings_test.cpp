@@ -70,13 +70,20 @@ struct Observed {
 };
 
 Observed observe(keystest::SessionRig& rig) {
-    return {rig.targets.log,         vtr::worldStateHash(rig.world()), rig.values.hudBrightness,
-            rig.values.invertedElevator, rig.values.goalsPanel,       rig.values.paused,
-            rig.values.radarRangeIndex,  rig.values.timeCompression,  rig.world().notices.size()};
+    return {rig.targets.log,
+            vtr::worldStateHash(rig.world()),
+            rig.values.hudBrightness,
+            rig.values.invertedElevator,
+            rig.values.goalsPanel,
+            rig.values.paused,
+            rig.values.radarRangeIndex,
+            rig.values.timeCompression,
+            rig.world().notices.size()};
 }
 
 // Every key with every modifier: under the default bindings the table gets each key exactly as
-// without bindings, or (for a key the table ignores) nothing.
+// without bindings (recordings keep every key), and a key that no command claims is one the
+// table ignores, so that moving a command away leaves no key acting as it.
 TEST(KeyBindingsInFlight, TheDefaultsChangeNothing) {
     keystest::SessionRig rig;
     ASSERT_TRUE(rig.start());
@@ -90,18 +97,17 @@ TEST(KeyBindingsInFlight, TheDefaultsChangeNothing) {
                 vtr::dispatchFlightKey(k, bare);
                 vtr::dispatchFlightKey(k, bound);
                 ASSERT_EQ(bare.log, bound.log) << scan << " " << m;
-                if (bound.keys.size() == 1) {
+                ASSERT_EQ(bare.keys.size(), bound.keys.size()) << scan << " " << m;
+                if (!bound.keys.empty()) {
                     EXPECT_TRUE(sameKey(bound.keys[0], k)) << scan << " " << m;
-                    continue;
                 }
-                ASSERT_TRUE(bound.keys.empty());
-                if (bare.keys.empty())
-                    continue;  // Escape and End
-                // Dropped: the table itself does nothing with it.
-                const Observed before = observe(rig);
-                rig.keys->onFlightKey(k);
-                EXPECT_EQ(observe(rig), before) << "scan " << scan << " modifiers " << m;
             }
+            if (defaults.pressCommand(vtr::keyChordOf(k)) >= 0 || scan == 0x01 ||
+                defaults.endsMission(vtr::keyChordOf(k)))
+                continue;
+            const Observed before = observe(rig);
+            rig.keys->onFlightKey(k);
+            EXPECT_EQ(observe(rig), before) << "scan " << scan << " modifiers " << m;
         }
     }
 }
@@ -111,10 +117,11 @@ TEST(KeyBindingsInFlight, AMovedCommandActsAsItsOwnKey) {
     ASSERT_TRUE(rig.start());
     vtr::Settings settings;
     vtr::defineKeySettings(settings);
-    ASSERT_TRUE(settings.parse("key.gear = K\n"
-                               "key.wingman_cover = V\n"
-                               "key.end_mission = Ctrl+Q\n"
-                               "key.restart = Backspace\n")
+    ASSERT_TRUE(settings
+                    .parse("key.gear = K\n"
+                           "key.wingman_cover = V\n"
+                           "key.end_mission = Ctrl+Q\n"
+                           "key.restart = Backspace\n")
                     .empty());
     std::vector<std::string> problems;
     const vtr::KeyBindings b = vtr::resolveKeyBindings(settings, problems);

@@ -79,8 +79,8 @@ TEST(KeyBindings, DefaultsFollowTheFlightTable) {
         {with(key(0x19), true, true, false), vtr::kCtlWingmanPatrol},
         {key(0x19), vtr::kCtlPause},
         {with(key(0x11), false, true, true), vtr::kCtlLookReset},  // Alt before Ctrl
-        {with(key(0x19), false, true, true), -1},                 // with Alt only W
-        {key(0x43, true), vtr::kCtlTime1},                        // either flag
+        {with(key(0x19), false, true, true), -1},                  // with Alt only W
+        {key(0x43, true), vtr::kCtlTime1},                         // either flag
         {key(0x47), vtr::kCtlDisplay1},
         {key(0x47, true), -1},  // Home is not the keypad's 7
         {key(0x24), -1},        // J alone
@@ -102,23 +102,23 @@ TEST(KeyBindings, OnlyTheSharesOfTheTableAreAllowed) {
         KeyChord chord;
         bool refused;
     } cases[] = {
-        {vtr::kCtlGear, key(0x13), true},                          // R is the radar's
-        {vtr::kCtlGear, key(0x25), false},                         // K is free
+        {vtr::kCtlGear, key(0x13), true},                             // R is the radar's
+        {vtr::kCtlGear, key(0x25), false},                            // K is free
         {vtr::kCtlGear, with(key(0x13), false, true, false), false},  // Ctrl+R is free
         {vtr::kCtlGear, with(key(0x39), false, true, false), true},   // Space fires held
         {vtr::kCtlRestart, key(0x25), false},
         {vtr::kCtlTargetList, key(0x1C), false},  // Enter serves both
         {vtr::kCtlGear, key(0x1C), true},
-        {vtr::kCtlGear, key(0x1F), true},                  // S moves the chase view
-        {vtr::kCtlRadarRangeDown, key(0x1F), false},       // as it does
+        {vtr::kCtlGear, key(0x1F), true},                                  // S moves the chase view
+        {vtr::kCtlRadarRangeDown, key(0x1F), false},                       // as it does
         {vtr::kCtlGear, with(key(0x48, true), false, true, false), true},  // looks around
         {vtr::kCtlFire, with(key(0x25), false, true, false), true},        // held: no modifiers
-        {vtr::kCtlFire, key(0x22), true},                   // G is the gear's
-        {vtr::kCtlGear, with(key(0x1C), false, false, true), true},  // Alt+Enter
-        {vtr::kCtlGear, key(0x01), true},                   // Escape
-        {vtr::kCtlGear, key(0x1D), true},                   // Ctrl alone
+        {vtr::kCtlFire, key(0x22), true},                                  // G is the gear's
+        {vtr::kCtlGear, with(key(0x1C), false, false, true), true},        // Alt+Enter
+        {vtr::kCtlGear, key(0x01), true},                                  // Escape
+        {vtr::kCtlGear, key(0x1D), true},                                  // Ctrl alone
         {vtr::kCtlGear, with(key(0x4F, true), false, true, false), true},  // End ends anyhow
-        {vtr::kCtlThrottleUp, key(0x25), true},             // buttons only
+        {vtr::kCtlThrottleUp, key(0x25), true},                            // buttons only
     };
     for (const Case& c : cases)
         EXPECT_EQ(!b.refusal(c.command, c.chord).empty(), c.refused)
@@ -129,7 +129,7 @@ TEST(KeyBindings, OnlyTheSharesOfTheTableAreAllowed) {
 TEST(KeyBindings, ConflictsInTheFileKeepTheOldKey) {
     vtr::Settings s = controlSettings();
     const auto problems = s.parse(
-        "key.gear = C\n"          // the countermeasures': refused, G stays
+        "key.gear = C\n"           // the countermeasures': refused, G stays
         "key.flaps = K, Ctrl+K\n"  // free
         "key.radar = F\n"          // the flaps' default, but flaps moved away: fine
         "key.fire = Ctrl+Space\n"  // not a value at all for a held control
@@ -204,7 +204,8 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes) {
 
 TEST(SettingsFile, BesideTheSaveFile) {
     EXPECT_EQ(vtr::settingsPathFor("/home/p/vtrnative.sav"), "/home/p/vtrnative.cfg");
-    EXPECT_EQ(vtr::settingsPathFor("C:\\Games\\VTR\\vtrnative.sav"), "C:\\Games\\VTR\\vtrnative.cfg");
+    EXPECT_EQ(vtr::settingsPathFor("C:\\Games\\VTR\\vtrnative.sav"),
+              "C:\\Games\\VTR\\vtrnative.cfg");
     EXPECT_EQ(vtr::settingsPathFor("vtrnative.sav"), "vtrnative.cfg");
 }
 
@@ -218,7 +219,7 @@ TEST(SettingsFile, DamageCostsOnlyTheBadLines) {
     text += "key.flaps = Banana\n";
     text += "unknown.setting = 1\n";
     text += "joy.roll.axis = 3\r\n";  // a line end of another system
-    text += "key.radar = T";            // no line end at the end
+    text += "key.radar = T";          // no line end at the end
     writeFile(file, text);
     const std::vector<std::string> problems = m.load();
     EXPECT_EQ(problems.size(), 4u);
@@ -357,7 +358,7 @@ TEST(ControlsScreen, ClearAndDefaults) {
     vtr::frontEndAction(m.fe, vtr::kActionOpenControls);
     clickRow(m, vtr::kCtlFire);
     vtr::controlsCaptureKey(m.fe, key(0x01), false, 0x1B);  // not waiting
-    vtr::frontEndKey(m.fe, 0x2E);                          // Delete clears the row
+    vtr::frontEndKey(m.fe, 0x2E);                           // Delete clears the row
     EXPECT_TRUE(m.fe.keyBindings.keys(vtr::kCtlFire).empty());
     EXPECT_EQ(m.fe.settings.get("joy.button.1"), "none");
     EXPECT_EQ(m.fe.settings.get("pad.button.righttrigger"), "none");
