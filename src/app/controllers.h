@@ -2,9 +2,12 @@
 // sample merged with the keyboard.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "frontend/control_bindings.h"
 #include "platform/platform.h"
 #include "sim/control_sample.h"
 
@@ -32,7 +35,32 @@ public:
     virtual void throttleStep(int direction) = 0;
     virtual bool paused() const = 0;
     virtual bool playerCrashed() const = 0;
+    // A command of the flight key table given to a button: its default key, as if pressed.
+    virtual void keyCommand(const platform::KeyEvent& key) {}
 };
+
+// How one axis role is read: which axis (-1 none), reversed, its dead zone and response curve
+// (|v| to this power; 1 straight).
+struct AxisTuning {
+    int axis = -1;
+    bool invert = false;
+    float deadZone = 0.0f;
+    float curve = 1.0f;
+    friend bool operator==(const AxisTuning&, const AxisTuning&) = default;
+};
+
+// The joy.* and pad.* settings in force; the defaults are the standard assignment.
+struct ControllerSettings {
+    ControllerSettings();
+    // Roles kAxisRoll.. of the joystick (axes 0..5 = X, Y, Z, R, U, V) and of the pad (axes
+    // in the order of kPadAxisNames).
+    std::array<AxisTuning, kAxisRoleCount> joyAxes;
+    std::array<int, kJoystickButtonCount> joyButtons;  // ControlId of button n + 1, or -1
+    std::array<AxisTuning, kAxisRoleCount> padAxes;
+    std::array<int, 18> padButtons;  // ControlId by pad button bit (16, 17: the triggers), or -1
+    friend bool operator==(const ControllerSettings&, const ControllerSettings&) = default;
+};
+ControllerSettings controllerSettingsFrom(const Settings& settings);
 
 struct JoystickState {
     bool present = false;
@@ -46,6 +74,10 @@ struct JoystickState {
     uint32_t buttons = 0, previousButtons = 0;  // bit n = button n + 1
     int lastThrottleSent = -1;
     uint32_t xMin = 0, yMin = 0, zMin = 0, rMin = 0, xMax = 0, yMax = 0, zMax = 0, rMax = 0;
+    uint32_t uMin = 0, uMax = 0, vMin = 0, vMax = 0;
+    bool hasU = false, hasV = false;
+    // The buttons held for fire and airbrake (from the button settings).
+    uint32_t fireButtons = 1u, airbrakeButtons = 1u << 6;
 };
 
 struct PadInfo {
@@ -56,7 +88,20 @@ struct PadInfo {
     float leftTrigger = 0.0f, rightTrigger = 0.0f;
     uint16_t buttons = 0, previousButtons = 0;
     int throttleRepeat = 0;  // frames DPAD up or down has been held since the last step
+    // A trigger pulled beyond 0.4 counts as a button (kPadLeftTriggerBit, kPadRightTriggerBit).
+    uint32_t previousTriggers = 0;
+    uint32_t fireButtons = kPadRightTriggerBit, airbrakeButtons = kPadLeftTriggerBit;
+    // With another axis assignment than the standard one, the stick values of the roles (after
+    // their dead zones and curves) and the throttle lever.
+    bool customAxes = false;
+    float roll = 0.0f, pitch = 0.0f, rudder = 0.0f;
+    bool hasThrottle = false;
+    float throttle = 0.0f;  // 0..1, full power at 1
+    int lastThrottleSent = -1;
 };
+
+// The pad's buttons with the triggers as the two extra bits.
+uint32_t padButtonWord(const PadInfo& pad);
 
 namespace pad {
 constexpr uint16_t DpadUp = 0x0001, DpadDown = 0x0002, DpadLeft = 0x0004, DpadRight = 0x0008,
@@ -76,6 +121,8 @@ int throttleFromLever(float m);
 int throttleStepTarget(int currentCommand, int direction);
 // Rounding half away from zero, as the stick values need.
 int32_t roundToInt(float v);
+// A stick value -1..1 through a role's reversal, dead zone and curve.
+float shapeAxis(float a, const AxisTuning& tuning);
 
 class Controllers {
 public:
@@ -84,6 +131,11 @@ public:
     // Loads the pad library, finds the first joystick whose capabilities and position read (one
     // that is an XInput pad counts only while the pad library is missing) and polls the pad once.
     void probe();
+    // The joy.* and pad.* settings; takes effect at the next poll.
+    void configure(const ControllerSettings& settings);
+    const ControllerSettings& settings() const { return settings_; }
+    // Raw readings for binding (the CONTROLS screen): polls both devices.
+    RawControllerInput rawInput();
     // Flight frames: joystick and pad polls, with their buttons (and the joystick's lever)
     // acting only while the window is in the foreground and the player has not crashed.
     void joystickFrame(bool foreground, ControllerCommands& commands);
@@ -102,7 +154,13 @@ public:
     PadInfo& padState() { return pad_; }
 
 private:
+    void applyJoystickSettings();
+    void runButtonCommand(int id, ControllerCommands& commands);
+
     platform::Platform& platform_;
+    ControllerSettings settings_;
+    platform::JoystickPosition lastPosition_;
+    platform::PadState lastPad_;
     JoystickState joy_;
     PadInfo pad_;
     bool padAtProbe_ = false;
@@ -115,6 +173,11 @@ struct HeldKeys {
     bool space = false, b = false;
     bool ctrl = false, alt = false;
 };
+
+// The held keys of the flight controls under the bindings (null: the default keys), from the
+// held state of each key position.
+HeldKeys heldKeysFrom(const KeyBindings* bindings,
+                      const std::function<bool(uint32_t scanCode, bool extended)>& down);
 
 struct SampleInputs {
     HeldKeys keys;

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "frontend/control_bindings.h"
 #include "frontend/roster.h"
+#include "frontend/settings_file.h"
 
 namespace sim {
 struct MissionOptions;
@@ -52,6 +54,15 @@ public:
     virtual bool takePassScoreFlag() { return false; }
     // The mission has ended: score it and show the debriefing.
     virtual void recordResult(const sim::MissionOutcome& result) {}
+    // The player's settings and key bindings (null: the defaults).
+    virtual const Settings* settings() const { return nullptr; }
+    virtual const KeyBindings* keyBindings() const { return nullptr; }
+    // A key with its modifiers before the menus' own keys: true when it was taken whole (a
+    // screen waiting for a key to bind).
+    virtual bool captureKey(const KeyChord& key, bool repeat, int virtualKey) { return false; }
+    // Raw controller readings, wanted while a screen waits for a button or an axis.
+    virtual bool wantsControllerInput() const { return false; }
+    virtual void controllerInput(const RawControllerInput& input) {}
     // The debriefing offers replaying the flight (its key and hint).
     virtual void setReplayOffered(bool offered) {}
     virtual bool debriefingShown() const { return false; }

@@ -78,6 +78,9 @@ bool dispatchKeyDown(const platform::KeyEvent& key, KeyTargets& targets) {
         // Not passed on, so F10 does not open the window menu.
         return true;
     }
+    if (!isAltF4(key) && targets.captureKey(key)) {
+        return true;
+    }
     if (key.system) {
         return false;
     }
@@ -93,8 +96,53 @@ bool dispatchKeyDown(const platform::KeyEvent& key, KeyTargets& targets) {
     return true;
 }
 
+platform::KeyEvent defaultKeyEvent(int controlId) {
+    platform::KeyEvent key;
+    if (controlId < 0 || controlId >= kCtlCount)
+        return key;
+    const KeyChord& chord = controlCommands()[static_cast<size_t>(controlId)].key;
+    key.scanCode = chord.scanCode;
+    key.extended = chord.extended;
+    key.shift = chord.shift;
+    key.ctrl = chord.ctrl;
+    key.alt = chord.alt;
+    key.system = chord.alt;
+    return key;
+}
+
+KeyChord keyChordOf(const platform::KeyEvent& key) {
+    return KeyChord{key.scanCode, key.extended, key.shift, key.ctrl, key.alt};
+}
+
+bool translateFlightKey(const platform::KeyEvent& key, const KeyBindings& bindings, bool crashed,
+                        platform::KeyEvent& out) {
+    const KeyChord pressed = keyChordOf(key);
+    int id = bindings.pressCommand(pressed);
+    // Enter restarts after a crash and builds the target list otherwise; bound apart, each
+    // key does only its own.
+    if (id == kCtlRestart || id == kCtlTargetList) {
+        id = crashed ? kCtlRestart : kCtlTargetList;
+        if (!bindings.matches(id, pressed))
+            return false;
+    }
+    const KeyBindings defaults;
+    if (id < 0) {
+        // A key of no command goes on as it is (the table ignores it, and recordings keep every
+        // key), unless it is the default key of a command that was moved away.
+        if (defaults.pressCommand(pressed) >= 0 || defaults.endsMission(pressed))
+            return false;
+        out = key;
+        return true;
+    }
+    out = defaults.matches(id, pressed) ? key : defaultKeyEvent(id);
+    return true;
+}
+
 void dispatchFlightKey(const platform::KeyEvent& key, KeyTargets& targets) {
-    if (key.virtualKey == vk::Escape || (key.scanCode == kScanEnd && key.extended)) {
+    const KeyBindings* bindings = targets.keyBindings();
+    const bool endKey = bindings ? bindings->endsMission(keyChordOf(key))
+                                 : key.scanCode == kScanEnd && key.extended;
+    if (key.virtualKey == vk::Escape || endKey) {
         if (targets.directStart()) {
             targets.stopRunning();
         } else {
@@ -102,9 +150,16 @@ void dispatchFlightKey(const platform::KeyEvent& key, KeyTargets& targets) {
         }
         return;
     }
-    if (FlightKeyHandler* handler = targets.flightKeys()) {
+    FlightKeyHandler* handler = targets.flightKeys();
+    if (!handler)
+        return;
+    if (!bindings) {
         handler->onFlightKey(key);
+        return;
     }
+    platform::KeyEvent flightKey;
+    if (translateFlightKey(key, *bindings, targets.playerCrashed(), flightKey))
+        handler->onFlightKey(flightKey);
 }
 
 bool dispatchChar(uint32_t code, KeyTargets& targets) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/app_mode.h"
+#include "frontend/control_bindings.h"
 #include "platform/platform.h"
 
 namespace vtr {
@@ -41,6 +42,14 @@ public:
     // The press of this held key reached the menus (see KeyPresses); its auto-repeats may then
     // reach them too.
     virtual bool pressBeganInMenus(const platform::KeyEvent& key) const { return true; }
+    // The player's keys; null: the default keys (replays and scripts, whose keys are recorded
+    // as the default keys of their commands).
+    virtual const KeyBindings* keyBindings() const { return nullptr; }
+    // Which of the commands sharing Enter a press means.
+    virtual bool playerCrashed() const { return false; }
+    // In the menus, before anything else: true when the key was taken whole, with its
+    // modifiers (the CONTROLS screen waiting for a key to bind).
+    virtual bool captureKey(const platform::KeyEvent& key) { return false; }
 };
 
 // Where the press of every held key went: to the menus, or elsewhere (the flight, a video, or
@@ -77,8 +86,18 @@ bool isModifierOrLockKey(int virtualKey);
 // the key's press went to them.
 bool dispatchKeyDown(const platform::KeyEvent& key, KeyTargets& targets);
 // The flight table: Escape and End leave the mission (or the program after a direct start);
-// every other key goes to the flight's handler.
+// every other key goes to the flight's handler, as the key of its command under the player's
+// bindings (so that recordings hold the default keys).
 void dispatchFlightKey(const platform::KeyEvent& key, KeyTargets& targets);
+// The key that the flight table knows for a command: its default key with that key's modifiers.
+platform::KeyEvent defaultKeyEvent(int controlId);
+KeyChord keyChordOf(const platform::KeyEvent& key);
+// A pressed key under the player's bindings as the flight table's own key for the same command
+// (the key itself when it is that key, or when it is no command's key at all); false for a key
+// that must not act: the default key of a command bound elsewhere.
+bool translateFlightKey(const platform::KeyEvent& key, const KeyBindings& bindings, bool crashed,
+                        platform::KeyEvent& out);
+
 // A character message. True when handled (front end text entry, or ignored under a video).
 bool dispatchChar(uint32_t code, KeyTargets& targets);
 

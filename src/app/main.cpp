@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/control_settings.h"
 #include "app/display_settings.h"
 #include "app/flight_keys.h"
 #include "app/launch_options.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     }
     if (options.showHelp) {
         vtr::Settings settings;
+        vtr::defineControlSettings(settings);
         vtr::defineDisplaySettings(settings);
         vtr::platform::writeOutputText("Usage: vtrnative [options] [MISSION]\n\n" +
                                        vtr::optionHelpText(kVtrOptionTable) + "\n" +

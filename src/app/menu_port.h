@@ -38,6 +38,15 @@ public:
     }
     bool takePassScoreFlag() override;
     void recordResult(const sim::MissionOutcome& result) override;
+    const Settings* settings() const override { return &fe_.settings; }
+    const KeyBindings* keyBindings() const override { return &fe_.keyBindings; }
+    bool captureKey(const KeyChord& key, bool repeat, int virtualKey) override {
+        return controlsCaptureKey(fe_, key, repeat, virtualKey);
+    }
+    bool wantsControllerInput() const override { return controlsWantController(fe_); }
+    void controllerInput(const RawControllerInput& input) override {
+        controlsControllerInput(fe_, input);
+    }
     void setReplayOffered(bool offered) override { fe_.debrief.replayOffered = offered; }
     bool debriefingShown() const override { return fe_.screen == kScreenDebriefing; }
 

@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 
+#include <fstream>
+#include <sstream>
+
+#include "app/control_settings.h"
 #include "app/data_location.h"
 #include "app/video_playback.h"
 #include "data/file_bytes.h"
@@ -14,11 +18,6 @@
 namespace vtr {
 
 namespace {
-
-// Scan codes (set 1) of the keys read when a control sample is made.
-constexpr uint32_t kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
-constexpr uint32_t kScanPageDown = 0x51, kScanDelete = 0x53;
-constexpr uint32_t kScanSpace = 0x39, kScanB = 0x30, kScanCtrl = 0x1D, kScanAlt = 0x38;
 
 size_t heldIndex(uint32_t scanCode, bool extended) {
     return (scanCode & 0xFFu) + (extended ? 256u : 0u);
@@ -44,19 +43,9 @@ bool Shell::keyHeld(uint32_t scanCode, bool extended) const {
 }
 
 HeldKeys Shell::heldKeys() const {
-    HeldKeys k;
-    // The dedicated arrow and navigation keys carry the extended flag.
-    k.up = keyHeld(kScanUp, true);
-    k.down = keyHeld(kScanDown, true);
-    k.left = keyHeld(kScanLeft, true);
-    k.right = keyHeld(kScanRight, true);
-    k.pageDown = keyHeld(kScanPageDown, true);
-    k.del = keyHeld(kScanDelete, true);
-    k.space = keyHeld(kScanSpace, false);
-    k.b = keyHeld(kScanB, false);
-    k.ctrl = keyHeld(kScanCtrl, false) || keyHeld(kScanCtrl, true);
-    k.alt = keyHeld(kScanAlt, false) || keyHeld(kScanAlt, true);
-    return k;
+    return heldKeysFrom(port_->keyBindings(), [this](uint32_t scanCode, bool extended) {
+        return keyHeld(scanCode, extended);
+    });
 }
 
 int Shell::run() {
@@ -101,14 +90,14 @@ int Shell::run() {
 }
 
 void Shell::loadDisplaySettings() {
+    // The window is made before the front end reads the settings file (setUpSettings, which
+    // reports its bad lines once), so the display's settings are read here first, quietly.
     Settings& settings = frontEnd_.settings;
+    defineControlSettings(settings);
     defineDisplaySettings(settings);
     const std::string path = settingsFilePath(saveFolderFor(startup_.programFolder));
     std::vector<std::string> problems;
-    if (!loadSettingsFile(settings, path, problems))
-        problems.push_back("cannot be read; the settings stay at their defaults");
-    for (const std::string& problem : problems)
-        platform::writeErrorLine(kSettingsFileName, problem);
+    loadSettingsFile(settings, path, problems);
     applySettingOverrides(settings, options_);
     display_ = displayConfig(settings);
 }
@@ -193,6 +182,8 @@ int Shell::setUp() {
         platform_.showError(window_.get(), kMessageTitle, error);
         return 1;
     }
+    setUpSettings(frontEnd_, options_);
+    controllers_.configure(controllerSettingsFrom(frontEnd_.settings));
     if (!small640_.loadFromArchive(archive_, "SMALL640.BMP", image_) ||
         !small320_.loadFromArchive(archive_, "SMALL320.BMP", image_)) {
         platform_.showError(window_.get(), kMessageTitle, kMissingSmallFontsText);
@@ -604,6 +595,9 @@ void Shell::frontEndFrame() {
     if (port_->hdModelsOption() != appliedHdModels_) {
         applyHdModels();
     }
+    if (port_->wantsControllerInput()) {
+        port_->controllerInput(controllers_.rawInput());
+    }
     const int result = port_->step();
     if (port_->currentItem() != lastSelection_) {
         lastSelection_ = port_->currentItem();
@@ -649,6 +643,10 @@ void Shell::frontEndFrame() {
 
 bool Shell::startMission(const std::string& missionId, const sim::MissionOptions* missionOptions) {
     options_.missionId = missionId;
+    // The controller settings as the CONTROLS screen left them.
+    if (const Settings* settings = port_->settings()) {
+        controllers_.configure(controllerSettingsFrom(*settings));
+    }
     if (!options_.directStart && window_) {
         port_->drawLoading(frame_);
         frame_.present(clientWidth_, clientHeight_, gl_);

@@ -153,6 +153,10 @@ public:
     bool pressBeganInMenus(const platform::KeyEvent& key) const override {
         return presses_.beganInMenus(key);
     }
+    const KeyBindings* keyBindings() const override { return port_->keyBindings(); }
+    bool captureKey(const platform::KeyEvent& key) override {
+        return port_->captureKey(keyChordOf(key), key.repeat, key.virtualKey);
+    }
 
     // ControllerCommands (those that act on the World are recorded, and kept from a replay's)
     void cycleWeapon() override { worldCommand(FlightCommand::CycleWeapon); }
@@ -170,6 +174,8 @@ public:
     void throttleStep(int direction) override;
     bool paused() const override { return values_.paused; }
     bool playerCrashed() const override { return session_->crashed(); }
+    // A button's key command goes the way of the flight's keys (recorded as a key).
+    void keyCommand(const platform::KeyEvent& key) override { keyTap_.onFlightKey(key); }
 
 private:
     // The flight keys on their way to the flight's handler: recorded in a flight, and in a

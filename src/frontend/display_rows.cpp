@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "frontend/front_end.h"
+#include "frontend/front_end_settings.h"
 
 namespace vtr {
 namespace {
@@ -84,10 +85,5 @@ std::string settingsPathBeside(const std::string& savePath) {
     return savePath.substr(0, slash + 1) + kSettingsFileName;
 }
 
-bool saveSettings(FrontEnd& fe) {
-    if (!fe.active || !fe.writeFile || fe.savePath.empty())
-        return false;
-    return fe.writeFile(settingsPathBeside(fe.savePath), fe.settings.format());
-}
 
 }  // namespace vtr

@@ -47,9 +47,5 @@ bool displayRowAction(Settings& settings, int action);
 // vtrnative.cfg beside the save file at savePath.
 std::string settingsPathBeside(const std::string& savePath);
 
-struct FrontEnd;
-// Writes the front end's settings beside its save file, in one step (nothing while the front end
-// is inactive or has no writer). False when it could not be written.
-bool saveSettings(FrontEnd& fe);
 
 }  // namespace vtr

@@ -2,6 +2,7 @@
 
 #include "data/legacy_image.h"
 #include "data/resource_archive.h"
+#include "frontend/front_end_settings.h"
 #include "platform/process/process_services.h"
 #include "sim/mission_list.h"
 
@@ -61,6 +62,7 @@ bool frontEndSetUp(FrontEnd& fe, const ResourceArchive& archive, const LegacyIma
     fe.olderSavePath =
         programFolder.empty() || programSave == fe.savePath ? std::string() : programSave;
 #endif
+    fe.settingsPath = settingsPathFor(fe.savePath);
     fe.writeFile = [](const std::string& path, std::string_view content) {
         return platform::writeFileDurably(path, content);
     };
@@ -137,6 +139,8 @@ bool frontEndSetUp(FrontEnd& fe, const ResourceArchive& archive, const LegacyIma
 
     // 9. The buttons of every screen.
     fe.buttonLists = buildButtonLists(image);
+    // Our CONTROLS screen's way in, after the options screen's own buttons.
+    fe.buttonLists[kScreenOptions].push_back(openControlsButton());
     fe.archive = &archive;
     fe.image = &image;
 

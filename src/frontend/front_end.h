@@ -13,8 +13,11 @@
 #include "frontend/settings_file.h"
 
 #include "frontend/buttons.h"
+#include "frontend/control_bindings.h"
+#include "frontend/controls_screen.h"
 #include "frontend/debriefing.h"
 #include "frontend/quick_editor.h"
+#include "frontend/settings_file.h"
 #include "sim/world.h"
 
 namespace vtr {
@@ -60,6 +63,9 @@ enum Screen : int {
     kScreenEditorEnemy = 10,
     kScreenEditorFriendly = 11,
     kScreenMedals = 12,
+    // Our own screen, reached from the options screen; it has no picture or button list of its
+    // own among the others'.
+    kScreenControls = 13,
 };
 
 // Answers of frontEndStep and frontEndKey.
@@ -85,8 +91,13 @@ struct FrontEnd {
     // The last save did not reach the file; the screens say so until one does.
     bool saveFailed = false;
     Roster roster;  // the pilots, the options and the all-time statistics
-    // vtrnative.cfg: what the save file has no place for (the display settings among them).
+    // vtrnative.cfg beside the save file: what the save file's format has no place for.
     Settings settings;
+    std::string settingsPath;
+    // The key.* settings in force; settingsRevision counts every change of a setting.
+    KeyBindings keyBindings;
+    int settingsRevision = 0;
+    ControlsScreen controls;
 
     std::array<IndexedImage, 13> screenPictures;
     IndexedImage medalStrip;  // MSTRIP.PCX

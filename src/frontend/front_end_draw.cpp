@@ -406,6 +406,10 @@ void drawReplaceQuestion(FrontEnd& fe, Frame640& f) {
 }  // namespace
 
 void frontEndDraw(FrontEnd& fe, Frame640& frame) {
+    if (fe.screen == kScreenControls) {
+        drawControls(fe, frame);
+        return;
+    }
     const IndexedImage& background = fe.screenPictures[static_cast<size_t>(fe.screen)];
     frame.palette = &background;
     frame.blitImage(background, 0, 0);
@@ -427,6 +431,7 @@ void frontEndDraw(FrontEnd& fe, Frame640& frame) {
             break;
         case kScreenOptions:
             drawOptions(fe, frame);
+            drawOpenControls(fe, frame);
             break;
         case kScreenMoreOptions:
             drawMoreOptions(fe, frame);

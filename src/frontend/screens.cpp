@@ -6,6 +6,7 @@
 #include "data/resource_archive.h"
 #include "frontend/display_rows.h"
 #include "frontend/front_end.h"
+#include "frontend/front_end_settings.h"
 
 namespace vtr {
 
@@ -236,6 +237,8 @@ void loadBriefingWorld(FrontEnd& fe) {
 const std::vector<Button>& activeButtons(const FrontEnd& fe) {
     if (fe.confirmReplace && fe.screen == kScreenNewPilot)
         return questionButtons();
+    if (fe.screen == kScreenControls)
+        return fe.controls.buttons;
     return fe.buttonLists[static_cast<size_t>(std::clamp(fe.screen, 0, kScreenCount - 1))];
 }
 
@@ -308,7 +311,7 @@ void prepareBriefing(FrontEnd& fe) {
 }
 
 void enterScreen(FrontEnd& fe, int screen) {
-    fe.screen = std::clamp(screen, 0, kScreenCount - 1);
+    fe.screen = screen == kScreenControls ? screen : std::clamp(screen, 0, kScreenCount - 1);
     fe.hovered = -1;
     fe.focus = -1;
     fe.clicked = false;
@@ -346,6 +349,10 @@ void frontEndAction(FrontEnd& fe, int id) {
     if (id >= kActionResolutionFirst && id <= kActionDisplayLast) {
         if (displayRowAction(fe.settings, id))
             saveSettings(fe);
+        return;
+    }
+    if (id >= kActionControlsDefaults && id <= kActionOpenControls) {
+        controlsAction(fe, id);
         return;
     }
     if (id >= 1000 && id <= 1099) {
@@ -564,6 +571,14 @@ void moveFocus(FrontEnd& fe, int direction) {
 }  // namespace
 
 int frontEndKey(FrontEnd& fe, int virtualKey) {
+    if (fe.screen == kScreenControls) {
+        controlsKey(fe, virtualKey);
+        return kStay;
+    }
+    if (fe.screen == kScreenOptions && virtualKey == kOpenControlsKey) {
+        frontEndAction(fe, kActionOpenControls);
+        return kStay;
+    }
     switch (virtualKey) {
         case kVkBack:
             if (fe.screen == kScreenNewPilot && !fe.confirmReplace && !fe.nameEdit.empty())

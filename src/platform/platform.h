@@ -104,6 +104,7 @@ public:
 };
 
 // Windows multimedia joystick service: one device id 0..15.
+// Axes X, Y, Z, R, U, V (index 0..5) as the service numbers them; X and Y are always there.
 struct JoystickCaps {
     uint32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0, zMin = 0, zMax = 0, rMin = 0, rMax = 0;
     uint32_t buttonCount = 0;
@@ -112,10 +113,13 @@ struct JoystickCaps {
     // The device is an XInput pad, which the pad service also reads (Windows lists such a pad
     // as a joystick too).
     bool xinputPad = false;
+    bool hasU = false, hasV = false;
+    uint32_t uMin = 0, uMax = 0, vMin = 0, vMax = 0;
 };
 struct JoystickPosition {
     uint32_t x = 0, y = 0, z = 0, r = 0;
     uint32_t buttons = 0;  // bit n = button n + 1
+    uint32_t u = 0, v = 0;
 };
 class JoystickService {
 public:

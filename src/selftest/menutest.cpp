@@ -16,7 +16,7 @@ constexpr std::array<const char*, kMenuTestPictures> kNames = {
     "main menu",        "quick missions",  "new pilot",         "continue campaign",
     "mission briefing", "mission map",     "options",           "pilot statistics",
     "debriefing",       "more options",    "editor enemy side", "editor friendly side",
-    "medals",           "loading"};
+    "medals",           "loading",         "controls"};
 
 void samplePilot(FrontEnd& fe) {
     fe.roster = Roster{};
@@ -60,8 +60,9 @@ MenuTestShot menuTestShot(int number) {
     MenuTestShot s;
     s.number = number;
     s.name = kNames[static_cast<size_t>(std::clamp(number, 0, kMenuTestPictures - 1))];
-    s.picture = number < kScreenCount ? kScreenPictureNames[static_cast<size_t>(number)]
-                                      : "LOADING.PCX";
+    s.picture = number < kScreenCount       ? kScreenPictureNames[static_cast<size_t>(number)]
+                : number == kMenuTestControls ? kScreenPictureNames[kScreenOptions]
+                                              : "LOADING.PCX";
     s.file = menuTestFileName(number);
     return s;
 }
@@ -77,6 +78,17 @@ void prepareMenuTestPicture(FrontEnd& fe, int number) {
         fe.campaignIndex = -1;
         fe.returnScreen = kScreenQuick;
         prepareBriefing(fe);
+    }
+    if (number == kMenuTestControls) {
+        // Waiting on the gear's row, the pointer over DEFAULTS.
+        enterControls(fe);
+        for (int row = 0; row < controlsRowCount(); ++row)
+            if (controlsRowCommand(row) == kCtlGear)
+                selectControlsRow(fe, row);
+        controlsKey(fe, 0x0D);  // Enter
+        const Button& b = fe.controls.buttons.front();
+        frontEndMouse(fe, b.hitX + b.hitW / 2, b.hitY + b.hitH / 2, false);
+        return;
     }
     if (number >= kScreenCount)
         return;
@@ -109,7 +121,7 @@ void prepareMenuTestPicture(FrontEnd& fe, int number) {
 }
 
 void drawMenuTestPicture(FrontEnd& fe, Frame640& frame, int number) {
-    if (number >= kScreenCount)
+    if (number == kMenuTestLoading)
         drawLoading(fe, frame);
     else
         frontEndDraw(fe, frame);

@@ -18,8 +18,10 @@ inline constexpr const char* kMenuTestReportName = "menutest.txt";
 inline constexpr const char* kFlowTestReportName = "flowtest.txt";
 // The flow test keeps its pilots apart from the player's.
 inline constexpr const char* kFlowTestSaveName = "flowtest.sav";
-// Pictures 0..12 are the screens, 13 the loading picture.
-inline constexpr int kMenuTestPictures = 14;
+// Pictures 0..12 are the screens, 13 the loading picture, 14 the CONTROLS screen.
+inline constexpr int kMenuTestPictures = 15;
+inline constexpr int kMenuTestLoading = 13;
+inline constexpr int kMenuTestControls = 14;
 
 struct MenuTestShot {
     int number = 0;

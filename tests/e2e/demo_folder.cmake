@@ -110,7 +110,8 @@ if(NOT rc EQUAL 0 OR NOT autotest STREQUAL "PASS geartest\nPASS ilstest\nPASS ej
   message(FATAL_ERROR "--autotest: exit ${rc}: [${autotest}] ${err}")
 endif()
 
-# The menu pictures: every screen and the loading picture, 640×480 32-bit BMPs, and their list.
+# The menu pictures: every screen, the loading picture and the CONTROLS screen, 640×480 32-bit
+# BMPs, and their list.
 execute_process(COMMAND "${game}" --res "${WORK}/data/RESOURCE.RES" --menutest
                 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
@@ -119,10 +120,10 @@ endif()
 file(STRINGS "${WORK}/game/menutest.txt" lines)
 list(LENGTH lines count)
 list(GET lines 0 first)
-if(NOT count EQUAL 14 OR NOT first STREQUAL "00 main menu MAIN.PCX menutest_00.bmp")
+if(NOT count EQUAL 15 OR NOT first STREQUAL "00 main menu MAIN.PCX menutest_00.bmp")
   message(FATAL_ERROR "menutest.txt: [${lines}]")
 endif()
-foreach(n RANGE 0 13)
+foreach(n RANGE 0 14)
   string(LENGTH "${n}" digits)
   set(picture "menutest_${n}.bmp")
   if(digits EQUAL 1)
@@ -133,8 +134,8 @@ foreach(n RANGE 0 13)
     message(FATAL_ERROR "${picture}: ${size} bytes, expected 640 × 480 × 4 + 54")
   endif()
 endforeach()
-if(EXISTS "${WORK}/game/vtrnative.sav")
-  message(FATAL_ERROR "--menutest wrote the save file")
+if(EXISTS "${WORK}/game/vtrnative.sav" OR EXISTS "${WORK}/game/vtrnative.cfg")
+  message(FATAL_ERROR "--menutest wrote the save file or the settings file")
 endif()
 
 # The flow test: a pilot through the first campaign mission and its debriefing, then saved.

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/sdl/sdl_pad.h"
+
 namespace vtr::platform {
 namespace {
 
@@ -29,11 +31,13 @@ bool SdlJoystick::start() {
         return true;
     if (startFailed_)
         return false;
-    // The game-controller subsystem is what tells joysticks and pads apart.
+    // The game-controller subsystem is what tells joysticks and pads apart, with the mappings
+    // it knows (its own, SDL_GAMECONTROLLERCONFIG's and the file beside the program).
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
         startFailed_ = true;
         return false;
     }
+    loadControllerMappings();
     started_ = true;
     return true;
 }
@@ -64,11 +68,13 @@ bool SdlJoystick::getCaps(uint32_t deviceId, JoystickCaps& caps) {
     if (axes < 2)
         return false;
     JoystickCaps result;
-    result.xMax = result.yMax = result.zMax = result.rMax = kAxisMax;
+    result.xMax = result.yMax = result.zMax = result.rMax = result.uMax = result.vMax = kAxisMax;
     result.buttonCount = buttons > 0 ? static_cast<uint32_t>(buttons) : 0;
     // The Windows service counts axes in the order X, Y, Z (throttle), R (rudder).
     result.hasZ = axes >= 3;
     result.hasR = axes >= 4;
+    result.hasU = axes >= 5;
+    result.hasV = axes >= 6;
     result.hasPov = SDL_JoystickNumHats(device) > 0;
     if (const char* name = SDL_JoystickName(device)) {
         result.name.assign(name, strnlen(name, kNameLimit));
@@ -93,6 +99,8 @@ bool SdlJoystick::getPosition(uint32_t deviceId, JoystickPosition& position) {
     result.y = axisValue(device, 1);
     result.z = axes >= 3 ? axisValue(device, 2) : 0;
     result.r = axes >= 4 ? axisValue(device, 3) : 0;
+    result.u = axes >= 5 ? axisValue(device, 4) : 0;
+    result.v = axes >= 6 ? axisValue(device, 5) : 0;
     for (int b = 0; b < buttons && b < 32; ++b) {
         if (SDL_JoystickGetButton(device, b) != 0)
             result.buttons |= 1u << b;

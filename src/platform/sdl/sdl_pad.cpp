@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_pad.h"
 
 #include <algorithm>
+#include <string>
 
 namespace vtr::platform {
 namespace {
@@ -44,6 +45,19 @@ uint8_t trigger(SDL_GameController* pad, SDL_GameControllerAxis which) {
 
 }  // namespace
 
+void loadControllerMappings() {
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    char* base = SDL_GetBasePath();
+    if (base == nullptr)
+        return;
+    const std::string path = std::string(base) + kControllerMappingsFileName;
+    SDL_free(base);
+    SDL_GameControllerAddMappingsFromFile(path.c_str());  // -1 when there is none
+}
+
 SdlPad::~SdlPad() {
     for (SDL_GameController*& pad : slots_) {
         if (pad != nullptr)
@@ -58,6 +72,8 @@ bool SdlPad::load() {
     if (loaded_)
         return true;
     loaded_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (loaded_)
+        loadControllerMappings();
     return loaded_;
 }
 

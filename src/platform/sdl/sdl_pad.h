@@ -10,6 +10,12 @@
 
 namespace vtr::platform {
 
+inline constexpr const char* kControllerMappingsFileName = "gamecontrollerdb.txt";
+
+// Adds the game-controller mappings of "gamecontrollerdb.txt" beside the program, once, so that
+// pads SDL's own list does not know map without set-up. A missing file is no error.
+void loadControllerMappings();
+
 class SdlPad final : public PadService {
 public:
     SdlPad() = default;

@@ -431,13 +431,14 @@ void SdlWindow::readSize(int pointsWidth, int pointsHeight) {
 }
 
 int SdlWindow::pixelX(int x) const {
-    return pointsWidth_ > 0 && pointsWidth_ != width_
+    // A minimised window has no drawable to scale to: its positions pass as they are.
+    return pointsWidth_ > 0 && width_ > 0 && pointsWidth_ != width_
                ? static_cast<int>(static_cast<long long>(x) * width_ / pointsWidth_)
                : x;
 }
 
 int SdlWindow::pixelY(int y) const {
-    return pointsHeight_ > 0 && pointsHeight_ != height_
+    return pointsHeight_ > 0 && height_ > 0 && pointsHeight_ != height_
                ? static_cast<int>(static_cast<long long>(y) * height_ / pointsHeight_)
                : y;
 }

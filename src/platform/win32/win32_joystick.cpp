@@ -73,10 +73,16 @@ bool Win32Joystick::getCaps(uint32_t deviceId, JoystickCaps& caps) {
     result.zMax = source.wZmax;
     result.rMin = source.wRmin;
     result.rMax = source.wRmax;
+    result.uMin = source.wUmin;
+    result.uMax = source.wUmax;
+    result.vMin = source.wVmin;
+    result.vMax = source.wVmax;
     result.buttonCount = source.wNumButtons;
     result.hasZ = (source.wCaps & JOYCAPS_HASZ) != 0;
     result.hasR = (source.wCaps & JOYCAPS_HASR) != 0;
     result.hasPov = (source.wCaps & JOYCAPS_HASPOV) != 0;
+    result.hasU = (source.wCaps & JOYCAPS_HASU) != 0;
+    result.hasV = (source.wCaps & JOYCAPS_HASV) != 0;
     result.xinputPad = isXInputJoystick(source.wMid, source.wPid, hidDevices());
     // The product name is fixed-size and need not be terminated.
     wchar_t wide[MAXPNAMELEN + 1] = {};
@@ -102,6 +108,8 @@ bool Win32Joystick::getPosition(uint32_t deviceId, JoystickPosition& position) {
     position.y = info.dwYpos;
     position.z = info.dwZpos;
     position.r = info.dwRpos;
+    position.u = info.dwUpos;
+    position.v = info.dwVpos;
     position.buttons = info.dwButtons;
     return true;
 }
