@@ -44,6 +44,7 @@ size_t heldIndex(uint32_t scanCode, bool extended) {
 Shell::Shell(platform::Platform& platform, LaunchOptions options)
     : platform_(platform),
       options_(std::move(options)),
+      trace_(platform.environment(StartupTrace::kVariable).value_or("")),
       controllers_(platform),
       timer_([&platform] { return platform.nowNanoseconds(); }) {}
 
@@ -73,7 +74,9 @@ HeldKeys Shell::heldKeys() const {
 }
 
 int Shell::run() {
+    trace_.mark("shell entered");
     startup_ = runStartup(platform_, options_, controllers_, archive_, image_);
+    trace_.mark("archive and image");
     if (!startup_.proceed) {
         return startup_.exitCode;
     }
@@ -101,6 +104,7 @@ int Shell::run() {
     if (int code = setUp(); code != 0) {
         return code;
     }
+    trace_.mark("set-up done");
     if (options_.dumpTextures) {
         return runDumptex(platform_, archive_, startup_.programFolder, dumptexHooks_);
     }
@@ -161,6 +165,7 @@ int Shell::createWindowAndContext() {
     }
     clientWidth_ = window_->clientWidth();
     clientHeight_ = window_->clientHeight();
+    trace_.mark("window and GL context");
     platform::Window* window = window_.get();
     if (!gl_.load([window](const char* name) { return window->glProcAddress(name); })) {
         platform_.showError(window, kMessageTitle, kMissingGlText);
@@ -173,7 +178,9 @@ int Shell::createWindowAndContext() {
         std::exit(1);
     };
     window_->setSwapInterval(1);
+    trace_.mark("GL entry points");
     buildStartupPrograms(gl_, programs_);
+    trace_.mark("shader programs");
     return 0;
 }
 
@@ -181,10 +188,12 @@ int Shell::setUp() {
     renderer_ = std::make_unique<SceneRenderer>(gl_, programs_);
     renderer_->setUpSky(archive_);
     hud_.init(gl_, programs_.canvas);
+    trace_.mark("renderer, sky and HUD");
     // Audio: the mixer opens here, but not in the scripted self-test runs (the sound test renders
     // the mixer without a device); with audio off every sound call is skipped.
     audioActive_ = !options_.testRun && !options_.videoTest && audio_.open(archive_, platform_);
     mixerVideo_.setAudioActive(audioActive_);
+    trace_.mark("audio open");
     texturesFolder_ = texturesFolder(startup_.programFolder);
     modelUploader_ = std::make_unique<GlModelUploader>(gl_);
     models_ = std::make_unique<ModelCache>(archive_, modelUploader_.get());
@@ -195,6 +204,7 @@ int Shell::setUp() {
         platform_.showError(window_.get(), kMessageTitle, error);
         return 1;
     }
+    trace_.mark("front end");
     if (!small640_.loadFromArchive(archive_, "SMALL640.BMP", image_) ||
         !small320_.loadFromArchive(archive_, "SMALL320.BMP", image_)) {
         platform_.showError(window_.get(), kMessageTitle, kMissingSmallFontsText);
@@ -823,6 +833,7 @@ void Shell::flightFrame(int64_t elapsedNs) {
     session_->frameUpdate(dt);
     drawFlightPicture(timer_.alpha(), dt);
     window_->swapBuffers();
+    trace_.frameShown();
 }
 
 void Shell::drawFlightPicture(double alpha, double dt) {
@@ -886,6 +897,7 @@ void Shell::frontEndFrame() {
     port_->draw(frame_);
     frame_.present(clientWidth_, clientHeight_, gl_);
     window_->swapBuffers();
+    trace_.frameShown();
 }
 
 bool Shell::startMission(const std::string& missionId, const sim::MissionOptions* missionOptions) {

@@ -217,6 +217,7 @@ private:
 
     platform::Platform& platform_;
     LaunchOptions options_;
+    StartupTrace trace_;
     StartupResult startup_;
     Controllers controllers_;
     ResourceArchive archive_;
