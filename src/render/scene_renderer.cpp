@@ -42,11 +42,16 @@ DrawItem toDrawItem(const SceneItem& s) {
 }
 
 void SceneRenderer::setUpSky(const ResourceArchive& archive) {
-    setupSky(gl_, programs_.cloud, programs_.billboard, programs_.skyVertexArray, archive, skyGl_);
+    skyArchive_ = &archive;
 }
 
 void SceneRenderer::render(Scene& scene, const SceneInput& in, const TerrainMap* terrain, int width,
                            int height) {
+    if (skyArchive_) {
+        setupSky(gl_, programs_.cloud, programs_.billboard, programs_.skyVertexArray, *skyArchive_,
+                 skyGl_);
+        skyArchive_ = nullptr;
+    }
     drawFrame(scene, in, terrain, width, height);
 }
 

@@ -27,7 +27,9 @@ public:
     const GlFunctions& gl() const { return gl_; }
 
     // The cloud, sun and moon textures from the archive; a missing picture leaves its part of
-    // the sky out. Once, after the start-up programs are built.
+    // the sky out. Once, after the start-up programs are built. The textures are made at the
+    // first render: their mipmaps cost a software driver its first compiled blit (tens of
+    // milliseconds), which the menus shown before any flight do not need to wait for.
     void setUpSky(const ResourceArchive& archive);
 
     // Modes 0 to 5 only; the full-screen displays draw instead of this. terrain may be null or
@@ -44,6 +46,7 @@ private:
     ModelRenderer models_;
     SkyState sky_;
     SkyGl skyGl_;
+    const ResourceArchive* skyArchive_ = nullptr;
     std::vector<SceneItem> items_;
 };
 
