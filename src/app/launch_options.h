@@ -14,8 +14,9 @@ struct LaunchOptions {
     bool useAiBridge = false;
     bool forceHdModels = false;
     bool dumpTextures = false;
-    int timeOfDayOverride = 0;  // 0: the mission's own time of day
-    bool testRun = false;       // any scripted self-test was asked for
+    int timeOfDayOverride = 0;   // 0: the mission's own time of day
+    bool showFrameRate = false;  // --fps: the frame rate on screen and on standard error
+    bool testRun = false;        // any scripted self-test was asked for
     // A flight recording to play back (its mission, time of day and AI bridge come from it).
     std::string replayFile;
 

@@ -171,6 +171,7 @@ int Shell::createWindowAndContext() {
         platform_.showError(window, kMessageTitle, kMissingGlText);
         return 1;
     }
+    gl_.loadOptional([window](const char* name) { return window->glProcAddress(name); });
     // A program that does not build is a broken installation: show the driver's words and end.
     platform::Platform& platform = platform_;
     gl_.shaderFailure = [&platform](const std::string& caption, const std::string& log) {
@@ -276,16 +277,23 @@ int Shell::runViewTest() {
     if (!session || !startMission(mission, nullptr)) {
         return 1;
     }
+    int frames = 0;
+    uint64_t drawing = 0;
     const std::vector<ViewTestShot> shots =
-        takeViewTestShots(*session, [this, session](const std::string& file) {
+        takeViewTestShots(*session, [&, this, session](const std::string& file) {
             window_->pumpMessages();
+            const uint64_t start = platform_.nowNanoseconds();
             session->frameUpdate(0.0);
             drawFlightPicture(1.0, 0.0);
+            // The picture read back waits for the frame to be drawn; the swap is part of it.
             const bool saved = capturePicture(file);
             window_->swapBuffers();
+            drawing += platform_.nowNanoseconds() - start;
+            ++frames;
             return saved;
         });
-    const std::string report = viewTestReport(shots);
+    const std::string report =
+        viewTestReport(shots) + fpsReportLine(framesPerSecond(frames, drawing));
     if (!writeFileReplacing(
             platform_, fileInFolder(startup_.programFolder, kViewTestReportName),
             std::span(reinterpret_cast<const uint8_t*>(report.data()), report.size()))) {
@@ -833,7 +841,7 @@ void Shell::flightFrame(int64_t elapsedNs) {
     session_->frameUpdate(dt);
     drawFlightPicture(timer_.alpha(), dt);
     window_->swapBuffers();
-    trace_.frameShown();
+    frameShown();
 }
 
 void Shell::drawFlightPicture(double alpha, double dt) {
@@ -844,6 +852,14 @@ void Shell::drawFlightPicture(double alpha, double dt) {
     } else {
         session_->drawScene(clientWidth_, clientHeight_, alpha, dt);
     }
+}
+
+void Shell::frameShown() {
+    trace_.frameShown();
+    if (!options_.showFrameRate || !frameRate_.frameShown(platform_.nowNanoseconds()))
+        return;
+    values_.frameRateText = frameRate_.text();
+    platform::writeErrorLine("vtrnative", values_.frameRateText);
 }
 
 void Shell::frontEndFrame() {
@@ -878,6 +894,7 @@ void Shell::frontEndFrame() {
             audio_.menuMusic();
         }
         timer_.restart();
+        frameRate_.restart();
         return;
     }
     if (replayRequest_) {
@@ -897,7 +914,7 @@ void Shell::frontEndFrame() {
     port_->draw(frame_);
     frame_.present(clientWidth_, clientHeight_, gl_);
     window_->swapBuffers();
-    trace_.frameShown();
+    frameShown();
 }
 
 bool Shell::startMission(const std::string& missionId, const sim::MissionOptions* missionOptions) {
@@ -926,6 +943,7 @@ bool Shell::startMission(const std::string& missionId, const sim::MissionOptions
     mode_ = AppMode::Flight;
     // The flight audio starts here.
     timer_.restart();
+    frameRate_.restart();
     timer_.clearAccumulator();
     return true;
 }

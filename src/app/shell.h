@@ -14,6 +14,7 @@
 #include "app/flight_recorder.h"
 #include "app/flight_replay.h"
 #include "app/flight_session.h"
+#include "app/frame_rate.h"
 #include "app/frame_timer.h"
 #include "app/front_end_port.h"
 #include "app/key_dispatch.h"
@@ -214,10 +215,13 @@ private:
     int runFlowTest();
     // Reads the back buffer at the client size into a BMP beside the program.
     bool capturePicture(const std::string& fileName);
+    // After each swap of a menu or flight frame: the start-up trace and the frame rate.
+    void frameShown();
 
     platform::Platform& platform_;
     LaunchOptions options_;
     StartupTrace trace_;
+    FrameRate frameRate_;
     StartupResult startup_;
     Controllers controllers_;
     ResourceArchive archive_;

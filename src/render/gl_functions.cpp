@@ -73,4 +73,8 @@ bool GlFunctions::load(const GetProc& getProc, std::FILE* report) {
     return ok;
 }
 
+void GlFunctions::loadOptional(const GetProc& getProc) {
+    fetch(getProc, "glMultiDrawElements", glMultiDrawElements, nullptr);
+}
+
 }  // namespace vtr
