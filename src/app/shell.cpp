@@ -186,6 +186,8 @@ int Shell::createWindowAndContext() {
 }
 
 int Shell::setUp() {
+    // Workers follow the cores the process may use, not the machine's count.
+    setTerrainLayerThreads(platform::usableCores());
     renderer_ = std::make_unique<SceneRenderer>(gl_, programs_);
     renderer_->setUpSky(archive_);
     hud_.init(gl_, programs_.canvas);
