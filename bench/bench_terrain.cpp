@@ -1,13 +1,17 @@
-// Terrain load of a full 128-tile set, and the tile array's pixels with the doubler on.
+// Terrain load of a full 128-tile set, and the tile array's pixels with the doubler on, on one
+// thread per core of the machine and on the cores the process may use.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "data/resource_archive.h"
 #include "datakit/archive_writer.h"
 #include "datakit/height_writer.h"
 #include "datakit/terrain_writer.h"
+#include "platform/process/process_services.h"
 #include "render/terrain_map.h"
 
 namespace {
@@ -49,7 +53,13 @@ void BM_TerrainLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_TerrainLoad)->Unit(benchmark::kMillisecond);
 
+// Argument 0: one thread per core of the machine (as before the affinity was read); 1: the
+// cores the process may use, as the program sets it (run pinned, e.g. taskset -c 0-3).
 void BM_TerrainTileLayersDoubled(benchmark::State& state) {
+    vtr::setTerrainLayerThreads(
+        state.range(0) == 0 ? std::max(1, static_cast<int>(std::thread::hardware_concurrency()))
+                            : vtr::platform::usableCores());
+    state.counters["threads"] = vtr::terrainLayerThreads();
     vtr::TerrainMap map;
     std::string error;
     if (!map.load(archive(), 1, "BENCH", {emptyFolder(), false, true}, error)) {
@@ -59,7 +69,7 @@ void BM_TerrainTileLayersDoubled(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(map.tileLayers(true).rgba.data());
 }
-BENCHMARK(BM_TerrainTileLayersDoubled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerrainTileLayersDoubled)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

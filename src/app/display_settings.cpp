@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "frontend/front_end.h"
 #include "frontend/save_file.h"
 #include "platform/process/process_services.h"
 
@@ -62,14 +63,7 @@ std::string settingsFilePath(const std::string& saveFolder) {
 
 std::string saveFolderFor(const std::string& programFolder) {
     // The same choice as the front end's set-up, which owns the save path.
-#ifdef _WIN32
-    const std::string save = chooseSavePath(programFolder, true, {}, '\\');
-#else
-    const bool writable = platform::folderWritable(programFolder);
-    const std::string save =
-        chooseSavePath(programFolder, writable,
-                       writable ? std::string() : platform::userDataFolder("vtrnative"), '/');
-#endif
+    const std::string save = savePathFor(programFolder);
     const size_t slash = save.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : save.substr(0, slash);
 }

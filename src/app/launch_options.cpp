@@ -150,6 +150,8 @@ LaunchOptions parseCommandLine(const std::vector<std::string>& args) {
                 o.badSettings.push_back(pair);
         } else if (a == "--nointro") {
             o.skipIntro = true;
+        } else if (a == "--fps") {
+            o.showFrameRate = true;
         } else if (a == "--aivm") {
             o.useAiBridge = true;
         } else if (a == "--hd") {

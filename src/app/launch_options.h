@@ -18,8 +18,9 @@ struct LaunchOptions : SelfTestOptions {
     bool skipIntro = false;
     bool useAiBridge = false;
     bool forceHdModels = false;
-    int timeOfDayOverride = 0;  // 0: the mission's own time of day
-    bool testRun = false;       // any scripted self-test was asked for
+    int timeOfDayOverride = 0;   // 0: the mission's own time of day
+    bool showFrameRate = false;  // --fps: the frame rate on screen and on standard error
+    bool testRun = false;        // any scripted self-test was asked for
     // A flight recording to play back (its mission, time of day and AI bridge come from it).
     std::string replayFile;
     // Print the version or the options and end, before any data is looked for.

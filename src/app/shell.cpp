@@ -28,6 +28,7 @@ size_t heldIndex(uint32_t scanCode, bool extended) {
 Shell::Shell(platform::Platform& platform, LaunchOptions options)
     : platform_(platform),
       options_(std::move(options)),
+      trace_(platform.environment(StartupTrace::kVariable).value_or("")),
       controllers_(platform),
       timer_([&platform] { return platform.nowNanoseconds(); }),
       pacer_([&platform] { return platform.nowNanoseconds(); },
@@ -49,7 +50,9 @@ HeldKeys Shell::heldKeys() const {
 }
 
 int Shell::run() {
+    trace_.mark("shell entered");
     startup_ = runStartup(platform_, options_, controllers_, archive_, image_);
+    trace_.mark("archive and image");
     if (!startup_.proceed) {
         return startup_.exitCode;
     }
@@ -81,6 +84,7 @@ int Shell::run() {
             return code;
         }
     }
+    trace_.mark("set-up done");
     if (test) {
         return test->run(*this);
     }
@@ -143,12 +147,14 @@ int Shell::createWindowAndContext() {
     }
     clientWidth_ = window_->clientWidth();
     clientHeight_ = window_->clientHeight();
+    trace_.mark("window and GL context");
     platform::Window* window = window_.get();
     if (!gl_.load([window](const char* name) { return window->glProcAddress(name); })) {
         platform_.showError(window, kMessageTitle, kMissingGlText);
         return 1;
     }
     gl_.loadFramebuffers([window](const char* name) { return window->glProcAddress(name); });
+    gl_.loadOptional([window](const char* name) { return window->glProcAddress(name); });
     // A program that does not build is a broken installation: show the driver's words and end.
     platform::Platform& platform = platform_;
     gl_.shaderFailure = [&platform](const std::string& caption, const std::string& log) {
@@ -159,18 +165,24 @@ int Shell::createWindowAndContext() {
     // nothing paces them the loop's frame cap does.
     window_->setSwapInterval(display_.vsync ? 1 : 0);
     refreshRate_ = window_->refreshRate();
+    trace_.mark("GL entry points");
     buildStartupPrograms(gl_, programs_);
+    trace_.mark("shader programs");
     return 0;
 }
 
 int Shell::setUp() {
+    // Workers follow the cores the process may use, not the machine's count.
+    setTerrainLayerThreads(platform::usableCores());
     renderer_ = std::make_unique<SceneRenderer>(gl_, programs_);
     renderer_->setUpSky(archive_);
     hud_.init(gl_, programs_.canvas);
+    trace_.mark("renderer, sky and HUD");
     // Audio: the mixer opens here, but not in the scripted self-test runs (the sound test renders
     // the mixer without a device); with audio off every sound call is skipped.
     audioActive_ = !options_.testRun && !options_.videoTest && audio_.open(archive_, platform_);
     mixerVideo_.setAudioActive(audioActive_);
+    trace_.mark("audio open");
     texturesFolder_ = texturesFolder(startup_.programFolder);
     exportTexturesFolder_ = texturesFolder(startup_.outputFolder);
     modelUploader_ = std::make_unique<GlModelUploader>(gl_);
@@ -184,6 +196,7 @@ int Shell::setUp() {
     }
     setUpSettings(frontEnd_, options_);
     controllers_.configure(controllerSettingsFrom(frontEnd_.settings));
+    trace_.mark("front end");
     if (!small640_.loadFromArchive(archive_, "SMALL640.BMP", image_) ||
         !small320_.loadFromArchive(archive_, "SMALL320.BMP", image_)) {
         platform_.showError(window_.get(), kMessageTitle, kMissingSmallFontsText);
@@ -567,6 +580,7 @@ void Shell::flightFrame(int64_t elapsedNs) {
     drawFlightPicture(timer_.alpha(), dt);
     window_->swapBuffers();
     menuFrames_.invalidate();
+    frameShown();
 }
 
 void Shell::drawFlightPicture(double alpha, double dt) {
@@ -577,6 +591,14 @@ void Shell::drawFlightPicture(double alpha, double dt) {
     } else {
         session_->drawScene(clientWidth_, clientHeight_, alpha, dt);
     }
+}
+
+void Shell::frameShown() {
+    trace_.frameShown();
+    if (!options_.showFrameRate || !frameRate_.frameShown(platform_.nowNanoseconds()))
+        return;
+    values_.frameRateText = frameRate_.text();
+    platform::writeErrorLine("vtrnative", values_.frameRateText);
 }
 
 void Shell::frontEndFrame() {
@@ -615,6 +637,7 @@ void Shell::frontEndFrame() {
         }
         timer_.restart();
         menuFrames_.invalidate();
+        frameRate_.restart();
         return;
     }
     if (replayRequest_) {
@@ -639,6 +662,7 @@ void Shell::frontEndFrame() {
         return;
     frame_.present(clientWidth_, clientHeight_, gl_);
     window_->swapBuffers();
+    frameShown();
 }
 
 bool Shell::startMission(const std::string& missionId, const sim::MissionOptions* missionOptions) {
@@ -672,6 +696,7 @@ bool Shell::startMission(const std::string& missionId, const sim::MissionOptions
     mode_ = AppMode::Flight;
     // The flight audio starts here.
     timer_.restart();
+    frameRate_.restart();
     timer_.clearAccumulator();
     return true;
 }

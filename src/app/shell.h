@@ -13,6 +13,7 @@
 #include "app/display_settings.h"
 #include "app/flight_replay.h"
 #include "app/flight_session.h"
+#include "render/frame_rate.h"
 #include "app/frame_timer.h"
 #include "app/front_end_port.h"
 #include "app/key_dispatch.h"
@@ -245,9 +246,13 @@ private:
     sim::MissionOutcome flownResult() const override;
     void endFlownMission(const sim::MissionOutcome& result) override;
     bool playTestVideo(const std::string& name, double& seconds) override;
+    // After each swap of a menu or flight frame: the start-up trace and the frame rate.
+    void frameShown();
 
     platform::Platform& platform_;
     LaunchOptions options_;
+    StartupTrace trace_;
+    FrameRate frameRate_;
     StartupResult startup_;
     Controllers controllers_;
     ResourceArchive archive_;

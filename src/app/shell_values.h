@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace vtr {
 
 // Shell values that the flight keys change. HUD brightness, the inverted elevator and the radar
@@ -14,6 +16,8 @@ struct ShellValues {
     int timeCompression = 1;  // 1, 2, 4 or 6
     // The pilot's G-effects option, pushed by the front end: the blackout and redout overlay.
     bool gEffects = true;
+    // With --fps: the last second's frame rate, drawn in the corner of the flight picture.
+    std::string frameRateText{};
 };
 
 }  // namespace vtr

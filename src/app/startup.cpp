@@ -1,5 +1,8 @@
 #include "app/startup.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/data_location.h"
 #include "app/joytest.h"
 #include "platform/process/process_services.h"
@@ -65,6 +68,50 @@ StartupResult runStartup(platform::Platform& platform, const LaunchOptions& opti
     }
     result.proceed = true;
     return result;
+}
+
+}  // namespace vtr
+
+namespace vtr {
+
+namespace {
+// Taken while the program's static objects are made, before main.
+const uint64_t gProcessStart = platform::steadyNanoseconds();
+
+double milliseconds(uint64_t ns) {
+    return static_cast<double>(ns) / 1e6;
+}
+}  // namespace
+
+uint64_t processStartNanoseconds() {
+    return gProcessStart;
+}
+
+StartupTrace::StartupTrace(const std::string& value)
+    : on_(value == "1" || value == "exit"), exitAfterFrame_(value == "exit"), last_(gProcessStart) {
+    if (on_)
+        std::fprintf(stderr, "startup: process start at %llu ns\n",
+                     static_cast<unsigned long long>(gProcessStart));
+}
+
+void StartupTrace::mark(const char* phase) {
+    if (!on_)
+        return;
+    const uint64_t now = platform::steadyNanoseconds();
+    std::fprintf(stderr, "startup: %8.2f ms  %-28s %8.2f ms\n", milliseconds(now - gProcessStart),
+                 phase, milliseconds(now - last_));
+    last_ = now;
+}
+
+void StartupTrace::frameShown() {
+    if (!on_ || shown_)
+        return;
+    shown_ = true;
+    mark("first frame shown");
+    std::fflush(stderr);
+    // A timing run ends here: nothing after the first frame is measured, and nothing is saved.
+    if (exitAfterFrame_)
+        std::_Exit(0);
 }
 
 }  // namespace vtr

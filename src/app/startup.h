@@ -1,6 +1,7 @@
 // The start of the process before any window: controllers, the archive and the legacy image.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -37,5 +38,36 @@ std::optional<ArchiveKey> archiveKeyHint(uint32_t hint);
 // Failures are shown in a message box and end with exit code 1.
 StartupResult runStartup(platform::Platform& platform, const LaunchOptions& options,
                          Controllers& controllers, ResourceArchive& archive, LegacyImage& image);
+
+}  // namespace vtr
+
+namespace vtr {
+
+// With VTR_STARTUP_TRACE=1, the phases from the process start to the first frame shown, on
+// standard error: each line is the time since the start, then the phase's own time. The start is
+// the earliest moment this program can see (its first static initialiser), so the dynamic
+// loader's work before it is not counted; the first line also gives the steady clock's value in
+// nanoseconds so that a caller that took the clock before starting the process can add that.
+// With VTR_STARTUP_TRACE=exit the process also ends right after the first frame (timing runs).
+class StartupTrace {
+public:
+    static constexpr const char* kVariable = "VTR_STARTUP_TRACE";
+
+    // The variable's value: "1" or "exit" turns the trace on; anything else leaves it off.
+    explicit StartupTrace(const std::string& value);
+    void mark(const char* phase);
+    // The first swap of a menu or flight frame; later calls print nothing.
+    void frameShown();
+    bool on() const { return on_; }
+
+private:
+    bool on_ = false;
+    bool exitAfterFrame_ = false;
+    bool shown_ = false;
+    uint64_t last_ = 0;
+};
+
+// The steady clock's value at the process start as this program sees it.
+uint64_t processStartNanoseconds();
 
 }  // namespace vtr

@@ -246,7 +246,19 @@ void WorldSession::drawHud(int width, int height) {
     if (!canvas || !canvas->initialised() || !graphics_.small640 || !graphics_.small320) {
         return;
     }
-    vtr::drawHud(*canvas, world_, hudInputs(width, height));
+    HudInputs in = hudInputs(width, height);
+    if (values_.frameRateText.empty()) {
+        vtr::drawHud(*canvas, world_, in);
+        return;
+    }
+    // The frame rate goes into the HUD's own canvas before it is shown: no second overlay.
+    const GlFunctions* gl = in.gl;
+    in.gl = nullptr;
+    vtr::drawHud(*canvas, world_, in);
+    constexpr uint32_t kFrameRateColour = 0xFFFF00;
+    canvas->drawText(*graphics_.small640, 8, 8, values_.frameRateText, kFrameRateColour, 1);
+    if (gl)
+        canvas->present(*gl);
 }
 
 void WorldSession::afterLoadOrRestart() {

@@ -310,6 +310,10 @@ void SoundMixer::mixerThread() {
 
 void SoundMixer::sequencerThread() {
     while (!stop_.load()) {
+        if (!midi_->ready()) {
+            sleep_(MusicSequencer::kIdleSleepMs);
+            continue;
+        }
         const int ms = sequencer_.service(now_() / 1000);
         if (ms > 0)
             sleep_(ms);

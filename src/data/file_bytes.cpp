@@ -30,15 +30,20 @@ bool readFileBytes(const std::string& path, std::vector<uint8_t>& out, uint64_t 
     if (!in)
         return false;
 
-    // Grow with what actually arrives rather than with what the size claimed.
+    // Grow with what actually arrives rather than with what the size claimed. The pieces stop
+    // at the claimed size and the read past it asks for one byte, so a file that keeps its size
+    // is read into the one reservation without the vector growing (and copying) at its end.
     constexpr size_t kPiece = size_t{1} << 20;
     std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(std::min<uintmax_t>(claimed, 64 * kPiece)));
+    bytes.reserve(static_cast<size_t>(std::min<uintmax_t>(claimed + 1, 64 * kPiece)));
     for (;;) {
         const size_t have = bytes.size();
         if (have > maxBytes)
             return false;
-        const size_t want = static_cast<size_t>(std::min<uint64_t>(kPiece, maxBytes + 1 - have));
+        const uint64_t piece = have < claimed ? std::min<uint64_t>(kPiece, claimed - have)
+                               : have == claimed ? 1
+                                                 : kPiece;
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(piece, maxBytes + 1 - have));
         bytes.resize(have + want);
         in.read(reinterpret_cast<char*>(bytes.data() + have), static_cast<std::streamsize>(want));
         const std::streamsize got = in.gcount();

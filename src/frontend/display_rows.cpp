@@ -78,12 +78,6 @@ bool displayRowAction(Settings& settings, int action) {
     }
 }
 
-std::string settingsPathBeside(const std::string& savePath) {
-    const size_t slash = savePath.find_last_of("/\\");
-    if (slash == std::string::npos)
-        return kSettingsFileName;
-    return savePath.substr(0, slash + 1) + kSettingsFileName;
-}
 
 
 }  // namespace vtr

@@ -44,8 +44,6 @@ std::string frameCapLabel(const Settings& settings);
 // Runs one of the rows' actions; true when a setting changed.
 bool displayRowAction(Settings& settings, int action);
 
-// vtrnative.cfg beside the save file at savePath.
-std::string settingsPathBeside(const std::string& savePath);
 
 
 }  // namespace vtr

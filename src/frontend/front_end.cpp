@@ -44,18 +44,24 @@ MissionEntry makeEntry(const sim::MissionListEntry& listed, const ResourceArchiv
 
 }  // namespace
 
+std::string savePathFor(const std::string& programFolder) {
+#ifdef _WIN32
+    return chooseSavePath(programFolder, true, {}, '\\');
+#else
+    const bool writable = platform::folderWritable(programFolder);
+    return chooseSavePath(programFolder, writable,
+                          writable ? std::string() : platform::userDataFolder("vtrnative"), '/');
+#endif
+}
+
 bool frontEndSetUp(FrontEnd& fe, const ResourceArchive& archive, const LegacyImage& image,
                    const std::string& programFolder, std::string& error) {
     // 1. Save path. An installed copy on Linux cannot write beside itself, so its pilots live
     // in the user's data folder; Windows keeps them beside the program.
+    fe.savePath = savePathFor(programFolder);
 #ifdef _WIN32
-    fe.savePath = chooseSavePath(programFolder, true, {}, '\\');
     fe.olderSavePath.clear();
 #else
-    const bool writable = platform::folderWritable(programFolder);
-    fe.savePath =
-        chooseSavePath(programFolder, writable,
-                       writable ? std::string() : platform::userDataFolder("vtrnative"), '/');
     // Pilots saved beside the program before it could no longer be written there are read
     // from there until the user's folder has a save of its own.
     const std::string programSave = chooseSavePath(programFolder, true, {}, '/');

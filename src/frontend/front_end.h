@@ -165,6 +165,10 @@ struct FrontEnd {
 // Loads what the front end needs, in order; on the first failure returns false with the text
 // the user is shown. programFolder has no trailing separator. The archive and the image must
 // outlive the front end.
+// The save file's path for a program in programFolder: beside the program, or on Linux in the
+// user's data folder when the program's folder cannot be written.
+std::string savePathFor(const std::string& programFolder);
+
 bool frontEndSetUp(FrontEnd& fe, const ResourceArchive& archive, const LegacyImage& image,
                    const std::string& programFolder, std::string& error);
 

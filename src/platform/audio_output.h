@@ -28,6 +28,10 @@ class MidiOutput {
 public:
     virtual ~MidiOutput() = default;
     virtual bool open() = 0;
+    // False while the device cannot play yet (a synthesizer still loading its instruments after
+    // open returned): a song is held back until then, so that it starts from its beginning with
+    // its own program changes instead of losing them.
+    virtual bool ready() { return true; }
     // One channel message (data2 is ignored for two-byte messages).
     virtual void shortMessage(uint8_t status, uint8_t data1, uint8_t data2) = 0;
     virtual void close() = 0;

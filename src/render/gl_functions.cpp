@@ -93,4 +93,8 @@ bool GlFunctions::loadFramebuffers(const GetProc& getProc) {
     return optional;
 }
 
+void GlFunctions::loadOptional(const GetProc& getProc) {
+    fetch(getProc, "glMultiDrawElements", glMultiDrawElements, nullptr);
+}
+
 }  // namespace vtr

@@ -57,6 +57,11 @@ struct GlFunctions {
     void(VTR_GLAPI* glGenerateMipmap)(GLenum target) = nullptr;
     void(VTR_GLAPI* glActiveTexture)(GLenum texture) = nullptr;
 
+    // Optional (GL 1.4, core in 3.3), fetched by loadOptional without a report; callers fall
+    // back to single draws where it is missing.
+    void(VTR_GLAPI* glMultiDrawElements)(GLenum mode, const GLsizei* count, GLenum type,
+                                         const void* const* indices, GLsizei drawcount) = nullptr;
+
     static constexpr int kCount = 28;
 
     // Optional: offscreen framebuffers, for a 3D picture drawn at a lower resolution than the
@@ -93,6 +98,8 @@ struct GlFunctions {
     // the driver lacks and going on with the rest. True when all were found.
     bool load(const GetProc& getProc, std::FILE* report = stderr);
     bool loaded() const { return loaded_; }
+    // The optional entry points above, after load.
+    void loadOptional(const GetProc& getProc);
 
 private:
     bool loaded_ = false;

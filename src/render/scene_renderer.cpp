@@ -42,11 +42,16 @@ DrawItem toDrawItem(const SceneItem& s) {
 }
 
 void SceneRenderer::setUpSky(const ResourceArchive& archive) {
-    setupSky(gl_, programs_.cloud, programs_.billboard, programs_.skyVertexArray, archive, skyGl_);
+    skyArchive_ = &archive;
 }
 
 void SceneRenderer::render(Scene& scene, const SceneInput& in, const TerrainMap* terrain, int width,
                            int height) {
+    if (skyArchive_) {
+        setupSky(gl_, programs_.cloud, programs_.billboard, programs_.skyVertexArray, *skyArchive_,
+                 skyGl_);
+        skyArchive_ = nullptr;
+    }
     int w = width, h = height;
     pictureSize(width, height, picture_.lines, w, h);
     if ((w != width || h != height) && target_.begin(gl_, w, h)) {

@@ -38,7 +38,9 @@ public:
     const PictureOptions& pictureOptions() const { return picture_; }
 
     // The cloud, sun and moon textures from the archive; a missing picture leaves its part of
-    // the sky out. Once, after the start-up programs are built.
+    // the sky out. Once, after the start-up programs are built. The textures are made at the
+    // first render: their mipmaps cost a software driver its first compiled blit (tens of
+    // milliseconds), which the menus shown before any flight do not need to wait for.
     void setUpSky(const ResourceArchive& archive);
 
     // Modes 0 to 5 only; the full-screen displays draw instead of this. terrain may be null or
@@ -55,6 +57,7 @@ private:
     ModelRenderer models_;
     SkyState sky_;
     SkyGl skyGl_;
+    const ResourceArchive* skyArchive_ = nullptr;
     std::vector<SceneItem> items_;
     PictureOptions picture_;
     PictureTarget target_;

@@ -38,6 +38,25 @@ void upload2d(GLuint& name, GLint internalFormat, int width, int height, GLenum 
     setSampling(GL_TEXTURE_2D, filter, filter);
 }
 
+// One multi-draw where the driver has it (GL 1.4), else one draw per range.
+void drawIndexRanges(const GlFunctions& gl, const std::vector<TerrainIndexRange>& ranges) {
+    if (ranges.empty())
+        return;
+    std::vector<GLsizei> counts(ranges.size());
+    std::vector<const void*> offsets(ranges.size());
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        counts[i] = static_cast<GLsizei>(ranges[i].count);
+        offsets[i] = reinterpret_cast<const void*>(size_t{ranges[i].first} * sizeof(uint32_t));
+    }
+    if (gl.glMultiDrawElements) {
+        gl.glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(),
+                               static_cast<GLsizei>(ranges.size()));
+        return;
+    }
+    for (size_t i = 0; i < ranges.size(); ++i)
+        glDrawElements(GL_TRIANGLES, counts[i], GL_UNSIGNED_INT, offsets[i]);
+}
+
 }  // namespace
 
 TerrainCopyEye terrainCopyEye(double eyeX, double eyeZ, TerrainCopy copy) {
@@ -160,6 +179,7 @@ void TerrainMap::upload(const GlFunctions& gl) {
     upload2d(gl_.shading, GL_R8, shadingWidth_, shadingHeight_, GL_RED, shading_.data(), GL_LINEAR);
     glBindTexture(GL_TEXTURE_2D, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    chunkHeights_ = TerrainChunks::heightRanges(heights_.samples());
 
     // The grid never changes between terrains: one set of buffers serves every mission.
     if (gl_.vertexArray == 0) {
@@ -226,7 +246,10 @@ void TerrainMap::drawCopy(const GlFunctions& gl, const ShaderProgram& program,
     glCullFace(GL_BACK);
     glFrontFace(kGlCw);
     gl.glBindVertexArray(gl_.vertexArray);
-    glDrawElements(GL_TRIANGLES, gl_.indexCount, GL_UNSIGNED_INT, nullptr);
+    const TerrainChunkSet chunks =
+        visibleTerrainChunks(params.viewProjection, eye.x, static_cast<float>(params.eyeY), eye.z,
+                             kMapSizeMetres, kMaxHeightMetres, chunkHeights_);
+    drawIndexRanges(gl, terrainIndexRanges(chunks));
     gl.glBindVertexArray(0);
     glFrontFace(kGlCcw);
     glDisable(GL_CULL_FACE);

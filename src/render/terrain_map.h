@@ -135,6 +135,7 @@ private:
     float shadingNorm_ = 1.0f;
     int layerSize_ = 0;
     bool uploaded_ = false;
+    TerrainChunks::HeightRanges chunkHeights_{};
     GlObjects gl_;
 };
 

@@ -42,6 +42,19 @@ RgbaImage terrainLayerPicture(const RgbaImage& tile, const RgbaImage& replacemen
     return {};
 }
 
+namespace {
+std::atomic<int> gLayerThreads{0};
+}  // namespace
+
+void setTerrainLayerThreads(int threads) {
+    gLayerThreads.store(std::max(1, threads));
+}
+
+int terrainLayerThreads() {
+    const int set = gLayerThreads.load();
+    return set > 0 ? set : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 TerrainTileLayers buildTerrainTileLayers(const TerrainTilePictures& tiles,
                                          const TerrainTilePictures& replacements, bool smooth) {
     TerrainTileLayers layers;
@@ -59,8 +72,8 @@ TerrainTileLayers buildTerrainTileLayers(const TerrainTilePictures& tiles,
                 std::memcpy(layers.rgba.data() + i * layerBytes, picture.rgba.data(), layerBytes);
         }
     };
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t helpers = std::min<size_t>(cores, tiles.size()) - 1;
+    const size_t cores = static_cast<size_t>(terrainLayerThreads());
+    const size_t helpers = std::min<size_t>(cores, std::max<size_t>(tiles.size(), 1)) - 1;
     std::vector<std::thread> threads;
     threads.reserve(helpers);
     for (size_t t = 0; t < helpers; ++t)

@@ -38,4 +38,9 @@ RgbaImage terrainLayerPicture(const RgbaImage& tile, const RgbaImage& replacemen
 TerrainTileLayers buildTerrainTileLayers(const TerrainTilePictures& tiles,
                                          const TerrainTilePictures& replacements, bool smooth);
 
+// The threads the layers are made on (the calling one among them): the cores the process may
+// use, as the shell sets them at start-up from the affinity mask; until then the machine's.
+void setTerrainLayerThreads(int threads);
+int terrainLayerThreads();
+
 }  // namespace vtr

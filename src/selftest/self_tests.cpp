@@ -12,6 +12,7 @@
 #include "cockpit/frame640.h"
 #include "data/indexed_image.h"
 #include "frontend/front_end.h"
+#include "render/frame_rate.h"
 #include "render/gl_core.h"
 #include "render/scene_renderer.h"
 #include "selftest/ai_test_runs.h"
@@ -42,15 +43,23 @@ int viewTestRun(SelfTestContext& c) {
     if (!session || !c.startMission(mission, nullptr)) {
         return 1;
     }
+    int frames = 0;
+    uint64_t drawing = 0;
     const std::vector<ViewTestShot> shots =
-        takeViewTestShots(*session, [&c](const std::string& file) {
+        takeViewTestShots(*session, [&](const std::string& file) {
             c.pumpMessages();
+            const uint64_t start = c.platform().nowNanoseconds();
             c.drawFlightFrame();
+            // The picture read back waits for the frame to be drawn; the swap is part of it.
             const bool saved = capturePicture(c, file);
             c.swapBuffers();
+            drawing += c.platform().nowNanoseconds() - start;
+            ++frames;
             return saved;
         });
-    return writeProgramFile(c, kViewTestReportName, viewTestReport(shots)) ? 0 : 1;
+    const std::string report =
+        viewTestReport(shots) + fpsReportLine(framesPerSecond(frames, drawing));
+    return writeProgramFile(c, kViewTestReportName, report) ? 0 : 1;
 }
 
 int fxTestRun(SelfTestContext& c) {

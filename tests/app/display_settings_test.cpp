@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frontend/front_end.h"
+#include "frontend/front_end_settings.h"
 #include "frontend/temp_folder.h"
 
 namespace {
@@ -155,6 +156,7 @@ TEST(DisplayRows, ClicksChangeTheSettingsAndWriteTheFile) {
     vtr::FrontEnd fe;
     vtr::defineDisplaySettings(fe.settings);
     fe.savePath = "pilots/vtrnative.sav";
+    fe.settingsPath = vtr::settingsPathFor(fe.savePath);
     std::vector<std::pair<std::string, std::string>> writes;
     fe.writeFile = [&writes](const std::string& path, std::string_view content) {
         writes.emplace_back(path, std::string(content));
@@ -217,8 +219,8 @@ TEST(DisplayRows, ShownChoices) {
         ASSERT_TRUE(s.set("display.resolution", value));
         EXPECT_EQ(vtr::resolutionRow(s), row) << value;
     }
-    EXPECT_EQ(vtr::settingsPathBeside("vtrnative.sav"), "vtrnative.cfg");
-    EXPECT_EQ(vtr::settingsPathBeside("C:\\Games\\VTR\\vtrnative.sav"),
+    EXPECT_EQ(vtr::settingsPathFor("vtrnative.sav"), "vtrnative.cfg");
+    EXPECT_EQ(vtr::settingsPathFor("C:\\Games\\VTR\\vtrnative.sav"),
               "C:\\Games\\VTR\\vtrnative.cfg");
 }
 

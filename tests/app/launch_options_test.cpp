@@ -45,6 +45,13 @@ TEST(CommandLine, TableOfArguments) {
              EXPECT_TRUE(o.skipIntro && o.useAiBridge && o.forceHdModels);
              expectPlain(o);
          }},
+        {"fps with a mission",
+         {"--fps", "QM01"},
+         [](const LaunchOptions& o) {
+             EXPECT_TRUE(o.showFrameRate && o.directStart);
+             EXPECT_EQ(o.missionId, "QM01");
+             EXPECT_FALSE(o.testRun);
+         }},
         {"tod", {"--tod", "3"}, [](const LaunchOptions& o) { EXPECT_EQ(o.timeOfDayOverride, 3); }},
         {"tod zero keeps the mission's own",
          {"--tod", "0"},

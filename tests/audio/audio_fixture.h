@@ -1,6 +1,7 @@
 // Archives of sounds and songs made with datakit, and recording fakes of the audio devices.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -40,6 +41,7 @@ struct MidiMessage {
 class RecordingMidi : public vtr::platform::MidiOutput {
 public:
     bool open() override { return opens; }
+    bool ready() override { return readyNow.load(); }
     void shortMessage(uint8_t s, uint8_t d1, uint8_t d2) override {
         std::lock_guard<std::mutex> hold(lock);
         messages.push_back({now ? *now : 0, s, d1, d2});
@@ -51,6 +53,7 @@ public:
     }
 
     bool opens = true;
+    std::atomic<bool> readyNow{true};
     bool closed = false;
     const uint64_t* now = nullptr;
     std::mutex lock;

@@ -151,6 +151,49 @@ TEST(AudioThreads, MixAndPlayWhileTheMainThreadWorksThenShutDown) {
     audio.shutdown();  // a second shutdown does nothing
 }
 
+// A synthesizer whose instruments still load hears nothing, and the song then starts from its
+// first note with its program change, however long the load took.
+TEST(AudioThreads, SongWaitsForAnOutputThatIsNotReady) {
+    datakit::MidiTrack t;
+    t.program(0, 0, 19);
+    for (int i = 0; i < 20; ++i)
+        t.noteOn(i == 0 ? 0 : 4, 0, 60 + i, 100).noteOff(4, 0, 60 + i);
+    ResourceArchive archive = archiveOf({{"SONG.MID", datakit::midiFile(96, {t.end()})}});
+    auto midi = std::make_unique<RecordingMidi>();
+    RecordingMidi* m = midi.get();
+    m->readyNow = false;
+    GameAudio audio;
+    AudioDevices devices{nullptr, std::move(midi), steadyNs, [](int ms) {
+                             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                         }};
+    ASSERT_TRUE(audio.open(archive, std::move(devices)));
+    ASSERT_TRUE(audio.mixer().playSong("SONG.MID", true));
+    // Longer than the first notes of the song take.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(m->count(), 0u);
+    m->readyNow = true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto hasNote = [m] {
+        std::lock_guard<std::mutex> hold(m->lock);
+        for (const auto& msg : m->messages)
+            if ((msg.status & 0xF0) == 0x90)
+                return true;
+        return false;
+    };
+    while (!hasNote() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    audio.shutdown();
+    int program = -1, firstNote = -1;
+    for (const auto& msg : m->messages) {
+        if ((msg.status & 0xF0) == 0xC0 && program < 0)
+            program = msg.data1;
+        if ((msg.status & 0xF0) == 0x90 && firstNote < 0)
+            firstNote = msg.data1;
+    }
+    EXPECT_EQ(program, 19);
+    EXPECT_EQ(firstNote, 60);
+}
+
 TEST(AudioThreads, DevicesThatDoNotOpenLeaveAudioOff) {
     ResourceArchive archive = archiveOf({});
     auto midi = std::make_unique<RecordingMidi>();

@@ -16,6 +16,7 @@
 #include "platform/process/process_services.h"
 
 #ifndef _WIN32
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -24,6 +25,33 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace platform = vtr::platform;
+
+// The cores a process may use are its affinity mask's, not the machine's: a thread pinned to one
+// core (the mask of the calling thread is the one read on Linux) counts one.
+TEST(ProcessServices, UsableCoresFollowTheAffinityMask) {
+    const int all = vtr::platform::usableCores();
+    EXPECT_GE(all, 1);
+    EXPECT_LE(all, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+#ifndef _WIN32
+    std::thread([] {
+        cpu_set_t mine;
+        CPU_ZERO(&mine);
+        ASSERT_EQ(sched_getaffinity(0, sizeof(mine), &mine), 0);
+        std::vector<int> cpus;
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &mine))
+                cpus.push_back(c);
+        for (size_t keep = 1; keep <= std::min<size_t>(cpus.size(), 2); ++keep) {
+            cpu_set_t fewer;
+            CPU_ZERO(&fewer);
+            for (size_t k = 0; k < keep; ++k)
+                CPU_SET(cpus[k], &fewer);
+            ASSERT_EQ(sched_setaffinity(0, sizeof(fewer), &fewer), 0);
+            EXPECT_EQ(vtr::platform::usableCores(), static_cast<int>(keep));
+        }
+    }).join();
+#endif
+}
 
 TEST(FolderServices, ListRemoveAndMakeFolders) {
     const fs::path root =

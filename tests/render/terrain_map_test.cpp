@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "render/camera.h"
 #include "render/terrain_files.h"
 #include "render/terrain_map.h"
 #include "render/texture_scale.h"
@@ -251,6 +252,114 @@ TEST(TerrainGridMesh, IndexLayout) {
     EXPECT_FLOAT_EQ(mesh.positions[K * 2], 3.0f / 512);
     EXPECT_FLOAT_EQ(mesh.positions[K * 2 + 1], 2.0f / 512);
     EXPECT_FLOAT_EQ(mesh.positions.back(), 1.0f);
+}
+
+TEST(TerrainChunks, IndexRangesFollowTheMeshOrder) {
+    using vtr::TerrainChunks;
+    vtr::TerrainChunkSet all;
+    all.fill(true);
+    const auto whole = vtr::terrainIndexRanges(all);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0].first, 0u);
+    EXPECT_EQ(whole[0].count, vtr::TerrainGridMesh::kIndexCount);
+
+    EXPECT_TRUE(vtr::terrainIndexRanges(vtr::TerrainChunkSet{}).empty());
+
+    // Chunk row 1, column 2: its 32 cell rows, 32 cells of 6 indices each, from cell (2·32, 32).
+    vtr::TerrainChunkSet one{};
+    one[1 * 16 + 2] = true;
+    const auto rows = vtr::terrainIndexRanges(one);
+    ASSERT_EQ(rows.size(), 32u);
+    for (uint32_t k = 0; k < 32; ++k) {
+        EXPECT_EQ(rows[k].first, ((32 + k) * 512 + 64) * 6);
+        EXPECT_EQ(rows[k].count, 32u * 6);
+    }
+
+    // The last chunk of a chunk row and the first of the same row touch from one cell row to the
+    // next: the ranges join across the row ends, and the mesh's order is kept.
+    vtr::TerrainChunkSet ends{};
+    ends[3 * 16 + 15] = true;
+    ends[3 * 16 + 0] = true;
+    const auto joined = vtr::terrainIndexRanges(ends);
+    ASSERT_EQ(joined.size(), 33u);
+    EXPECT_EQ(joined.front().first, 96u * 512 * 6);
+    EXPECT_EQ(joined.front().count, 32u * 6);
+    EXPECT_EQ(joined[1].first, (96u * 512 + 480) * 6);
+    EXPECT_EQ(joined[1].count, 64u * 6);
+    EXPECT_EQ(joined.back().first, (127u * 512 + 480) * 6);
+    EXPECT_EQ(joined.back().count, 32u * 6);
+}
+
+TEST(TerrainChunks, HeightRangesTakeTheWrappedEdgeFromTheFirstRowAndColumn) {
+    std::vector<uint8_t> h(512 * 512, 10);
+    h[0] = 200;               // point (0, 0): also the far corner of the last chunk
+    h[5 * 512 + 40] = 3;      // inside chunk (0, 1)
+    h[100 * 512 + 511] = 90;  // inside chunk (3, 15)
+    const auto r = vtr::TerrainChunks::heightRanges(h);
+    EXPECT_EQ(r[0].high, 200);
+    EXPECT_EQ(r[0].low, 10);
+    EXPECT_EQ(r[1].low, 3);
+    EXPECT_EQ(r[3 * 16 + 15].high, 90);
+    EXPECT_EQ(r[15 * 16 + 15].high, 200);
+    EXPECT_EQ(r[15 * 16 + 14].high, 10);
+    // The corner point belongs to the four chunks around it only through the wrap: its
+    // neighbour chunk (0, 15) meets it at column 512 of row 0.
+    EXPECT_EQ(r[0 * 16 + 15].high, 200);
+    EXPECT_EQ(r[15 * 16 + 0].high, 200);
+}
+
+// Every grid point that lands inside the view volume lies in a chunk that is drawn, for cameras
+// in many places and directions: the culling may only drop what cannot reach a pixel.
+TEST(TerrainChunks, NoPointInsideTheViewIsInADroppedChunk) {
+    std::vector<uint8_t> heights(512 * 512);
+    for (int j = 0; j < 512; ++j)
+        for (int i = 0; i < 512; ++i)
+            heights[static_cast<size_t>(j) * 512 + i] =
+                static_cast<uint8_t>((i * 7 + j * 13 + (i * j) % 31) & 255);
+    const auto ranges = vtr::TerrainChunks::heightRanges(heights);
+    const float size = vtr::TerrainMap::kMapSizeMetres;
+    const float hmax = vtr::TerrainMap::kMaxHeightMetres;
+    const vtr::Mat4 projection = vtr::projectionMatrix(1280, 720, vtr::kMainNear, vtr::kMainFar);
+    int dropped = 0;
+    for (int n = 0; n < 24; ++n) {
+        const double heading = n * 0.83;
+        const double pitch = ((n % 5) - 2) * 0.35;
+        const sim::V3 forward{std::sin(heading) * std::cos(pitch), std::sin(pitch),
+                              std::cos(heading) * std::cos(pitch)};
+        const sim::V3 up = sim::normalize(sim::cross(sim::cross(forward, {0, 1, 0}), forward));
+        const vtr::Mat4 vp = vtr::mat4Multiply(projection, vtr::viewMatrix(forward, up));
+        const float eyeX = static_cast<float>(n * 13331 % 319000);
+        const float eyeZ = static_cast<float>(n * 7919 % 319000) - (n % 3) * 100000.0f;
+        const float eyeY = 30.0f + static_cast<float>(n % 4) * 2500.0f;
+        const vtr::TerrainChunkSet visible =
+            vtr::visibleTerrainChunks(vp, eyeX, eyeY, eyeZ, size, hmax, ranges);
+        for (int j = 0; j <= 512; j += 4) {
+            for (int i = 0; i <= 512; i += 4) {
+                const float h =
+                    heights[static_cast<size_t>(j & 511) * 512 + (i & 511)] / 255.0f * hmax;
+                const float p[3] = {i / 512.0f * size - eyeX, h - eyeY, j / 512.0f * size - eyeZ};
+                float c[4];
+                for (int r = 0; r < 4; ++r)
+                    c[r] = vp[r] * p[0] + vp[4 + r] * p[1] + vp[8 + r] * p[2] + vp[12 + r];
+                if (std::abs(c[0]) > c[3] || std::abs(c[1]) > c[3] || std::abs(c[2]) > c[3])
+                    continue;
+                // Each chunk that holds this point, inside or on its edge, must be drawn.
+                for (int row = j / 32 - 1; row <= j / 32; ++row) {
+                    for (int column = i / 32 - 1; column <= i / 32; ++column) {
+                        if (row < 0 || row > 15 || column < 0 || column > 15 || j > row * 32 + 32 ||
+                            i > column * 32 + 32)
+                            continue;
+                        EXPECT_TRUE(visible[static_cast<size_t>(row * 16 + column)])
+                            << "camera " << n << " point " << i << "," << j;
+                    }
+                }
+            }
+        }
+        for (const bool v : visible)
+            dropped += v ? 0 : 1;
+    }
+    // And it does drop most of the map: the views see a fraction of it.
+    EXPECT_GT(dropped, 24 * 256 / 2);
 }
 
 TEST(TerrainCopies, OnlyCopiesWithin300KmAreDrawn) {

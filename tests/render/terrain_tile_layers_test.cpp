@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render/terrain_tile_array.h"
@@ -36,7 +37,10 @@ TEST(TerrainTileLayers, EveryLayerIsThePictureOfItsOwnTile) {
         if (i % 41 == 3)
             replacements[i] = noise(96, rng);
     }
-    for (const bool smooth : {false, true}) {
+    // One thread, and more threads than the process may have cores: the same layers.
+    for (const auto& [smooth, threads] :
+         {std::pair{false, 1}, std::pair{true, 1}, std::pair{false, 5}, std::pair{true, 5}}) {
+        vtr::setTerrainLayerThreads(threads);
         const vtr::TerrainTileLayers layers =
             vtr::buildTerrainTileLayers(tiles, replacements, smooth);
         const int size = vtr::terrainLayerSize(replacements, smooth);
@@ -49,9 +53,12 @@ TEST(TerrainTileLayers, EveryLayerIsThePictureOfItsOwnTile) {
                 expected.rgba.assign(bytes, 0);
             const uint8_t* layer = layers.layer(static_cast<int>(i));
             EXPECT_TRUE(std::equal(expected.rgba.begin(), expected.rgba.end(), layer))
-                << "layer " << i << (smooth ? " smooth" : " plain");
+                << "layer " << i << (smooth ? " smooth" : " plain") << ", " << threads
+                << " threads";
         }
     }
+    vtr::setTerrainLayerThreads(0);
+    EXPECT_EQ(vtr::terrainLayerThreads(), 1);  // never fewer than the calling thread
 }
 
 uint64_t hashBytes(const std::vector<uint8_t>& bytes, uint64_t h = 1469598103934665603ull) {

@@ -17,6 +17,7 @@
 #else
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,37 @@ uint64_t steadyNanoseconds() {
     const auto since = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(since).count());
+}
+
+int usableCores() {
+    const int machine = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+#ifdef _WIN32
+    DWORD_PTR process = 0, system = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || process == 0)
+        return machine;
+    int count = 0;
+    for (; process != 0; process &= process - 1)
+        ++count;
+    return count;
+#else
+    // The mask grows with the machine: ask with a larger set until it fits.
+    for (int cpus = 1024; cpus <= 1 << 16; cpus *= 4) {
+        cpu_set_t* set = CPU_ALLOC(static_cast<size_t>(cpus));
+        if (set == nullptr)
+            return machine;
+        const size_t bytes = CPU_ALLOC_SIZE(static_cast<size_t>(cpus));
+        CPU_ZERO_S(bytes, set);
+        if (sched_getaffinity(0, bytes, set) == 0) {
+            const int count = CPU_COUNT_S(bytes, set);
+            CPU_FREE(set);
+            return std::max(1, count);
+        }
+        CPU_FREE(set);
+        if (errno != EINVAL)
+            return machine;
+    }
+    return machine;
+#endif
 }
 
 void sleepForMilliseconds(int milliseconds) {

@@ -13,6 +13,11 @@
 namespace vtr::platform {
 
 uint64_t steadyNanoseconds();
+// The cores this process may run on: the affinity mask's count (sched_getaffinity on Linux,
+// GetProcessAffinityMask on Windows), so that a process pinned to four cores of a larger
+// machine starts four workers, not one per core of the machine. At least 1; the machine's
+// count when the mask cannot be read.
+int usableCores();
 void sleepForMilliseconds(int milliseconds);
 // Full path of the running executable; empty when the system cannot tell.
 std::string executablePath();

@@ -4,6 +4,7 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/midi_render_queue.h"
@@ -291,29 +293,40 @@ public:
             return false;
         }
         synth_ = new_fluid_synth(settings_);
-        if (!synth_ || fluid_synth_sfload(synth_, font.c_str(), 1) == FLUID_FAILED) {
-            std::fprintf(stderr, "vtrnative: music is off: the sound font %s does not load\n",
-                         font.c_str());
-            close();
-            return false;
-        }
-        if (!stream_->acquire()) {
+        if (!synth_ || !stream_->acquire()) {
             close();
             return false;
         }
         acquired_ = true;
-        stream_->setSynth(synth_);
+        // A General MIDI font is large (the distribution's is 141 MB): it loads on a thread of its
+        // own so that the window and the menus do not wait for it; the music starts when it is in.
+        fluid_synth_t* synth = synth_;
+        loader_ = std::thread([this, synth, font] {
+            if (fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
+                std::fprintf(stderr, "vtrnative: music is off: the sound font %s does not load\n",
+                             font.c_str());
+                return;
+            }
+            stream_->setSynth(synth);
+            ready_.store(true);
+        });
         return true;
     }
+
+    bool ready() override { return ready_.load(); }
 
     // Rendered by the device's thread at the sample where the message arrived (one and a half
     // blocks later), so each note keeps its own time.
     void shortMessage(uint8_t status, uint8_t data1, uint8_t data2) override {
-        if (acquired_)
+        if (ready_.load())
             stream_->postMidi(status, data1, data2);
     }
 
     void close() override {
+        // The font's load cannot be cut short; the synthesizer goes only after it.
+        if (loader_.joinable())
+            loader_.join();
+        ready_.store(false);
         if (acquired_) {
             stream_->setSynth(nullptr);
             stream_->release();
@@ -334,6 +347,8 @@ private:
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     bool acquired_ = false;
+    std::thread loader_;
+    std::atomic<bool> ready_{false};
 };
 
 }  // namespace
