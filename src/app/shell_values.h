@@ -14,6 +14,8 @@ struct ShellValues {
     int timeCompression = 1;  // 1, 2, 4 or 6
     // The pilot's G-effects option, pushed by the front end: the blackout and redout overlay.
     bool gEffects = true;
+    // The display settings' wide HUD, pushed with the other display settings.
+    bool hudWide = false;
 };
 
 }  // namespace vtr
