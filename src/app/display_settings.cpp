@@ -45,6 +45,11 @@ void defineDisplaySettings(Settings& s) {
               settingIsOneOf({"high", "low"})});
     s.define({kSettingShadows, "on", "the shadows of aircraft and vehicles on the ground",
               settingIsBool()});
+    s.define({kSettingHudWide, "off",
+              "on a window wider than 4:3 lay the HUD's tapes, readouts and texts across the "
+              "whole width (off: all of the HUD in the centred 4:3 area); the symbols that line "
+              "up with the view ahead stay where they are",
+              settingIsBool()});
 }
 
 void applySettingOverrides(Settings& settings, const LaunchOptions& options) {
@@ -118,6 +123,7 @@ DisplayConfig displayConfig(const Settings& s) {
     c.linearUpscale = s.get(kSettingUpscale) == "linear";
     c.lowTextures = !texturesHigh(s);
     c.shadows = shadowsOn(s);
+    c.hudWide = s.getBool(kSettingHudWide);
     return c;
 }
 

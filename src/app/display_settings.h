@@ -17,8 +17,9 @@ inline constexpr const char* kSettingFullscreenMode = "display.fullscreen_mode";
 inline constexpr const char* kSettingMonitor = "display.monitor";
 inline constexpr const char* kSettingHighDpi = "display.high_dpi";
 inline constexpr const char* kSettingUpscale = "display.upscale";
+inline constexpr const char* kSettingHudWide = "hud.wide";
 
-// Adds the display settings' definitions.
+// Adds the display settings' definitions (and the HUD's layout, which goes with the window).
 void defineDisplaySettings(Settings& settings);
 
 // Applies the --set key=value pairs of the command line on top of what the file set, for this
@@ -54,6 +55,7 @@ struct DisplayConfig {
     bool linearUpscale = false;
     bool lowTextures = false;
     bool shadows = true;
+    bool hudWide = false;  // the HUD's side elements out at a wide window's edges
 };
 DisplayConfig displayConfig(const Settings& settings);
 

@@ -110,6 +110,7 @@ void Shell::applyDisplaySettings() {
     const DisplayConfig now = displayConfig(frontEnd_.settings);
     if (renderer_)
         renderer_->setPictureOptions({now.pictureLines, now.linearUpscale, now.shadows});
+    values_.hudWide = now.hudWide;
     if (window_ && now.vsync != display_.vsync)
         window_->setSwapInterval(now.vsync ? 1 : 0);
     if (modelUploader_ && now.lowTextures != modelUploader_->lowDetail()) {

@@ -18,6 +18,8 @@ struct ShellValues {
     bool gEffects = true;
     // With --fps: the last second's frame rate, drawn in the corner of the flight picture.
     std::string frameRateText{};
+    // The display settings' wide HUD, pushed with the other display settings.
+    bool hudWide = false;
 };
 
 }  // namespace vtr

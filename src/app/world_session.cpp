@@ -229,6 +229,7 @@ HudInputs WorldSession::hudInputs(int width, int height) const {
     in.small640 = graphics_.small640;
     in.small320 = graphics_.small320;
     in.brightness = values_.hudBrightness;
+    in.wide = values_.hudWide;
     in.goalsPanel = values_.goalsPanel;
     in.paused = values_.paused;
     in.cameraMode = scene_.mode();

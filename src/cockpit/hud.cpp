@@ -121,6 +121,8 @@ enum class Anchor { Left, Centre, Right };
 struct Painter {
     Canvas2D& canvas;
     HudLayout layout;
+    // The window edge that layout positions keep to just now (see OnSide).
+    HudSide side = HudSide::Centre;
     const BitmapFont* font = nullptr;
     int pixelSize = 1;
     double lineHeight = 0;  // layout units
@@ -128,7 +130,7 @@ struct Painter {
     V3 forward{}, up{}, right{};
     double focal = 256;
 
-    double px(double x) const { return layout.x(x); }
+    double px(double x) const { return layout.x(x, side); }
     double py(double y) const { return layout.y(y); }
     double s() const { return layout.scale; }
 
@@ -182,6 +184,20 @@ struct Painter {
         y = height / 2 - sim::dot(r, up) * focal / depth;
         return std::isfinite(x) && std::isfinite(y);
     }
+};
+
+// Lays a group of screen-fixed elements against one edge of the window while it lives; the
+// layout's side shift says how far that is (nothing unless the HUD is wide).
+class OnSide {
+public:
+    OnSide(Painter& p, HudSide side) : p_(p), before_(p.side) { p.side = side; }
+    ~OnSide() { p_.side = before_; }
+    OnSide(const OnSide&) = delete;
+    OnSide& operator=(const OnSide&) = delete;
+
+private:
+    Painter& p_;
+    HudSide before_;
 };
 
 void drawPitchLadder(Painter& p, const sim::Unit& player) {
@@ -296,6 +312,7 @@ void drawHeadingTape(Painter& p, const sim::World& w, const sim::Unit& player) {
 }
 
 void drawSpeedTape(Painter& p, double v) {
+    const OnSide left(p, HudSide::Left);
     p.line(54, 80, 54, 160, kGreen);
     p.line(54, 120, 57, 120, kGreen);
     const int64_t first = -80 - 10 * static_cast<int64_t>(v / -10.0);
@@ -317,6 +334,7 @@ void drawSpeedTape(Painter& p, double v) {
 }
 
 void drawAltitudeTape(Painter& p, double altitude, double aboveGround) {
+    const OnSide right(p, HudSide::Right);
     p.line(266, 80, 266, 160, kGreen);
     p.line(266, 120, 263, 120, kGreen);
     const int64_t first = -800 - 100 * static_cast<int64_t>(altitude / -100.0);
@@ -427,6 +445,7 @@ void drawTargetMarker(Painter& p, const sim::World& w, const sim::Unit& player) 
 }
 
 void drawLeftBlock(Painter& p, const sim::World& w, const sim::Unit& player) {
+    const OnSide left(p, HudSide::Left);
     const sim::PlayerFlight& f = w.human.flight;
     const int thr = f.throttleCommand;
     p.text(
@@ -460,6 +479,7 @@ void drawWaypointBlock(Painter& p, const sim::World& w, const sim::Unit& player)
     const sim::Waypoint* wp = currentWaypoint(w, player);
     if (!wp)
         return;
+    const OnSide left(p, HudSide::Left);
     p.text(50, 46,
            fillTemplate(imageText(w, hud_texts::kWaypointTemplate),
                         static_cast<int64_t>(w.human.flight.routePoint) + 1),
@@ -484,6 +504,7 @@ void drawTargetBlock(Painter& p, const sim::World& w, const sim::Unit& player) {
     const sim::Unit* t = liveTarget(w);
     if (!t)
         return;
+    const OnSide right(p, HudSide::Right);
     const bool airborne = t->category == sim::kCategoryAircraft && !t->onGround;
     p.text(274, 172,
            imagePointedText(
@@ -530,6 +551,7 @@ void drawGoalsPanel(Painter& p, const sim::World& w) {
            kGreen, Anchor::Centre);
     static constexpr std::array<const char*, 4> kHeaders = {
         "PRIMARY GOALS", "SECONDARY GOALS", "BONUS GOALS", "IMMEDIATE MISSION FAILURES"};
+    const OnSide left(p, HudSide::Left);
     double y = 12 + 2 * u;
     for (int section = 0; section < 4; ++section) {
         p.text(10, y, kHeaders[static_cast<size_t>(section)], kCyan);
@@ -551,11 +573,14 @@ void drawGoalsPanel(Painter& p, const sim::World& w) {
 }
 
 void drawTail(Painter& p, const sim::World& w, const HudInputs& in, bool dead) {
-    if (w.counters.goalsDone[3] >= 1 || dead)
-        p.text(10, 6, imageText(w, hud_texts::kMissionFailed), kRed);
-    else if (w.counters.goalsRequired[0] >= 1 &&
-             w.counters.goalsDone[0] >= w.counters.goalsRequired[0])
-        p.text(10, 6, imageText(w, hud_texts::kMissionWon), kCyan);
+    {
+        const OnSide left(p, HudSide::Left);
+        if (w.counters.goalsDone[3] >= 1 || dead)
+            p.text(10, 6, imageText(w, hud_texts::kMissionFailed), kRed);
+        else if (w.counters.goalsRequired[0] >= 1 &&
+                 w.counters.goalsDone[0] >= w.counters.goalsRequired[0])
+            p.text(10, 6, imageText(w, hud_texts::kMissionWon), kCyan);
+    }
     if (in.goalsPanel && !dead)
         drawGoalsPanel(p, w);
     const std::vector<std::string> lines = hudMessageLines(w.notices, w.missionTime, in.paused);
@@ -696,7 +721,7 @@ std::string goalLineText(const sim::World& world, const sim::Goal& goal, int sec
 void drawHud(Canvas2D& canvas, const sim::World& world, const HudInputs& in) {
     canvas.begin(in.width, in.height);
     canvas.brightness = in.brightness;
-    Painter p{canvas, HudLayout::forWindow(canvas.width(), canvas.height())};
+    Painter p{canvas, HudLayout::forWindow(canvas.width(), canvas.height(), in.wide)};
     p.width = canvas.width();
     p.height = canvas.height();
     const HudFontChoice choice = chooseHudFont(p.s());
@@ -713,13 +738,17 @@ void drawHud(Canvas2D& canvas, const sim::World& world, const HudInputs& in) {
     p.up = sim::normalize(ownAxes ? world.human.flight.up : in.cameraUp);
     p.right = sim::cross(p.up, p.forward);
 
-    if (in.viewNoticeExpiry > in.cameraClock)
+    if (in.viewNoticeExpiry > in.cameraClock) {
+        const OnSide right(p, HudSide::Right);
         p.text(220, 10, in.viewNotice, kRed, Anchor::Left, true);
+    }
 
     bool symbology = !dead && (in.cameraMode == 1 || in.cameraMode == 2);
-    if (world.human.flight.autopilotMode != 0 && !dead)
+    if (world.human.flight.autopilotMode != 0 && !dead) {
+        const OnSide left(p, HudSide::Left);
         p.text(20, 220, world.human.flight.autopilotMode == 1 ? "AUTO LEVELING" : "AUTO PILOT",
                kRed, Anchor::Left, true);
+    }
 
     if (symbology && player) {
         drawPitchLadder(p, *player);

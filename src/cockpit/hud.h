@@ -31,6 +31,10 @@ struct HudInputs {
     const BitmapFont* small640 = nullptr;  // "SMALL640.BMP"
     const BitmapFont* small320 = nullptr;  // "SMALL320.BMP"
     float brightness = 1.0f;
+    // The player's choice of a wide HUD: on a window wider than 4:3 the tapes, readouts and text
+    // blocks of the left and right keep to the window's edges; the centre ones, and everything
+    // that lines up with the 3D picture, stay where they are.
+    bool wide = false;
     bool goalsPanel = false;
     bool paused = false;
     int cameraMode = 1;  // 1 cockpit, 2 full view: the modes with flight symbology

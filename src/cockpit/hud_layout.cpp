@@ -37,12 +37,15 @@ int layoutLineWidth(double scale) {
     return roundedAtLeastOne(scale / 2.0);
 }
 
-HudLayout HudLayout::forWindow(int width, int height) {
+HudLayout HudLayout::forWindow(int width, int height, bool wide) {
     HudLayout l;
     l.scale = height / 240.0;
     l.offsetX = width / 2.0 - 160.0 * l.scale;
     l.offsetY = 0;
     l.lineWidth = layoutLineWidth(l.scale);
+    // A window narrower than 4:3 has no margin to spread into (its offset is negative).
+    if (wide && l.offsetX > 0)
+        l.sideShift = l.offsetX;
     return l;
 }
 

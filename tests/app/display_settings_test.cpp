@@ -19,12 +19,12 @@ vtr::Settings displaySettings() {
 }
 
 // The defaults are the program's picture as it always was: the window at 1280x720, vertical
-// sync, the 3D picture at the window's resolution, shadows, high textures.
+// sync, the 3D picture at the window's resolution, shadows, high textures, the HUD in 4:3.
 TEST(DisplaySettings, DefaultsKeepThePictureAsItWas) {
     const vtr::Settings s = displaySettings();
     for (const vtr::SettingDefinition& def : s.definitions()) {
         SCOPED_TRACE(def.key);
-        EXPECT_EQ(def.key.rfind("display.", 0), 0u);
+        EXPECT_TRUE(def.key.rfind("display.", 0) == 0 || def.key == vtr::kSettingHudWide);
         EXPECT_FALSE(def.help.empty());
         EXPECT_TRUE(!def.valid || def.valid(def.defaultValue));
     }
@@ -39,6 +39,7 @@ TEST(DisplaySettings, DefaultsKeepThePictureAsItWas) {
     EXPECT_EQ(c.pictureLines, 0);
     EXPECT_FALSE(c.lowTextures);
     EXPECT_TRUE(c.shadows);
+    EXPECT_FALSE(c.hudWide);
 }
 
 TEST(DisplaySettings, ValuesInTheShellsTerms) {
@@ -58,6 +59,8 @@ TEST(DisplaySettings, ValuesInTheShellsTerms) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(s.set(c.key, c.value), c.accepted) << c.key << " = " << c.value;
+    EXPECT_FALSE(s.set("hud.wide", "wide"));
+    EXPECT_TRUE(s.set("hud.wide", "on"));
     const vtr::DisplayConfig c = vtr::displayConfig(s);
     EXPECT_EQ(c.pictureLines, 240);
     EXPECT_EQ(c.width, 1920);
@@ -68,6 +71,7 @@ TEST(DisplaySettings, ValuesInTheShellsTerms) {
     EXPECT_FALSE(c.shadows);
     EXPECT_TRUE(c.linearUpscale);
     EXPECT_EQ(c.monitor, 2);
+    EXPECT_TRUE(c.hudWide);
 }
 
 // The cap: the setting, else the refresh rate, else 60; the menus and a paused flight at most 60,

@@ -220,6 +220,61 @@ TEST(GamePicture, CockpitViewShowsSkyGroundAndTheHudAtTheKeysBrightness) {
     EXPECT_EQ(bright.hudGreenIn(w / 2 - 200, 130, w / 2 + 200, 190), 0);
 }
 
+// "--set hud.wide=on" reaches the flight's HUD: on the 16:9 window the speed and altitude tapes
+// (layout x 54 and 266, 3 pixels a unit) keep to the window's edges, 160 pixels out from where
+// the centred 4:3 area puts them, while the pitch ladder stays on the picture's centre.
+TEST(GamePicture, WideHudPutsTheTapesAtTheWindowsEdges) {
+    VTR_REQUIRE_WINDOW_TESTS();
+    vtrtest::TempFolder temp;
+    {
+        datakit::ArchiveWriter archive;
+        datakit::ImageWriter image;
+        datakit::addFlyableFrontEndMembers(archive, image);
+        ASSERT_TRUE(archive.writeFile((temp.path() / "RESOURCE.RES").string()));
+        ASSERT_TRUE(image.writeFile((temp.path() / "VTR_decrypted.bin").string()));
+    }
+    ScriptedPlatform platform;
+    platform.exePath = (temp.path() / "vtrnative").string();
+
+    Shell shell(platform, parseCommandLine({"--set", "hud.wide=on", "QM01"}));
+    auto session = std::make_unique<WorldSession>(shell.archive(), shell.image(), shell.options(),
+                                                  shell.values());
+    WorldSession* flight = session.get();
+    FlightKeys flightKeys(*session, shell.values(), session->targets());
+    shell.setGraphicsListener([flight](const SceneGraphics& g) { flight->setGraphics(g); });
+    shell.setFlightKeyHandler(&flightKeys);
+    shell.setFlightSession(std::move(session));
+
+    constexpr int kEnd = 6;
+    platform.pump = [&](ScriptedWindow& w) {
+        platform.clockNs += 25'000'000;
+        if (w.pumps == 1) {
+            sim::World& world = flight->world();
+            world.player()->y += 300;
+            world.player()->onGround = 0;
+            sim::resetPlayerFlight(world, false);
+            world.human.flight.velocity = world.human.flight.forward * 1.0;
+            pressKey(*w.listener, scan::P);
+        }
+        if (w.pumps >= kEnd)
+            w.listener->onClose();
+    };
+    ASSERT_EQ(shell.run(), 0);
+    ASSERT_TRUE(platform.errors.empty()) << platform.errors.front().text;
+    ASSERT_NE(platform.window, nullptr);
+    ASSERT_TRUE(platform.window->frames.count(kEnd - 1));
+    const Frame& f = platform.window->frames.at(kEnd - 1);
+    ASSERT_EQ(f.width, 1280);
+    ASSERT_EQ(f.height, 720);
+    // The tapes' lines run from layout y 80 to 160: rows 240..480.
+    auto tape = [&f](int x) { return f.hudGreenIn(x - 3, 250, x + 3, 470); };
+    EXPECT_GE(tape(54 * 3), 200) << "speed tape at the left edge";
+    EXPECT_GE(tape(266 * 3 + 320), 200) << "altitude tape at the right edge";
+    EXPECT_EQ(tape(54 * 3 + 160), 0) << "nothing left where the 4:3 speed tape was";
+    EXPECT_EQ(tape(266 * 3 + 160), 0) << "nothing left where the 4:3 altitude tape was";
+    EXPECT_GE(f.hudGreenIn(f.width / 2 - 150, 210, f.width / 2 + 150, 240), 60) << "pitch ladder";
+}
+
 // The texture export of the real program: the jet's skin lands in the textures folder as the
 // colours of its source picture, pixel for pixel.
 TEST(GamePicture, DumptexWritesTheModelTexturesAsTheirSourcePictures) {

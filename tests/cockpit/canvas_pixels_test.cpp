@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cockpit/canvas2d.h"
@@ -249,6 +250,40 @@ TEST_F(CanvasPictures, HudInEverySizeAndSituation) {
                           {"1280x720 diving", 0xb101bbf20763e91cull},
                           {"1280x720 outside", 0xb108428e0baa7085ull},
                           {"1280x720 level", 0xf4c5c2e6136cd7e4ull},
+                      });
+}
+
+// The wide HUD on wide windows; its side elements at the window's edges.
+TEST_F(CanvasPictures, WideHudOnWideWindows) {
+    SKIP_UNLESS_REFERENCE_MATHS();
+    struct Situation {
+        const char* name;
+        double heading, pitch, roll;
+        int weapon;
+    };
+    const Situation situations[] = {{"busy", 11, 3, 0, 2}, {"climbing-rolled", 200, 35, -40, 0}};
+    Canvas2D canvas;
+    std::vector<Expected> got;
+    hudIn.wide = true;
+    hudIn.cameraMode = 1;
+    world.human.flight.gearPosition = 20;
+    world.human.flight.autopilotMode = 1;
+    for (auto [w, h] : {std::pair{1920, 1080}, {2560, 1080}})
+        for (const Situation& s : situations) {
+            attitude(s.heading, s.pitch, s.roll);
+            world.human.selectedWeapon = s.weapon;
+            hudIn.goalsPanel = s.weapon != 0;
+            hudIn.width = w;
+            hudIn.height = h;
+            drawHud(canvas, world, hudIn);
+            got.push_back({std::to_string(w) + "x" + std::to_string(h) + " wide " + s.name,
+                           hashPixels(canvas)});
+        }
+    expectHashes(got, {
+                          {"1920x1080 wide busy", 0x4a6da1ddcc844989ull},
+                          {"1920x1080 wide climbing-rolled", 0xe9ff12343e2b647aull},
+                          {"2560x1080 wide busy", 0xbb94185a080911bfull},
+                          {"2560x1080 wide climbing-rolled", 0x068c1c3270406a99ull},
                       });
 }
 

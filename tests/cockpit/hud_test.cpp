@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <set>
+#include <utility>
 
 #include "cockpit/hud_layout.h"
 #include "data/legacy_image.h"
@@ -525,6 +528,170 @@ TEST_F(Hud, GoalsPanel) {
     EXPECT_EQ(find("MISSION ACCOMPLISHED")->value, kCyan);
     sim::Goal unknown = goal(1, 0, 77, 0, 0, false);
     EXPECT_EQ(vtr::goalSubjectText(world, unknown), "?");
+}
+
+// A wide HUD on a 16:9 window: the side elements move out by the margin beside the centred 4:3
+// area (240 pixels at 1920x1080), the centre ones and everything that lines up with the view
+// ahead stay; on a window no wider than 4:3 it changes nothing.
+TEST_F(Hud, WideLayoutMovesOnlyTheSideElements) {
+    const std::vector<vtr::HudRunway> runways = {{30000, 32000, 0}};
+    auto busy = [&] {
+        inputs.runways = &runways;
+        world.human.flight.gearPosition = 63;  // the landing aid and its ILS readout
+        world.human.flight.gearUpCommand = 0;
+        world.human.flight.throttleCommand = 85;
+        world.human.radarOn = 1;
+        world.human.flight.stallWarning = 1;
+        world.stepCount = 16;
+        world.human.flight.autopilotMode = 1;
+        world.mission.routes = {{sim::Waypoint{30000, 0, 30000 + 380, 0, 0}}};
+        player().route = 0;
+        const int t = addUnit("mig", {30000, 500.0 / 16.0, 30000 + 760});
+        world.units[static_cast<size_t>(t)].hitPoints = 50;
+        world.human.lockedTarget = t;
+        world.mission.weaponTypes[2].guidance = 1;
+        sim::Missile heat, radar;
+        heat.weapon = 2;
+        heat.target = radar.target = 0;
+        radar.weapon = 3;
+        world.missiles = {heat, radar};
+        world.counters.goalsDone[3] = 1;  // the mission state line
+        world.missionTime = 1;
+        world.notices.push_back({"hello", 5});
+        inputs.viewNotice = "COCKPIT";
+        inputs.viewNoticeExpiry = 5;
+        inputs.goalsPanel = true;
+    };
+    busy();
+    enum Side { L, C, R };
+    const std::map<std::string, Side> sides = {
+        // left: the speed tape, the left data block, the waypoint block, the mission state line,
+        // the autopilot notice, the goals panel's sections
+        {"300", L},
+        {"25", L},
+        {"30", L},
+        {"35", L},
+        {"THR: 85%", L},
+        {"+01.0G", L},
+        {"FUEL:     0", L},
+        {"AIRFRAME: 100%", L},
+        {"CHAFF", L},
+        {"FLARE", L},
+        {"WAYPOINT  1", L},
+        {"FOLLOW ROUTE", L},
+        {"RANGE: 01.00", L},
+        {"MISSION FAILED", L},
+        {"AUTO LEVELING", L},
+        {"PRIMARY GOALS", L},
+        {"SECONDARY GOALS", L},
+        {"BONUS GOALS", L},
+        {"IMMEDIATE MISSION FAILURES", L},
+        // right: the altitude tape, the target block, the view name
+        {"500", R},
+        {"0.0", R},
+        {"0.5", R},
+        {"1.0", R},
+        {"AIR TARGET", R},
+        {"MIG", R},
+        {"VC:   300", R},
+        {"RANGE: 02.00", R},
+        {"AIRFRAME: 50%", R},
+        {"COCKPIT", R},
+        // centre: the heading tape, the bottom row, the stall warning, the messages, the goals
+        // panel's title, the ILS readout and the pitch ladder's labels (projected)
+        {"N", C},
+        {"0", C},
+        {"20", C},
+        {"340", C},
+        {"GUN:   0", C},
+        {"GEAR", C},
+        {"RADAR", C},
+        {"STALL WARNING", C},
+        {"HELLO", C},
+        {"MISSION GOALS", C},
+        {"ILS 05.3", C},
+        {" 10", C},
+        {" 20", C},
+        {" 30", C},
+        {"-10", C},
+        {"-20", C},
+    };
+    const std::vector<CanvasTextRecord> narrow = draw(1920, 1080);
+    inputs.wide = true;
+    const std::vector<CanvasTextRecord> wide = draw(1920, 1080);
+    ASSERT_EQ(narrow.size(), wide.size());
+    std::set<std::string> drawn;
+    for (size_t i = 0; i < narrow.size(); ++i) {
+        SCOPED_TRACE(narrow[i].text);
+        ASSERT_EQ(wide[i].text, narrow[i].text);
+        const auto side = sides.find(narrow[i].text);
+        if (side == sides.end()) {
+            ADD_FAILURE() << "a text of no known side at x " << narrow[i].x;
+            continue;
+        }
+        EXPECT_EQ(wide[i].y, narrow[i].y);
+        EXPECT_EQ(wide[i].x - narrow[i].x, side->second == L ? -240 : side->second == R ? 240 : 0);
+        drawn.insert(narrow[i].text);
+    }
+    for (const auto& [text, side] : sides)  // the busy frame shows every kind of element
+        EXPECT_TRUE(drawn.count(text)) << text;
+
+    // The tapes' lines keep to the window's edges: the speed tape at layout x 54 (pixel 243),
+    // the altitude tape at 266 (pixel 1920 − 54·4.5).
+    auto column = [&](int x) {
+        int n = 0;
+        for (int y = 360; y <= 720; ++y)
+            n += canvas.pixel(x, y) == kGreen ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(column(243), 300);
+    EXPECT_GT(column(1677), 300);
+    EXPECT_EQ(column(240 + 243), 0);
+    EXPECT_EQ(column(1677 - 240), 0);
+
+    // What lines up with the picture ahead, and the centre, is the same to the pixel: the band
+    // inside the pitch ladder's clip below the waypoint block (without the goals panel's lines).
+    inputs.goalsPanel = false;
+    auto band = [&] {
+        std::vector<uint32_t> px;
+        for (int y = 70 * 9 / 2; y < 165 * 9 / 2; ++y)
+            for (int x = 240 + 60 * 9 / 2; x < 240 + 260 * 9 / 2; ++x)
+                px.push_back(canvas.pixel(x, y));
+        return px;
+    };
+    for (auto [weapon, rollDeg] : {std::pair{0, 0.0}, {1, 0.0}, {0, 80.0}}) {
+        SCOPED_TRACE(testing::Message() << weapon << " " << rollDeg);
+        world.human.selectedWeapon = weapon;
+        // Rolled, the ladder's rungs reach out to the sides of its clip.
+        setAttitude(0, 20);
+        const sim::V3 f = world.human.flight.forward, up = world.human.flight.up;
+        world.human.flight.up =
+            up * std::cos(rollDeg * kDeg) + sim::cross(up, f) * std::sin(rollDeg * kDeg);
+        sim::Unit& mig = world.units[static_cast<size_t>(world.human.lockedTarget)];
+        mig.x = player().x + f.x * 760;  // straight ahead: its square in the band
+        mig.y = player().y + f.y * 760;
+        mig.z = player().z + f.z * 760;
+        world.human.lockState = 2;
+        inputs.wide = false;
+        draw(1920, 1080);
+        const std::vector<uint32_t> before = band();
+        EXPECT_GT(std::count(before.begin(), before.end(), kRed), 300);  // the target's square
+        inputs.wide = true;
+        draw(1920, 1080);
+        EXPECT_TRUE(band() == before);
+    }
+
+    // No wider than 4:3 (and taller) a wide HUD is the plain one.
+    for (auto [w, h] : {std::pair{640, 480}, {320, 240}, {480, 640}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        inputs.wide = false;
+        draw(w, h);
+        const uint32_t* drawn = std::as_const(canvas).pixels();
+        const std::vector<uint32_t> plain(drawn, drawn + static_cast<size_t>(w) * h);
+        inputs.wide = true;
+        draw(w, h);
+        EXPECT_TRUE(std::equal(plain.begin(), plain.end(), std::as_const(canvas).pixels()));
+    }
 }
 
 }  // namespace
