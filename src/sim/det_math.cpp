@@ -655,13 +655,16 @@ Big reciprocal(const Big& b) {
     return y;
 }
 
-// sqrt(a) for a in [2^-60, 4]: a times Newton's 1/sqrt(a).
+// sqrt(a) for a in [2^-120, 4]: the argument scaled by an even power of two into [1, 4), times
+// Newton's 1/sqrt of it, scaled back.
 Big sqrtBig(const Big& a) {
-    Big y = fromDouble(1.0 / std::sqrt(toDoubleApprox(a)));
+    int half = (kFracBits - topBit(a.w, kWords)) / 2;  // a 4^half in [1, 4)
+    Big sa = shiftRight(a, -2 * half);
+    Big y = fromDouble(1.0 / std::sqrt(toDoubleApprox(sa)));
     Big three = fromInt(3);
     for (int i = 0; i < 6; ++i)
-        y = shiftRight(mul(y, sub(three, mul(a, mul(y, y)))), 1);
-    return mul(a, y);
+        y = shiftRight(mul(y, sub(three, mul(sa, mul(y, y)))), 1);
+    return shiftRight(mul(sa, y), half);
 }
 
 // The double nearest to a * 2^k. The slow paths carry an error below 2^-440 against results of
