@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 
+#include "sim/det_math.h"
 #include "sim/torus.h"
 #include "sim/undercarriage.h"
 #include "sim/world_state.h"
@@ -93,13 +94,13 @@ constexpr V3 kFallbackAxis{0, 0, 1};
 
 // Rodrigues' rotation of v about the unit axis a.
 V3 rotate(const V3& v, const V3& a, double angle) {
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
+    const double c = detCos(angle);
+    const double s = detSin(angle);
     return v * c + cross(a, v) * s + a * (dot(a, v) * (1 - c));
 }
 
 double asinClamped(double v) {
-    return std::asin(std::clamp(v, -1.0, 1.0));
+    return detAsin(std::clamp(v, -1.0, 1.0));
 }
 
 // Pitches forward and up about the horizontal right axis.
@@ -158,7 +159,7 @@ const Waypoint* currentRoutePoint(const WorldState& w) {
 }
 
 V3 yawAboutVertical(const V3& v, double r) {
-    return {v.x * std::cos(r) + v.z * std::sin(r), v.y, v.z * std::cos(r) - v.x * std::sin(r)};
+    return {v.x * detCos(r) + v.z * detSin(r), v.y, v.z * detCos(r) - v.x * detSin(r)};
 }
 
 void engineSound(WorldState& w, const char* name) {
@@ -288,7 +289,7 @@ Forces aerodynamicForces(PlayerFlight& f, const FlightTables& tables, const Unit
     // Angle of attack and stall warning.
     const V3& v = f.velocity;
     const double upV = dot(f.up, v), sideV = dot(r.side, v), fwdV = dot(f.forward, v);
-    const I64 alpha = trunc64(std::atan2(-upV, std::hypot(sideV, fwdV)) / k);
+    const I64 alpha = trunc64(detAtan2(-upV, detHypot(sideV, fwdV)) / k);
     f.angleOfAttack = static_cast<double>(alpha.v);
     // Speeds beyond 16384 wu per step are not flyable; the limit keeps q² inside 64 bits.
     const I64 s16 = trunc64(std::min(length(v), kSpeedLimit) * 65536);
@@ -309,7 +310,7 @@ Forces aerodynamicForces(PlayerFlight& f, const FlightTables& tables, const Unit
     r.induced = interpolate(tables.drag, iabs(o2));
 
     // Sideslip.
-    const I64 beta = trunc64(std::atan2(-sideV, std::hypot(upV, fwdV)) / k);
+    const I64 beta = trunc64(detAtan2(-sideV, detHypot(upV, fwdV)) / k);
     r.Y = ((((beta * 3510) >> 16) * 16 * r.E) / kForceDivisor * 215023 >> 3) / 1600;
     r.W =
         iabs((((((beta * 514) >> 16) * r.E >> 16) * 1048576) / kForceDivisor * 215023 >> 3) / 1600);
@@ -339,7 +340,7 @@ void steer(PlayerFlight& f, const ControlSample& s, const Forces& forces, bool i
     shapePitchCommand(f, s);
 
     // Aerodynamic pitch, or the departure when the wing gives nothing.
-    const double bank = std::atan2(-forces.side.y, f.up.y);
+    const double bank = detAtan2(-forces.side.y, f.up.y);
     if (forces.L != 0) {
         const I64 J = s.stickY >= 0 ? s.stickY : s.stickY / 2;
         const I64 gain = trunc64(forces.ce * 65536 * 90000) >> 16;
@@ -359,7 +360,7 @@ void steer(PlayerFlight& f, const ControlSample& s, const Forces& forces, bool i
     if (inAir) {
         constexpr double kWeight = 0.0020594885173533086;
         const double bb =
-            std::max(std::cos(bank) * kWeight, 0.0) +
+            std::max(detCos(bank) * kWeight, 0.0) +
             std::clamp(-std::numbers::pi / 2 - asinClamped(f.forward.y), -kWeight, kWeight);
         if (std::abs(bb) > 1e-12)
             pitchAboutHorizontal(f, -bb);
@@ -433,9 +434,9 @@ void decayRates(PlayerFlight& f, const ControlSample& s) {
 // The Unit's pose from the flight state.
 void setPose(Unit& p, const PlayerFlight& f, const V3& side) {
     p.speed = length(f.velocity);
-    p.heading = std::atan2(f.forward.x, f.forward.z);
+    p.heading = detAtan2(f.forward.x, f.forward.z);
     p.pitch = asinClamped(f.forward.y);
-    p.roll = std::atan2(-side.y, f.up.y);
+    p.roll = detAtan2(-side.y, f.up.y);
 }
 
 // Ground contact: the undercarriage takes over at and below the wheels' height.
@@ -495,7 +496,7 @@ void autopilot(WorldState& world, ControlSample& s) {
         const Waypoint* wp = currentRoutePoint(world);
         double e = 0;
         if (wp) {
-            const double bearing = std::atan2(wrapDelta(wp->x, p->x), wrapDelta(wp->z, p->z));
+            const double bearing = detAtan2(wrapDelta(wp->x, p->x), wrapDelta(wp->z, p->z));
             e = wrapAngle(bearing - p->heading);
         }
         const double b = std::clamp(16 * e, -0.8587019919812102, 0.8587019919812102);

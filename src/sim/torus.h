@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numbers>
 
+#include "sim/det_math.h"
 #include "sim/vec.h"
 
 namespace sim {
@@ -68,7 +69,7 @@ inline V3 wrappedDifference(const V3& a, const V3& b) {
 }
 
 inline double horizontalDistance(double ax, double az, double bx, double bz) {
-    return std::hypot(wrapDelta(bx, ax), wrapDelta(bz, az));
+    return detHypot(wrapDelta(bx, ax), wrapDelta(bz, az));
 }
 
 }  // namespace sim

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sim/det_math.h"
 #include "sim/flight_model.h"
 #include "sim/torus.h"
 #include "sim/world_state.h"
@@ -117,10 +118,10 @@ void groundHandling(WorldState& world, double s) {
     p->onGround = 1;
     f.velocity.y = 0;
 
-    const double h = std::atan2(f.forward.x, f.forward.z);
-    double pitch = std::max(std::asin(std::clamp(f.forward.y, -1.0, 1.0)), 0.0);
+    const double h = detAtan2(f.forward.x, f.forward.z);
+    double pitch = std::max(detAsin(std::clamp(f.forward.y, -1.0, 1.0)), 0.0);
     pitch -= pitch / 32;
-    const V3 fwd{std::cos(pitch) * std::sin(h), std::sin(pitch), std::cos(pitch) * std::cos(h)};
+    const V3 fwd{detCos(pitch) * detSin(h), detSin(pitch), detCos(pitch) * detCos(h)};
     const double fl = length(fwd);
     f.forward = fl <= 1e-12 ? V3{0, 0, 1} : fwd / fl;
     const V3 worldUp{0, 1, 0};
@@ -209,7 +210,7 @@ void resetPlayerFlight(WorldState& world, bool onGround) {
     const double fuel = f.fuel;
     f = PlayerFlight{};
     f.fuel = fuel;  // the loadout sets it
-    f.forward = {std::sin(h), 0, std::cos(h)};
+    f.forward = {detSin(h), 0, detCos(h)};
     f.up = {0, 1, 0};
     if (onGround) {
         f.gearPosition = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/det_math.h"
 #include "sim/torus.h"
 #include "sim/undercarriage.h"
 #include "sim/unit_grid.h"
@@ -127,10 +128,10 @@ int64_t toFixed(double v) {
 }
 
 double azimuthOf(const V3& d) {
-    return std::atan2(d.x, d.z);
+    return detAtan2(d.x, d.z);
 }
 double elevationOf(const V3& d) {
-    return std::atan2(d.y, std::hypot(d.x, d.z));
+    return detAtan2(d.y, detHypot(d.x, d.z));
 }
 
 // The unit the player may select: alive, not the player, in range and in sight.
@@ -146,7 +147,7 @@ bool selectable(const WorldState& w, int32_t i) {
 }
 
 double angleOffNose(const WorldState& w, int32_t i) {
-    return std::acos(std::clamp(w.offNose(i), -1.0, 1.0));
+    return detAcos(std::clamp(w.offNose(i), -1.0, 1.0));
 }
 
 void clearLock(WorldState& w) {
@@ -196,8 +197,7 @@ const WeaponType* weaponType(const WorldState& world, int32_t weapon) {
 }
 
 V3 directionOf(double heading, double pitch) {
-    return {std::sin(heading) * std::cos(pitch), std::sin(pitch),
-            std::cos(heading) * std::cos(pitch)};
+    return {detSin(heading) * detCos(pitch), detSin(pitch), detCos(heading) * detCos(pitch)};
 }
 
 V3 unitVelocity(const WorldState& world, int32_t unit) {
@@ -550,14 +550,14 @@ void seekerUpdate(WorldState& world) {
         const double w = dot(d, world.human.flight.up);
         if (t >= kSeekerMinDepth && length(d) <= type->range && std::fabs(u) <= t / 2 &&
             std::fabs(w) <= t / 2 && world.playerLineOfSight(world.human.lockedTarget)) {
-            const double slew = std::sin(kSeekerSlew) * t;
+            const double slew = detSin(kSeekerSlew) * t;
             const double du = u - world.human.seekerLateral;
             const double dw = w - world.human.seekerVertical;
             world.human.seekerLateral += std::clamp(du, -slew, slew);
             world.human.seekerVertical += std::clamp(dw, -slew, slew);
             world.human.lockState = (std::fabs(du) <= slew && std::fabs(dw) <= slew) ? 2 : 1;
-            world.human.seekerAzimuth = std::atan2(world.human.seekerLateral, t);
-            world.human.seekerElevation = std::atan2(world.human.seekerVertical, t);
+            world.human.seekerAzimuth = detAtan2(world.human.seekerLateral, t);
+            world.human.seekerElevation = detAtan2(world.human.seekerVertical, t);
             return;
         }
     }
@@ -573,12 +573,12 @@ void bombStep(WorldState& w, size_t index) {
     m.vy -= kBombGravity;
     if (living(w, m.target)) {
         const V3 d = offset({m.x, m.y, m.z}, WorldState::position(unitAt(w, m.target)));
-        const double len = std::hypot(m.vx, m.vz) + kBombSpeedGain;
-        const double current = std::atan2(m.vx, m.vz);
+        const double len = detHypot(m.vx, m.vz) + kBombSpeedGain;
+        const double current = detAtan2(m.vx, m.vz);
         const double limit = std::fabs(static_cast<double>(type.maxTurnRate) * kAngleUnit);
         const double h = current + std::clamp(wrapAngle(azimuthOf(d) - current), -limit, limit);
-        m.vx = std::sin(h) * len;
-        m.vz = std::cos(h) * len;
+        m.vx = detSin(h) * len;
+        m.vz = detCos(h) * len;
     }
     m.x = wrapCoord(m.x + m.vx);
     m.y += m.vy;

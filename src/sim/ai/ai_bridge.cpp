@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/legacy_image.h"
+#include "sim/det_math.h"
 #include "sim/goals.h"
 #include "sim/torus.h"
 #include "sim/weapons.h"
@@ -399,7 +400,7 @@ void AiBridge::installCallbacks() {
             const V3 d =
                 wrappedDifference(WorldState::position(l),
                                   WorldState::position(world_->units[static_cast<size_t>(target)]));
-            heading = std::atan2(d.x, d.z);
+            heading = detAtan2(d.x, d.z);
         }
         launch(*world_, li, kWeaponSiteMissile, target, heading, kSiteLaunchPitch, 0, false);
     };

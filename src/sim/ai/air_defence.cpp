@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "sim/ai/target_search.h"
+#include "sim/det_math.h"
 #include "sim/torus.h"
 #include "sim/weapons.h"
 #include "sim/world_state.h"
@@ -42,7 +43,7 @@ int32_t nearestAircraft(const WorldState& world, const Unit& shooter, double ran
 
 double bearingTo(const V3& from, const V3& to) {
     const V3 d = wrappedDifference(from, to);
-    return std::atan2(d.x, d.z);
+    return detAtan2(d.x, d.z);
 }
 
 void missileSite(WorldState& world, Unit& site) {
@@ -84,9 +85,9 @@ void antiAircraftGun(WorldState& world, int32_t index) {
     const V3 lead = t + unitVelocity(world, target) * (distance / 3.0);
     const V3 d = wrappedDifference(at, lead);
     constexpr double kMaxSlew = std::numbers::pi / 4;
-    gun.heading = wrapAngle(gun.heading + std::clamp(wrapAngle(std::atan2(d.x, d.z) - gun.heading),
-                                                     -kMaxSlew, kMaxSlew));
-    const double elevation = std::atan2(d.y, std::hypot(d.x, d.z));
+    gun.heading = wrapAngle(
+        gun.heading + std::clamp(wrapAngle(detAtan2(d.x, d.z) - gun.heading), -kMaxSlew, kMaxSlew));
+    const double elevation = detAtan2(d.y, detHypot(d.x, d.z));
     fireGun(world, index, directionOf(gun.heading, elevation), V3{},
             static_cast<int64_t>(kGunMuzzleSpeed * 65536.0), true);
 }

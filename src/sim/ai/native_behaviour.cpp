@@ -13,6 +13,7 @@
 #include "sim/ai/formation_table.h"
 #include "sim/ai/steering.h"
 #include "sim/ai/target_search.h"
+#include "sim/det_math.h"
 #include "sim/torus.h"
 #include "sim/weapons.h"
 #include "sim/world_state.h"
@@ -75,7 +76,7 @@ void terrainAndRearChecks(WorldState& w, int32_t index) {
         const V3 dir = directionOf(u.heading, u.pitch);
         const double ahead = w.groundHeight(wrapCoord(u.x + dir.x * kLookAhead),
                                             wrapCoord(u.z + dir.z * kLookAhead));
-        if (u.y + std::sin(u.pitch) * kLookAhead < ahead + kLookAheadClearance) {
+        if (u.y + detSin(u.pitch) * kLookAhead < ahead + kLookAheadClearance) {
             u.stateTimer = u.aiState;
             u.aiState = kAiPullUp;
         }
@@ -153,9 +154,9 @@ void taxi(WorldState& w, int32_t index) {
     const double dx = wrapDelta(node.x, u.x);
     const double dz = wrapDelta(node.z, u.z);
     u.heading = wrapAngle(
-        u.heading + std::clamp(wrapAngle(std::atan2(dx, dz) - u.heading), -kTaxiTurn, kTaxiTurn));
+        u.heading + std::clamp(wrapAngle(detAtan2(dx, dz) - u.heading), -kTaxiTurn, kTaxiTurn));
     u.speed = kTaxiSpeed;
-    if (std::hypot(dx, dz) > kTaxiNodeReach)
+    if (detHypot(dx, dz) > kTaxiNodeReach)
         return;
     ++u.taxiIndex;
     if (node.type == 1) {
@@ -281,13 +282,13 @@ struct Axes {
 };
 
 Axes axesOf(const Unit& l) {
-    const double sh = std::sin(l.heading), ch = std::cos(l.heading);
-    const double sp = std::sin(l.pitch), cp = std::cos(l.pitch);
+    const double sh = detSin(l.heading), ch = detCos(l.heading);
+    const double sp = detSin(l.pitch), cp = detCos(l.pitch);
     const V3 forward{sh * cp, sp, ch * cp};
     const V3 right0{ch, 0, -sh};
     const V3 up0{-sp * sh, cp, -sp * ch};
     // Positive roll lowers the right wing.
-    const double sr = std::sin(l.roll), cr = std::cos(l.roll);
+    const double sr = detSin(l.roll), cr = detCos(l.roll);
     return {right0 * cr - up0 * sr, up0 * cr + right0 * sr, forward};
 }
 
@@ -464,9 +465,9 @@ void pullUp(Unit& u, const AircraftType& t, double height) {
 void move(WorldState& w, int32_t index) {
     Unit& u = w.units[static_cast<size_t>(index)];
     const double p = u.onGround ? 0.0 : u.pitch;
-    u.x = wrapCoord(u.x + u.speed * std::sin(u.heading) * std::cos(p));
-    u.y += u.speed * std::sin(p);
-    u.z = wrapCoord(u.z + u.speed * std::cos(u.heading) * std::cos(p));
+    u.x = wrapCoord(u.x + u.speed * detSin(u.heading) * detCos(p));
+    u.y += u.speed * detSin(p);
+    u.z = wrapCoord(u.z + u.speed * detCos(u.heading) * detCos(p));
     // The surface height is asked only where it is used: most units are in the air, and marked
     // as having been there.
     if (u.onGround) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sim/det_math.h"
 #include "sim/mission_types.h"
 #include "sim/torus.h"
 #include "sim/weapons.h"
@@ -33,10 +34,10 @@ double controlEffect(const WorldState& world, const Unit& u) {
 
 AimErrors aimErrors(const Unit& u, const V3& point) {
     const V3 d = wrappedDifference(WorldState::position(u), point);
-    const double horizontal = std::hypot(d.x, d.z);
+    const double horizontal = detHypot(d.x, d.z);
     AimErrors e;
-    e.bearing = wrapAngle(std::atan2(d.x, d.z) - u.heading);
-    e.elevation = wrapAngle(std::clamp(std::atan2(d.y, horizontal), -1.0, 1.0) - u.pitch);
+    e.bearing = wrapAngle(detAtan2(d.x, d.z) - u.heading);
+    e.elevation = wrapAngle(std::clamp(detAtan2(d.y, horizontal), -1.0, 1.0) - u.pitch);
     e.distance = length(d);
     return e;
 }
