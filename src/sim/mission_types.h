@@ -95,6 +95,9 @@ struct WorldEvent {
 struct Notice {
     std::string text;
     float expiry = 0;  // mission time in seconds; shown while mission time <= expiry
+    // In a flight of several humans: the unit of the human aircraft whose HUD shows it; -1 for
+    // every HUD.
+    int32_t unit = -1;
 };
 
 struct WreckRecord {

@@ -115,7 +115,7 @@ double WorldState::offNose(int32_t unit) const {
 // ---- Output lists ----
 
 void WorldState::postNotice(const std::string& text, double seconds) {
-    notices.push_back({text, static_cast<float>(missionTime + seconds)});
+    notices.push_back({text, static_cast<float>(missionTime + seconds), noticeUnit});
 }
 
 void WorldState::postEvent(int32_t kind, const V3& p, int32_t volume, double pitch,
