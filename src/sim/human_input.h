@@ -39,7 +39,11 @@ enum class FlightAction : uint8_t {
     NextRoutePoint = 18,
     AutoLevel = 19,
     Eject = 20,
-    Wingman1 = 21,  // .. Wingman5 = 25: patrol route, formation, engage, attack my target, cover me
+    // The wingman commands: patrol route, formation, engage, attack my target, cover me.
+    Wingman1 = 21,
+    Wingman2 = 22,
+    Wingman3 = 23,
+    Wingman4 = 24,
     Wingman5 = 25,
     ThrottleUp = 26,  // one detent, as a pad's throttle step
     ThrottleDown = 27,
