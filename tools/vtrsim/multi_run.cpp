@@ -170,8 +170,9 @@ int runSingleProcess(const MultiFlight& flight, const MultiOptions& o, std::ostr
     return 0;
 }
 
-bool writeCodeFile(const std::string& path, const std::string& code) {
-    return path.empty() || platform::writeFileDurably(path, code + "\n");
+bool writeCodeFile(const std::string& path, const std::string& code, uint16_t port) {
+    return path.empty() ||
+           platform::writeFileDurably(path, code + "\n" + std::to_string(port) + "\n");
 }
 
 int runPeer(const MultiFlight& given, const MultiOptions& o, std::ostream& out,
@@ -207,7 +208,7 @@ int runPeer(const MultiFlight& given, const MultiOptions& o, std::ostream& out,
         }
         bindAddress = at->address;
     }
-    const uint16_t port = o.host ? (o.port ? o.port : net::kDefaultPort) : 0;
+    const uint16_t port = o.host ? (o.portGiven ? o.port : net::kDefaultPort) : 0;
     auto socket = platform::openUdpSocket(bindAddress, port, error);
     if (!socket) {
         err << "vtrsim: " << error << '\n';
@@ -226,7 +227,7 @@ int runPeer(const MultiFlight& given, const MultiOptions& o, std::ostream& out,
         session = net::NetSession::host(*socket, *keys, config, nowNs());
         const std::string shown = net::formatJoinCode(*net::normalizeJoinCode(code));
         err << "vtrsim: join code " << shown << " on port " << socket->localPort() << std::endl;
-        if (!writeCodeFile(o.codeFile, shown)) {
+        if (!writeCodeFile(o.codeFile, shown, socket->localPort())) {
             err << "vtrsim: cannot write " << o.codeFile << '\n';
             return 1;
         }

@@ -27,12 +27,13 @@ struct MultiOptions {
     // A peer.
     bool host = false;
     int players = 2;  // the host starts once this many are in
-    uint16_t port = 0;
+    uint16_t port = 0;  // the host's; 0 with portGiven: one the system picks
+    bool portGiven = false;
     std::string bind;  // the host's address to bind (any when empty)
     bool join = false;
     std::string address;  // the host, "a.b.c.d[:port]"
     std::string code;
-    std::string codeFile;    // the host writes the join code there
+    std::string codeFile;    // the host writes the join code and its port there, a line each
     std::string name;        // this peer's pilot name
     int64_t leaveAfter = -1;  // a joiner leaves the session after this many World steps
     double waitSeconds = 60;  // for the lobby

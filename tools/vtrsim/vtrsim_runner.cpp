@@ -131,11 +131,12 @@ bool parseArgs(const std::vector<std::string>& args, RunOptions& o, std::string&
             m.host = true;
             int64_t port = 0;
             if (hasValue && wholeNumber(args[i + 1], port)) {
-                if (port < 1 || port > 65535) {
-                    error = "--host needs a port 1..65535";
+                if (port > 65535) {
+                    error = "--host needs a port 0..65535 (0: one the system picks)";
                     return false;
                 }
                 m.port = static_cast<uint16_t>(port);
+                m.portGiven = true;
                 ++i;
             }
         } else if (a == "--join") {
