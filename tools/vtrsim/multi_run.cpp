@@ -305,11 +305,14 @@ int runPeer(const MultiFlight& given, const MultiOptions& o, std::ostream& out,
     int64_t s = 0;
     const int local = session->localSlot();
     bool left = false;
+    const uint64_t flying = nowNs();
     while (s < flight.steps && !ended && !left) {
         const uint64_t now = nowNs();
         session->poll(now);
+        const int64_t due = o.realtime ? static_cast<int64_t>((now - flying) / net::kStepNanoseconds)
+                                       : flight.steps;
         int ran = 0;
-        while (s < flight.steps && ran < 400) {
+        while (s < flight.steps && s < due && ran < 400) {
             if (session->wantsLocalInput()) {
                 const uint32_t tick = session->lockstep()->have(local);
                 const sim::HumanStepInput in = me.inputFor(static_cast<int64_t>(tick) + 1);

@@ -38,6 +38,9 @@ struct MultiOptions {
     int64_t leaveAfter = -1;  // a joiner leaves the session after this many World steps
     double waitSeconds = 60;  // for the lobby
     double lingerSeconds = 3;  // pumping the session after the last step, for the others' sake
+    // Steps as the game's frame clock gives them (40 a second) instead of as fast as the inputs
+    // come; the steps not run while waiting are run once the inputs are in.
+    bool realtime = false;
 
     bool any() const { return humans > 0 || host || join; }
 };

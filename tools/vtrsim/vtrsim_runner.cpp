@@ -45,7 +45,7 @@ constexpr const char* kUsage =
     "       vtrsim [OPTIONS] --host [PORT] [--players N] [--head-to-head] [--bind ADDRESS] "
     "[--code CODE] [--code-file FILE] [--input-delay D] MISSION\n"
     "       vtrsim [OPTIONS] --join ADDRESS[:PORT] CODE [--leave-after N]\n"
-    "       (peers also take --name NAME, --wait SECONDS, --linger SECONDS)";
+    "       (peers also take --name NAME, --wait SECONDS, --linger SECONDS, --realtime)";
 constexpr const char* kOtherData = "vtrsim: recording made on other data";
 // The program version a recording names.
 constexpr const char* kProgramVersion = "vtrsim";
@@ -127,6 +127,8 @@ bool parseArgs(const std::vector<std::string>& args, RunOptions& o, std::string&
                 return false;
         } else if (a == "--head-to-head") {
             m.headToHead = true;
+        } else if (a == "--realtime") {
+            m.realtime = true;
         } else if (a == "--host") {
             m.host = true;
             int64_t port = 0;
