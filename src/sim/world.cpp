@@ -251,7 +251,9 @@ int32_t World::addHumanAircraft(size_t seat, bool otherSide) {
     Unit u = units[static_cast<size_t>(playerIndex)];
     u.isPlayer = 0;
     u.id = -1;
-    auto wrap = [](double v) { return v >= kWorldSize ? v - kWorldSize : (v < 0 ? v + kWorldSize : v); };
+    auto wrap = [](double v) {
+        return v >= kWorldSize ? v - kWorldSize : (v < 0 ? v + kWorldSize : v);
+    };
     const double along = static_cast<double>(seat) * 80.0;
     if (otherSide) {
         u.side = kSideEnemy;

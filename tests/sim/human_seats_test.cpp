@@ -42,11 +42,11 @@ std::vector<HumanSeat> seats(std::initializer_list<bool> otherSide) {
 
 MissionWriter airMission() {
     MissionWriter m;
-    m.add("VTR", 30000, kHigh, 30000, 0, 2).group = 7;  // 0 the player
+    m.add("VTR", 30000, kHigh, 30000, 0, 2).group = 7;     // 0 the player
     auto& wing = m.add("F16", 30100, kHigh, 29900, 0, 2);  // 1 the player's wingman
     wing.group = 7;
     wing.wingSlot = 1;
-    m.add("MIG29", 40000, kHigh, 40000, 0, 4).group = 5;  // 2 the other side
+    m.add("MIG29", 40000, kHigh, 40000, 0, 4).group = 5;    // 2 the other side
     auto& other = m.add("F16", 20000, kHigh, 20000, 0, 2);  // 3 another flight's wingman
     other.group = 8;
     other.wingSlot = 1;
@@ -63,7 +63,9 @@ TEST(HumanSeats, FurtherHumansTakeWingmenThenNewAircraftAndHeadToHeadTheOtherSid
     };
     const Case cases[] = {
         {"one seat is a flight of one", seats({false}), {}, {}},
-        {"co-op: the wingman, then beside the player", seats({false, false, false}), {1, 5},
+        {"co-op: the wingman, then beside the player",
+         seats({false, false, false}),
+         {1, 5},
          {2, 2}},
         {"head-to-head", seats({false, true, false, true}), {2, 1, 5}, {4, 2, 4}},
     };

@@ -70,7 +70,8 @@ protected:
     }
 
     std::vector<std::string> common() const {
-        return {"--res", (dir_ / "RESOURCE.RES").string(), "--steps", std::to_string(kSteps),
+        return {"--res",   (dir_ / "RESOURCE.RES").string(),
+                "--steps", std::to_string(kSteps),
                 "--every", "4"};
     }
 
@@ -195,8 +196,7 @@ TEST_F(NetworkPeers, EveryPeersTraceIsTheSingleProcessTrace) {
 }
 
 TEST_F(NetworkPeers, APlayerWhoLeavesIsFlownOnByTheAiAlikeEverywhere) {
-    const std::vector<Run> peers =
-        flyPeers(3, false, 3, {{}, {}, {"--leave-after", "150"}});
+    const std::vector<Run> peers = flyPeers(3, false, 3, {{}, {}, {"--leave-after", "150"}});
     for (const Run& r : peers)
         ASSERT_EQ(r.code, 0) << r.err;
     std::smatch m;

@@ -175,8 +175,7 @@ bool writeCodeFile(const std::string& path, const std::string& code, uint16_t po
            platform::writeFileDurably(path, code + "\n" + std::to_string(port) + "\n");
 }
 
-int runPeer(const MultiFlight& given, const MultiOptions& o, std::ostream& out,
-            std::ostream& err) {
+int runPeer(const MultiFlight& given, const MultiOptions& o, std::ostream& out, std::ostream& err) {
     std::string error;
     std::vector<ScriptAction> actions;
     if (!readScript(given.script, actions, error)) {
@@ -289,8 +288,8 @@ int runPeer(const MultiFlight& given, const MultiOptions& o, std::ostream& out,
         seats[k].pilotName = players[k].name;
         slotOfSeat[k] = players[k].slot;
     }
-    err << "vtrsim: slot " << session->localSlot() << " of " << players.size()
-        << ", input delay " << session->inputDelay() << std::endl;
+    err << "vtrsim: slot " << session->localSlot() << " of " << players.size() << ", input delay "
+        << session->inputDelay() << std::endl;
     MultiWorld mw(flight, seats);
     if (!mw.start(out, error)) {
         err << error << '\n';
@@ -309,8 +308,9 @@ int runPeer(const MultiFlight& given, const MultiOptions& o, std::ostream& out,
     while (s < flight.steps && !ended && !left) {
         const uint64_t now = nowNs();
         session->poll(now);
-        const int64_t due = o.realtime ? static_cast<int64_t>((now - flying) / net::kStepNanoseconds)
-                                       : flight.steps;
+        const int64_t due = o.realtime
+                                ? static_cast<int64_t>((now - flying) / net::kStepNanoseconds)
+                                : flight.steps;
         int ran = 0;
         while (s < flight.steps && s < due && ran < 400) {
             if (session->wantsLocalInput()) {

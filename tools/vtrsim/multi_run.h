@@ -26,17 +26,17 @@ struct MultiOptions {
 
     // A peer.
     bool host = false;
-    int players = 2;  // the host starts once this many are in
+    int players = 2;    // the host starts once this many are in
     uint16_t port = 0;  // the host's; 0 with portGiven: one the system picks
     bool portGiven = false;
     std::string bind;  // the host's address to bind (any when empty)
     bool join = false;
     std::string address;  // the host, "a.b.c.d[:port]"
     std::string code;
-    std::string codeFile;    // the host writes the join code and its port there, a line each
-    std::string name;        // this peer's pilot name
-    int64_t leaveAfter = -1;  // a joiner leaves the session after this many World steps
-    double waitSeconds = 60;  // for the lobby
+    std::string codeFile;      // the host writes the join code and its port there, a line each
+    std::string name;          // this peer's pilot name
+    int64_t leaveAfter = -1;   // a joiner leaves the session after this many World steps
+    double waitSeconds = 60;   // for the lobby
     double lingerSeconds = 3;  // pumping the session after the last step, for the others' sake
     // Steps as the game's frame clock gives them (40 a second) instead of as fast as the inputs
     // come; the steps not run while waiting are run once the inputs are in.

@@ -21,8 +21,9 @@ std::array<int32_t, 4> flags4(const std::array<uint8_t, 4>& flags) {
 // The fields of a human aircraft: the first human's (seat 0) or a further one's.
 std::string playerObject(const sim::World& w, size_t seat = 0) {
     const sim::HumanAircraft& h = w.humanAt(seat);
-    const sim::Unit* p = seat == 0 ? w.player() : (w.validUnit(h.unit) ? &w.units[static_cast<size_t>(h.unit)]
-                                                       : nullptr);
+    const sim::Unit* p =
+        seat == 0 ? w.player()
+                  : (w.validUnit(h.unit) ? &w.units[static_cast<size_t>(h.unit)] : nullptr);
     const sim::PlayerFlight& f = h.flight;
     const sim::Unit none;
     const sim::Unit& u = p ? *p : none;
@@ -46,9 +47,7 @@ std::string playerObject(const sim::World& w, size_t seat = 0) {
     j.field("autopilotMode", f.autopilotMode).field("routeIndex", f.routePoint);
     j.field("selectedWeapon", h.selectedWeapon);
     j.field("ammo", std::span<const int32_t>(h.ammo));
-    j.field("flares", h.flares)
-        .field("chaff", h.chaff)
-        .field("bayDoor", h.bayDoor);
+    j.field("flares", h.flares).field("chaff", h.chaff).field("bayDoor", h.bayDoor);
     j.field("lockState", h.lockState).field("lockedTarget", h.lockedTarget);
     j.field("radar", h.radarOn);
     j.field("hitPoints", u.hitPoints).field("maxHitPoints", u.maxHitPoints);

@@ -21,10 +21,10 @@
 #include "data/file_bytes.h"
 #include "data/legacy_image.h"
 #include "data/resource_archive.h"
-#include "platform/process/process_services.h"
-#include "render/model_cache.h"
 #include "multi_run.h"
 #include "notice_watch.h"
+#include "platform/process/process_services.h"
+#include "render/model_cache.h"
 #include "script.h"
 #include "trace_lines.h"
 
@@ -39,7 +39,8 @@ constexpr const char* kImageMissing =
 constexpr const char* kUsage =
     "usage: vtrsim [--res PATH] [--image PATH] [--aivm] [--steps N] [--every K] "
     "[--script FILE] [--tod N] [--record FILE] [--acmi FILE] MISSION\n"
-    "       vtrsim [--res PATH] [--image PATH] [--steps N] [--every K] [--acmi FILE] --replay FILE\n"
+    "       vtrsim [--res PATH] [--image PATH] [--steps N] [--every K] [--acmi FILE] "
+    "--replay FILE\n"
     "       vtrsim [OPTIONS] --humans N [--head-to-head] [--script-for SEAT FILE]... "
     "[--leave SEAT STEP]... [--name-for SEAT NAME]... [--input-delay D] MISSION\n"
     "       vtrsim [OPTIONS] --host [PORT] [--players N] [--head-to-head] [--bind ADDRESS] "
@@ -114,14 +115,16 @@ bool parseArgs(const std::vector<std::string>& args, RunOptions& o, std::string&
                 continue;
             }
             const int64_t low = a == "--input-delay" ? 0 : 2;
-            const int64_t high = a == "--input-delay" ? 30 : static_cast<int64_t>(sim::World::kMaxHumans);
+            const int64_t high =
+                a == "--input-delay" ? 30 : static_cast<int64_t>(sim::World::kMaxHumans);
             if (v < low || v > high) {
                 error = a + " needs a number from " + std::to_string(low) + " to " +
                         std::to_string(high);
                 return false;
             }
-            (a == "--humans" ? m.humans : a == "--players" ? m.players : m.inputDelay) =
-                static_cast<int>(v);
+            (a == "--humans"    ? m.humans
+             : a == "--players" ? m.players
+                                : m.inputDelay) = static_cast<int>(v);
         } else if (a == "--wait" || a == "--linger") {
             if (!seconds(a == "--wait" ? m.waitSeconds : m.lingerSeconds))
                 return false;
@@ -177,7 +180,10 @@ bool parseArgs(const std::vector<std::string>& args, RunOptions& o, std::string&
                 return false;
             }
             const std::string& v = args[++i];
-            (a == "--bind" ? m.bind : a == "--code" ? m.code : a == "--code-file" ? m.codeFile : m.name) = v;
+            (a == "--bind"        ? m.bind
+             : a == "--code"      ? m.code
+             : a == "--code-file" ? m.codeFile
+                                  : m.name) = v;
         } else if (a == "--steps" || a == "--every") {
             if (!number(a == "--steps" ? o.steps : o.every))
                 return false;
