@@ -59,7 +59,8 @@ public:
     std::vector<HumanAircraft> otherHumans;
     // The seats of the next restart (the lobby's list); none or one: a flight of one.
     std::vector<HumanSeat> humanSeats;
-    // The unit whose HUD the notices posted now are for (-1: every HUD).
+    // The unit whose HUD the notices posted now are for, and whose cockpit the sounds posted now
+    // that are not positional play in (-1: everyone's).
     int32_t noticeUnit = -1;
 
     size_t humanCount() const { return 1 + otherHumans.size(); }

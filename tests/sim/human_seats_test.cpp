@@ -199,6 +199,21 @@ TEST(HumanSeats, HitsAndDeparturesReachTheirOwnHuman) {
         v.step({});
     EXPECT_NE(v.units[1].x, x) << "the behaviour flies it on";
     EXPECT_EQ(v.humanCount(), 2u) << "the seat stays, empty";
+
+    // A further human's cockpit sounds are its own; what it does out there everyone hears.
+    Crew crew3(airMission(), seats({false, false}));
+    ASSERT_TRUE(crew3.ok);
+    sim::World& e = crew3.world;
+    e.events.clear();
+    sim::applyFlightAction(e, 1, FlightAction::Countermeasures);
+    sim::applyFlightAction(e, 1, FlightAction::Eject);
+    ASSERT_EQ(e.events.size(), 2u);
+    EXPECT_EQ(e.events[0].kind, 23);
+    EXPECT_EQ(e.events[0].unit, -1) << "the decoys are heard where they are";
+    EXPECT_EQ(e.events[1].kind, 29);
+    EXPECT_EQ(e.events[1].unit, 1) << "the ejection in that cockpit";
+    EXPECT_EQ(e.humanAt(1).flight.controlLock, 1);
+    EXPECT_EQ(e.human.flight.controlLock, 0);
 }
 
 TEST(HumanStepInput, PacksIntoSixteenBytesAndUnpacksAlike) {

@@ -130,6 +130,8 @@ std::string eventLine(int64_t step, const sim::WorldEvent& event) {
     j.field("type", "event").field("step", step).field("kind", event.kind);
     j.field("volume", event.volume).field("pitch", event.pitch);
     j.field("positional", event.positional != 0).field("sound", event.soundName);
+    if (event.unit >= 0)
+        j.field("for", event.unit);
     return j.end();
 }
 
