@@ -11,6 +11,7 @@ struct ControlSample {
     int32_t rudder = 0;    // -127..127, yaw, positive = right
     uint8_t fire = 0;      // fire the selected weapon
     uint8_t airbrake = 0;  // speed brake held
+    bool operator==(const ControlSample&) const = default;
 };
 
 }  // namespace sim

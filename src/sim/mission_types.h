@@ -90,11 +90,17 @@ struct WorldEvent {
     double pitch = 1.0;
     int32_t positional = 1;  // 1 attenuated and panned by distance, 0 played at its volume
     std::string soundName;   // kind 38
+    // In a flight of several humans: the unit of the human aircraft in whose cockpit a sound that
+    // is not positional plays; -1 for everyone.
+    int32_t unit = -1;
 };
 
 struct Notice {
     std::string text;
     float expiry = 0;  // mission time in seconds; shown while mission time <= expiry
+    // In a flight of several humans: the unit of the human aircraft whose HUD shows it; -1 for
+    // every HUD.
+    int32_t unit = -1;
 };
 
 struct WreckRecord {

@@ -205,6 +205,8 @@ V3 unitVelocity(const WorldState& world, int32_t unit) {
         return {};
     if (unit == world.playerIndex)
         return world.human.flight.velocity;
+    if (const size_t k = world.otherHumanOf(unit))
+        return world.humanAt(k).flight.velocity;
     const Unit& u = unitAt(world, unit);
     return directionOf(u.heading, u.pitch) * u.speed;
 }
@@ -332,12 +334,16 @@ void damage(WorldState& world, int32_t unit, int32_t amount, const V3& position,
     }
     if (world.unitAttacked && world.aiBridgeRunsUnit(unit))
         world.unitAttacked(unit, attacker);
-    if (unit == world.playerIndex) {
+    auto hitNotice = [&world, &u] {
         const int64_t maxHp = std::max<int32_t>(1, u.maxHitPoints);
         const int64_t percent =
             std::max<int64_t>(1, static_cast<int64_t>(u.hitPoints) * 100 / maxHp);
         world.postNotice("You were hit! Airframe " + std::to_string(percent) + "%", 2.0);
-    }
+    };
+    if (unit == world.playerIndex)
+        hitNotice();
+    else if (const size_t k = world.otherHumanOf(unit))
+        world.withHuman(k, hitNotice);
 }
 
 void destroy(WorldState& world, int32_t unit, const V3& position, int32_t attacker) {
@@ -354,6 +360,10 @@ void destroy(WorldState& world, int32_t unit, const V3& position, int32_t attack
     world.wrecks.push_back(wreck);
     if (unit == world.playerIndex) {
         crashPlayer(world, "You were shot down");
+        return;
+    }
+    if (const size_t k = world.otherHumanOf(unit)) {
+        world.withHuman(k, [&world] { crashPlayer(world, "You were shot down"); });
         return;
     }
     world.postEvent(kEventExplosion, position, 255, 1.0, 1);
@@ -667,7 +677,7 @@ bool decoyed(WorldState& w, const Missile& m, const WeaponType& type, MissileWal
 
 // unitVelocity of a missile's target; many missiles aim at the same few units.
 V3 targetVelocity(WorldState& w, int32_t target) {
-    if (target == w.playerIndex)
+    if (target == w.playerIndex || w.otherHumanOf(target))
         return unitVelocity(w, target);
     if (w.velocityMemo.size() != w.units.size())
         w.velocityMemo.assign(w.units.size(), {});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <unordered_map>
 
 #include "sim/ai/ai_bridge.h"
@@ -136,6 +137,7 @@ void World::restart() {
     }
 
     choosePlayer();
+    chooseOtherHumans();
 
     for (Unit& u : units) {
         if (u.y < 0)
@@ -144,6 +146,8 @@ void World::restart() {
     }
 
     resetPlayer();
+    for (size_t k = 1; k < humanCount(); ++k)
+        withHuman(k, [this] { resetPlayer(); });
 
     // Each missile site takes the launchers of its side in range, in list order; the index keeps
     // a mission of many sites from pairing every site with every unit.
@@ -165,9 +169,13 @@ void World::restart() {
 
     initialBehaviour();
 
-    const Unit* p = player();
-    if (p && p->onGround)
-        postNotice(kTakeoffNotice, kNoticeSeconds);
+    for (size_t k = 0; k < humanCount(); ++k) {
+        withHuman(k, [this] {
+            const Unit* p = player();
+            if (p && p->onGround)
+                postNotice(kTakeoffNotice, kNoticeSeconds);
+        });
+    }
 }
 
 void World::choosePlayer() {
@@ -203,6 +211,108 @@ void World::choosePlayer() {
     p.hitPoints = p.maxHitPoints = kPlayerStrength;
 }
 
+void World::chooseOtherHumans() {
+    otherHumans.clear();
+    if (humanSeats.size() <= 1)
+        return;
+    std::vector<uint8_t> taken(units.size(), 0);
+    taken[static_cast<size_t>(playerIndex)] = 1;
+    for (size_t k = 1; k < humanSeats.size() && k < kMaxHumans; ++k) {
+        const HumanSeat& seat = humanSeats[k];
+        const Unit& p = units[static_cast<size_t>(playerIndex)];
+        // Co-op: the player's wingmen, slot by slot; head-to-head: the other side's aircraft.
+        int32_t unit = -1;
+        for (size_t i = 0; i < units.size() && unit < 0; ++i) {
+            const Unit& u = units[i];
+            if (taken[i] || u.category != kCategoryAircraft || u.destroyed)
+                continue;
+            const bool fits = seat.otherSide
+                                  ? sidesOpposed(p.side, u.side)
+                                  : u.side == p.side && u.group == p.group && u.wingSlot != 0;
+            if (fits)
+                unit = static_cast<int32_t>(i);
+        }
+        if (unit < 0)
+            unit = addHumanAircraft(k, seat.otherSide);
+        taken.resize(units.size(), 0);
+        taken[static_cast<size_t>(unit)] = 1;
+        Unit& u = units[static_cast<size_t>(unit)];
+        u.hitPoints = u.maxHitPoints = kPlayerStrength;
+        HumanAircraft h;
+        h.unit = unit;
+        h.pilotName = seat.pilotName;
+        otherHumans.push_back(std::move(h));
+    }
+}
+
+int32_t World::addHumanAircraft(size_t seat, bool otherSide) {
+    // A mission with fewer aircraft than humans gets more, as the player's aircraft: beside it in
+    // the player's flight, or for the other side facing it from 8000 wu north.
+    Unit u = units[static_cast<size_t>(playerIndex)];
+    u.isPlayer = 0;
+    u.id = -1;
+    auto wrap = [](double v) {
+        return v >= kWorldSize ? v - kWorldSize : (v < 0 ? v + kWorldSize : v);
+    };
+    const double along = static_cast<double>(seat) * 80.0;
+    if (otherSide) {
+        u.side = kSideEnemy;
+        u.group = -1;
+        u.wingSlot = 0;
+        u.route = -1;
+        u.z = wrap(u.z + 8000.0);
+        u.x = wrap(u.x + along);
+        u.heading = u.heading > 0 ? u.heading - std::numbers::pi : u.heading + std::numbers::pi;
+    } else {
+        u.wingSlot = static_cast<int32_t>(seat);
+        u.x = wrap(u.x + along);
+        u.z = wrap(u.z - along);
+    }
+    units.push_back(u);
+    return static_cast<int32_t>(units.size() - 1);
+}
+
+void World::humanLeaves(size_t seat) {
+    if (seat == 0 || seat >= humanCount())
+        return;
+    HumanAircraft& h = otherHumans[seat - 1];
+    const int32_t index = h.unit;
+    if (index < 0 || !validUnit(index))
+        return;
+    h.unit = -1;
+    std::string name = h.pilotName.empty() ? "PLAYER " + std::to_string(seat + 1) : h.pilotName;
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    postNotice(name + " LEFT - THE AI FLIES ON", kNoticeSeconds);
+    Unit& u = units[static_cast<size_t>(index)];
+    if (u.destroyed)
+        return;
+    // As the mission's start sets a computer aircraft going, from where the person left it.
+    u.armed = u.holdFire == 0 ? 1 : 0;
+    u.target = -1;
+    u.leader = -1;
+    if (u.wingSlot != 0) {
+        for (size_t i = 0; i < units.size() && u.leader < 0; ++i) {
+            const Unit& l = units[i];
+            if (static_cast<int32_t>(i) != index && l.category == kCategoryAircraft &&
+                l.wingSlot == 0 && l.group == u.group && l.side == u.side && !l.destroyed)
+                u.leader = static_cast<int32_t>(i);
+        }
+        if (u.leader < 0 && !sidesOpposed(units[static_cast<size_t>(playerIndex)].side, u.side))
+            u.leader = playerIndex;
+    }
+    if (!u.onGround) {
+        u.aiState = u.leader >= 0 ? 4 : 3;
+        u.airborneMark = 1;
+    } else {
+        const auto taxiCount = static_cast<int32_t>(mission.taxiNetworks.size());
+        u.aiState = u.mobile != 0 && u.armed && u.leader < 0 && u.taxiNetwork < taxiCount ? 1 : 0;
+        u.taxiIndex = nearestTaxiNode(u);
+        u.speed = 0;
+    }
+}
+
 void World::resetPlayer() {
     Unit& p = units[static_cast<size_t>(playerIndex)];
     resetPlayerFlight(*this, p.onGround != 0);
@@ -235,7 +345,7 @@ void World::initialBehaviour() {
             leaders.emplace(leaderKey(l), static_cast<int32_t>(k));
     }
     for (size_t i = 0; i < units.size(); ++i) {
-        if (static_cast<int32_t>(i) == playerIndex)
+        if (flownByHuman(static_cast<int32_t>(i)))
             continue;
         Unit& u = units[i];
         u.armed = u.holdFire == 0 ? 1 : 0;
@@ -368,9 +478,7 @@ void World::automaticDecoys() {
     }
 }
 
-void World::step(const ControlSample& sample) {
-    ++stepCount;
-    human.control = sample;
+void World::humanControls() {
     if (human.flight.controlLock) {
         human.control.stickX = human.control.stickY = human.control.rudder = 0;
         human.control.fire = human.control.airbrake = 0;
@@ -385,8 +493,9 @@ void World::step(const ControlSample& sample) {
     human.flight.stickX = human.control.stickX;
     human.flight.stickY = human.control.stickY;
     routeArrival();
-    missionTime = static_cast<float>(stepCount * kStepSeconds);
+}
 
+void World::humanFlight() {
     if (!human.flight.crashed && !human.flight.controlLock && player()) {
         fly(*this, human.control);
         playerWeapons();
@@ -395,9 +504,35 @@ void World::step(const ControlSample& sample) {
         if (stepCount % 64 == 0)
             automaticDecoys();
     }
+}
+
+void World::step(const ControlSample& sample) {
+    ++stepCount;
+    human.control = sample;
+    if (otherHumans.empty()) {
+        humanControls();
+        missionTime = static_cast<float>(stepCount * kStepSeconds);
+        humanFlight();
+    } else {
+        withHuman(0, [this] { humanControls(); });
+        missionTime = static_cast<float>(stepCount * kStepSeconds);
+        withHuman(0, [this] { humanFlight(); });
+        // The further humans in seat order, each its whole part once the first has flown.
+        for (size_t k = 1; k < humanCount(); ++k) {
+            withHuman(k, [this] {
+                human.control = human.nextControl;
+                humanControls();
+                humanFlight();
+            });
+        }
+    }
 
     if (Unit* p = player())
         p->irMissileWarning = p->radarMissileWarning = 0;
+    for (const HumanAircraft& h : otherHumans)
+        if (validUnit(h.unit))
+            units[static_cast<size_t>(h.unit)].irMissileWarning =
+                units[static_cast<size_t>(h.unit)].radarMissileWarning = 0;
     if (aiBridge)
         aiBridgeStep();
     // The searches of the behaviour and the air defence go through an index of the units. An

@@ -26,7 +26,13 @@ public:
                       const std::string& name, const MissionOptions* options, bool optional,
                       std::string& error);
     void restart();
+    // One step: sample is the first human's controls; further humans fly their nextControl.
     void step(const ControlSample& sample);
+    // Seat 1.. leaves the flight: from now on the AI flies its aircraft, with a notice saying so.
+    void humanLeaves(size_t seat);
+
+    // At most this many humans fly one mission.
+    static constexpr size_t kMaxHumans = 8;
 
     // ---- Step parts, in the order step calls them ----
     void playerWeapons();
@@ -43,7 +49,13 @@ public:
 private:
     void routeArrival();
     void expireNotices();
+    // The parts of a step for the human in `human`: its controls (lock, autopilot, parachute,
+    // stick, route arrival), then its flight, weapons, seeker and decoys.
+    void humanControls();
+    void humanFlight();
     void choosePlayer();
+    void chooseOtherHumans();
+    int32_t addHumanAircraft(size_t seat, bool otherSide);
     void resetPlayer();
     void initialBehaviour();
 };

@@ -115,12 +115,13 @@ double WorldState::offNose(int32_t unit) const {
 // ---- Output lists ----
 
 void WorldState::postNotice(const std::string& text, double seconds) {
-    notices.push_back({text, static_cast<float>(missionTime + seconds)});
+    notices.push_back({text, static_cast<float>(missionTime + seconds), noticeUnit});
 }
 
 void WorldState::postEvent(int32_t kind, const V3& p, int32_t volume, double pitch,
                            int32_t positional, const std::string& soundName) {
-    events.push_back({kind, p.x, p.y, p.z, volume, pitch, positional, soundName});
+    events.push_back(
+        {kind, p.x, p.y, p.z, volume, pitch, positional, soundName, positional ? -1 : noticeUnit});
 }
 
 int32_t WorldState::nearestTaxiNode(const Unit& u) const {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/flight_tables.h"
@@ -50,6 +51,58 @@ public:
     // ---- The player's aircraft ----
     HumanAircraft human;
     FlightTables flightTables;
+
+    // ---- Further human aircraft (a flight of several machines) ----
+    // Seats 1.. of humanSeats in order; empty in a flight of one. Every system flies the human in
+    // `human` at playerIndex: withHuman brings a further one into that place for its own part of
+    // the step and for its own commands, so each flies with the same code as the first.
+    std::vector<HumanAircraft> otherHumans;
+    // The seats of the next restart (the lobby's list); none or one: a flight of one.
+    std::vector<HumanSeat> humanSeats;
+    // The unit whose HUD the notices posted now are for, and whose cockpit the sounds posted now
+    // that are not positional play in (-1: everyone's).
+    int32_t noticeUnit = -1;
+
+    size_t humanCount() const { return 1 + otherHumans.size(); }
+    // Seat k's aircraft: 0 the first human, k the further ones.
+    HumanAircraft& humanAt(size_t k) { return k == 0 ? human : otherHumans[k - 1]; }
+    const HumanAircraft& humanAt(size_t k) const { return k == 0 ? human : otherHumans[k - 1]; }
+    // The seat (1..) of the further human who flies the unit, or 0 when none does.
+    size_t otherHumanOf(int32_t unit) const {
+        for (size_t k = 0; k < otherHumans.size(); ++k)
+            if (otherHumans[k].unit == unit && unit >= 0)
+                return k + 1;
+        return 0;
+    }
+    // True when a person (any seat) flies the unit: the unit behaviour and the AI leave it be.
+    bool flownByHuman(int32_t unit) const {
+        return unit == playerIndex || (!otherHumans.empty() && otherHumanOf(unit) != 0);
+    }
+    // Runs f with seat k's aircraft in `human` and its unit as playerIndex (seat 0: as it stands),
+    // its notices for that unit's HUD when several humans fly. Nothing for a seat whose human left.
+    template <class F>
+    void withHuman(size_t k, F&& f) {
+        if (k == 0) {
+            const int32_t notices = noticeUnit;
+            if (!otherHumans.empty())
+                noticeUnit = playerIndex;
+            f();
+            noticeUnit = notices;
+            return;
+        }
+        HumanAircraft& other = otherHumans[k - 1];
+        if (other.unit < 0 || !validUnit(other.unit))
+            return;
+        const int32_t first = playerIndex;
+        const int32_t notices = noticeUnit;
+        std::swap(human, other);
+        playerIndex = human.unit;
+        noticeUnit = human.unit;
+        f();
+        std::swap(human, other);
+        playerIndex = first;
+        noticeUnit = notices;
+    }
 
     // ---- Weapons in flight ----
     std::vector<Missile> missiles;

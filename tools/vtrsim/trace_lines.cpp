@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <span>
+#include <vector>
 
 #include "json_line.h"
 #include "sim/flight_model.h"
@@ -17,17 +18,23 @@ std::array<int32_t, 4> flags4(const std::array<uint8_t, 4>& flags) {
     return {flags[0], flags[1], flags[2], flags[3]};
 }
 
-std::string playerObject(const sim::World& w) {
-    const sim::Unit* p = w.player();
-    const sim::PlayerFlight& f = w.human.flight;
+// The fields of a human aircraft: the first human's (seat 0) or a further one's.
+std::string playerObject(const sim::World& w, size_t seat = 0) {
+    const sim::HumanAircraft& h = w.humanAt(seat);
+    const sim::Unit* p =
+        seat == 0 ? w.player()
+                  : (w.validUnit(h.unit) ? &w.units[static_cast<size_t>(h.unit)] : nullptr);
+    const sim::PlayerFlight& f = h.flight;
     const sim::Unit none;
     const sim::Unit& u = p ? *p : none;
     const bool pilot = f.parachuteActive != 0;
     JsonLine j;
+    if (seat > 0)
+        j.field("seat", static_cast<int64_t>(seat)).field("unit", h.unit);
     j.field("x", u.x).field("y", u.y).field("z", u.z);
     j.field("heading", u.heading).field("pitch", u.pitch).field("roll", u.roll);
     j.field("vx", f.velocity.x).field("vy", f.velocity.y).field("vz", f.velocity.z);
-    j.field("knots", sim::speedKnots(w));
+    j.field("knots", seat == 0 ? sim::speedKnots(w) : sim::length(f.velocity) * 378.95);
     j.field("throttleCommand", f.throttleCommand).field("throttleActual", f.throttleActual);
     j.field("fuel", f.fuel).field("lift", f.lift).field("gLoad", f.gLoad);
     j.field("angleOfAttack", f.angleOfAttack).field("stallWarning", f.stallWarning);
@@ -38,13 +45,11 @@ std::string playerObject(const sim::World& w) {
     j.field("crashText", f.crashText).field("landed", f.landed);
     j.field("controlLock", f.controlLock).field("parachute", f.parachuteActive);
     j.field("autopilotMode", f.autopilotMode).field("routeIndex", f.routePoint);
-    j.field("selectedWeapon", w.human.selectedWeapon);
-    j.field("ammo", std::span<const int32_t>(w.human.ammo));
-    j.field("flares", w.human.flares)
-        .field("chaff", w.human.chaff)
-        .field("bayDoor", w.human.bayDoor);
-    j.field("lockState", w.human.lockState).field("lockedTarget", w.human.lockedTarget);
-    j.field("radar", w.human.radarOn);
+    j.field("selectedWeapon", h.selectedWeapon);
+    j.field("ammo", std::span<const int32_t>(h.ammo));
+    j.field("flares", h.flares).field("chaff", h.chaff).field("bayDoor", h.bayDoor);
+    j.field("lockState", h.lockState).field("lockedTarget", h.lockedTarget);
+    j.field("radar", h.radarOn);
     j.field("hitPoints", u.hitPoints).field("maxHitPoints", u.maxHitPoints);
     j.field("pilotX", pilot ? f.pilotPosition.x : 0.0);
     j.field("pilotY", pilot ? f.pilotPosition.y : 0.0);
@@ -101,6 +106,12 @@ std::string missionLine(const sim::World& world, const std::string& id, int time
     JsonLine line;
     line.field("type", "mission").field("id", id).field("region", world.mission.region);
     line.field("timeOfDay", static_cast<int32_t>(timeOfDay)).field("player", world.playerIndex);
+    if (world.humanCount() > 1) {
+        std::vector<int32_t> humans;
+        for (size_t k = 0; k < world.humanCount(); ++k)
+            humans.push_back(k == 0 ? world.playerIndex : world.humanAt(k).unit);
+        line.field("humans", std::span<const int32_t>(humans));
+    }
     line.raw("units", units);
     return line.end();
 }
@@ -109,6 +120,8 @@ std::string noticeLine(int64_t step, double time, const sim::Notice& notice, dou
     JsonLine j;
     j.field("type", "notice").field("step", step).field("time", time);
     j.field("text", notice.text).field("seconds", seconds);
+    if (notice.unit >= 0)
+        j.field("for", notice.unit);
     return j.end();
 }
 
@@ -117,6 +130,8 @@ std::string eventLine(int64_t step, const sim::WorldEvent& event) {
     j.field("type", "event").field("step", step).field("kind", event.kind);
     j.field("volume", event.volume).field("pitch", event.pitch);
     j.field("positional", event.positional != 0).field("sound", event.soundName);
+    if (event.unit >= 0)
+        j.field("for", event.unit);
     return j.end();
 }
 
@@ -137,7 +152,17 @@ std::string stateLine(int64_t step, const sim::World& world) {
     notices += ']';
     JsonLine j;
     j.field("type", "state").field("step", step).field("time", world.missionTime);
-    j.raw("player", playerObject(world)).raw("units", units);
+    j.raw("player", playerObject(world));
+    if (world.humanCount() > 1) {
+        std::string humans = "[";
+        for (size_t k = 1; k < world.humanCount(); ++k) {
+            if (k > 1)
+                humans += ',';
+            humans += playerObject(world, k);
+        }
+        j.raw("humans", humans + ']');
+    }
+    j.raw("units", units);
     j.field("missiles", static_cast<int64_t>(world.missiles.size()));
     j.field("bullets", static_cast<int64_t>(world.bullets.size()));
     j.field("countermeasures", static_cast<int64_t>(world.countermeasures.size()));

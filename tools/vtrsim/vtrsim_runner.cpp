@@ -18,6 +18,8 @@
 #include "data/file_bytes.h"
 #include "data/legacy_image.h"
 #include "data/resource_archive.h"
+#include "multi_run.h"
+#include "notice_watch.h"
 #include "platform/process/process_services.h"
 #include "records/acmi_export.h"
 #include "records/recording.h"
@@ -37,7 +39,14 @@ constexpr const char* kImageMissing =
 constexpr const char* kUsage =
     "usage: vtrsim [--res PATH] [--image PATH] [--aivm] [--steps N] [--every K] "
     "[--script FILE] [--tod N] [--record FILE] [--acmi FILE] MISSION\n"
-    "       vtrsim [--res PATH] [--image PATH] [--steps N] [--every K] [--acmi FILE] --replay FILE";
+    "       vtrsim [--res PATH] [--image PATH] [--steps N] [--every K] [--acmi FILE] "
+    "--replay FILE\n"
+    "       vtrsim [OPTIONS] --humans N [--head-to-head] [--script-for SEAT FILE]... "
+    "[--leave SEAT STEP]... [--name-for SEAT NAME]... [--input-delay D] MISSION\n"
+    "       vtrsim [OPTIONS] --host [PORT] [--players N] [--head-to-head] [--bind ADDRESS] "
+    "[--code CODE] [--code-file FILE] [--input-delay D] MISSION\n"
+    "       vtrsim [OPTIONS] --join ADDRESS[:PORT] CODE [--leave-after N]\n"
+    "       (peers also take --name NAME, --wait SECONDS, --linger SECONDS, --realtime)";
 constexpr const char* kOtherData = "vtrsim: recording made on other data";
 // The program version a recording names.
 constexpr const char* kProgramVersion = "vtrsim";
@@ -55,6 +64,7 @@ struct RunOptions {
     std::string replay;
     std::string acmi;
     bool stepsGiven = false;
+    MultiOptions multi;
 };
 
 bool wholeNumber(const std::string& text, int64_t& out) {
@@ -76,8 +86,104 @@ bool parseArgs(const std::vector<std::string>& args, RunOptions& o, std::string&
             ++i;
             return true;
         };
+        auto seatNumber = [&](const std::string& text, int& seat) {
+            int64_t v = 0;
+            if (!wholeNumber(text, v) || v >= static_cast<int64_t>(sim::World::kMaxHumans)) {
+                error = a + " needs a seat 0..7";
+                return false;
+            }
+            seat = static_cast<int>(v);
+            return true;
+        };
+        auto seconds = [&](double& field) {
+            int64_t v = 0;
+            if (!number(v))
+                return false;
+            field = static_cast<double>(v);
+            return true;
+        };
+        MultiOptions& m = o.multi;
         if (a == "--aivm") {
             o.aivm = true;
+        } else if (a == "--humans" || a == "--players" || a == "--input-delay" ||
+                   a == "--leave-after") {
+            int64_t v = 0;
+            if (!number(v))
+                return false;
+            if (a == "--leave-after") {
+                m.leaveAfter = v;
+                continue;
+            }
+            const int64_t low = a == "--input-delay" ? 0 : 2;
+            const int64_t high =
+                a == "--input-delay" ? 30 : static_cast<int64_t>(sim::World::kMaxHumans);
+            if (v < low || v > high) {
+                error = a + " needs a number from " + std::to_string(low) + " to " +
+                        std::to_string(high);
+                return false;
+            }
+            (a == "--humans"    ? m.humans
+             : a == "--players" ? m.players
+                                : m.inputDelay) = static_cast<int>(v);
+        } else if (a == "--wait" || a == "--linger") {
+            if (!seconds(a == "--wait" ? m.waitSeconds : m.lingerSeconds))
+                return false;
+        } else if (a == "--head-to-head") {
+            m.headToHead = true;
+        } else if (a == "--realtime") {
+            m.realtime = true;
+        } else if (a == "--host") {
+            m.host = true;
+            int64_t port = 0;
+            if (hasValue && wholeNumber(args[i + 1], port)) {
+                if (port > 65535) {
+                    error = "--host needs a port 0..65535 (0: one the system picks)";
+                    return false;
+                }
+                m.port = static_cast<uint16_t>(port);
+                m.portGiven = true;
+                ++i;
+            }
+        } else if (a == "--join") {
+            if (i + 2 >= args.size()) {
+                error = "--join needs ADDRESS[:PORT] CODE";
+                return false;
+            }
+            m.join = true;
+            m.address = args[++i];
+            m.code = args[++i];
+        } else if (a == "--script-for" || a == "--leave" || a == "--name-for") {
+            if (i + 2 >= args.size()) {
+                error = a + " needs a seat and a value";
+                return false;
+            }
+            int seat = 0;
+            if (!seatNumber(args[i + 1], seat))
+                return false;
+            const std::string& v = args[i + 2];
+            i += 2;
+            if (a == "--script-for") {
+                m.scripts.emplace_back(seat, v);
+            } else if (a == "--name-for") {
+                m.names.emplace_back(seat, v);
+            } else {
+                int64_t step = 0;
+                if (!wholeNumber(v, step)) {
+                    error = "--leave needs a seat and a step";
+                    return false;
+                }
+                m.leaves.emplace_back(seat, step);
+            }
+        } else if (a == "--bind" || a == "--code" || a == "--code-file" || a == "--name") {
+            if (!hasValue) {
+                error = a + " needs a value";
+                return false;
+            }
+            const std::string& v = args[++i];
+            (a == "--bind"        ? m.bind
+             : a == "--code"      ? m.code
+             : a == "--code-file" ? m.codeFile
+                                  : m.name) = v;
         } else if (a == "--steps" || a == "--every") {
             if (!number(a == "--steps" ? o.steps : o.every))
                 return false;
@@ -114,7 +220,19 @@ bool parseArgs(const std::vector<std::string>& args, RunOptions& o, std::string&
         error = "--replay takes neither --script nor --record";
         return false;
     }
-    if (o.mission.empty() && o.replay.empty()) {
+    if (o.multi.any() && (!o.replay.empty() || !o.record.empty() || !o.acmi.empty())) {
+        error = "several humans take neither --replay, --record nor --acmi";
+        return false;
+    }
+    if ((o.multi.host && o.multi.join) || (o.multi.humans > 0 && (o.multi.host || o.multi.join))) {
+        error = "--humans, --host and --join exclude each other";
+        return false;
+    }
+    if (o.multi.join && !o.mission.empty()) {
+        error = "a joiner flies the host's mission";
+        return false;
+    }
+    if (o.mission.empty() && o.replay.empty() && !o.multi.join) {
         error = "no mission given";
         return false;
     }
@@ -142,48 +260,6 @@ public:
 private:
     FlightKeyHandler& keys_;
 };
-
-// Finds the notices a phase of the run posted by comparing the list before and after it: the
-// World only appends notices and removes expired ones in order, and a restart clears the list.
-class NoticeWatch {
-public:
-    void mark(const sim::World& world) { before_ = world.notices; }
-
-    // Writes the notices appended since mark(). expiredBefore: the mission time the World's
-    // expiry ran with in between, or none when no step ran.
-    void report(std::ostream& out, int64_t step, const sim::World& world,
-                std::optional<float> expiredAt) const {
-        std::vector<sim::Notice> survivors;
-        for (const sim::Notice& n : before_)
-            if (!expiredAt || !(n.expiry < *expiredAt))
-                survivors.push_back(n);
-        size_t first = survivors.size();
-        const auto& now = world.notices;
-        if (now.size() < first)
-            first = 0;
-        for (size_t i = 0; i < first; ++i) {
-            if (now[i].text != survivors[i].text || now[i].expiry != survivors[i].expiry) {
-                first = 0;  // the list was replaced (a restart)
-                break;
-            }
-        }
-        const double time = world.missionTime;
-        for (size_t i = first; i < now.size(); ++i) {
-            // The duration as posted; rounded to milliseconds to undo the float expiry.
-            const double seconds = std::round((now[i].expiry - time) * 1000.0) / 1000.0;
-            out << noticeLine(step, time, now[i], seconds) << '\n';
-        }
-    }
-
-private:
-    std::vector<sim::Notice> before_;
-};
-
-void reportEvents(std::ostream& out, int64_t step, sim::World& world) {
-    for (const sim::WorldEvent& e : world.events)
-        out << eventLine(step, e) << '\n';
-    world.events.clear();
-}
 
 void setHeld(HeldKeys& keys, bool& shift, HeldKey key, bool down) {
     switch (key) {
@@ -277,7 +353,7 @@ int runVtrsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return 1;
     }
     std::vector<ScriptAction> actions;
-    if (!loadScript(o.script, actions, error)) {
+    if (!o.multi.any() && !loadScript(o.script, actions, error)) {
         err << "vtrsim: " << error << '\n';
         return 1;
     }
@@ -338,6 +414,20 @@ int runVtrsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
         (replay->header().archiveHash != archiveHash || replay->header().imageHash != imageHash)) {
         err << kOtherData << '\n';
         return 1;
+    }
+    if (o.multi.any()) {
+        MultiFlight flight;
+        flight.archive = &archive;
+        flight.image = &image;
+        flight.archiveHash = archiveHash;
+        flight.imageHash = imageHash;
+        flight.mission = o.mission;
+        flight.aivm = o.aivm;
+        flight.tod = o.tod;
+        flight.steps = o.steps;
+        flight.every = o.every;
+        flight.script = o.script;
+        return runMultiHuman(flight, o.multi, out, err);
     }
     if (!o.acmi.empty() && !acmiPathUsable(o.acmi)) {
         err << "vtrsim: cannot write the ACMI recording " << o.acmi << '\n';

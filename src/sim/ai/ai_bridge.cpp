@@ -76,7 +76,7 @@ void putLe16(std::vector<uint8_t>& d, uint32_t v) {
 AiBridge::AiBridge(std::span<const uint8_t> image) : image_{image}, host_{image} {}
 
 bool AiBridge::isRun(const WorldState& world, int32_t unit) {
-    if (!world.validUnit(unit) || unit == world.playerIndex)
+    if (!world.validUnit(unit) || world.flownByHuman(unit))
         return false;
     const Unit& u = world.units[static_cast<size_t>(unit)];
     return u.category == kCategoryAircraft ||

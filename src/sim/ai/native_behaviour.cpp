@@ -496,7 +496,7 @@ const char* aiStateName(int32_t state) {
 }
 
 void updateUnit(WorldState& w, int32_t index) {
-    if (!w.validUnit(index) || index == w.playerIndex)
+    if (!w.validUnit(index) || w.flownByHuman(index))
         return;
     Unit& u = w.units[static_cast<size_t>(index)];
     if (u.destroyed || u.isPlayer || u.category != kCategoryAircraft)

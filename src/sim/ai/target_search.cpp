@@ -12,6 +12,8 @@ namespace sim {
 double visibility(const WorldState& world, int32_t unit) {
     if (unit == world.playerIndex)
         return world.human.bayDoor / 128.0 + (world.human.radarOn ? 0.75 : 0.4);
+    if (const size_t k = world.otherHumanOf(unit))
+        return world.humanAt(k).bayDoor / 128.0 + (world.humanAt(k).radarOn ? 0.75 : 0.4);
     if (world.validUnit(unit) && world.units[static_cast<size_t>(unit)].side == kSidePlayer)
         return 0.4;
     return 1.0;
