@@ -10,6 +10,9 @@ using sim::FlightAction;
 // The throttle keys 5 .. 0 and minus, as the flight key table sets them.
 constexpr int32_t kThrottleByKey[] = {0, 60, 70, 80, 90, 100, 110};
 
+
+}  // namespace
+
 void setHeld(HeldKeys& keys, bool& shift, HeldKey key, bool down) {
     switch (key) {
         case HeldKey::Up:
@@ -45,13 +48,12 @@ void setHeld(HeldKeys& keys, bool& shift, HeldKey key, bool down) {
         case HeldKey::Shift:
             shift = down;
             break;
+        // The chase-distance keys belong to the camera, which the runner does not have.
         case HeldKey::S:
         case HeldKey::X:
             break;
     }
 }
-
-}  // namespace
 
 std::optional<PressAction> pressAction(const PressedKey& key, bool ctrl, bool shift, bool alt) {
     if (alt || key.extended)

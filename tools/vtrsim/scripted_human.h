@@ -23,6 +23,10 @@ struct PressAction {
     sim::FlightAction action = sim::FlightAction::None;
     int32_t throttle = -1;
 };
+// A script's hold or release of a held key, on the held-key state the controls are sampled from
+// (Shift kept apart: it only matters for Tab).
+void setHeld(HeldKeys& keys, bool& shift, HeldKey key, bool down);
+
 std::optional<PressAction> pressAction(const PressedKey& key, bool ctrl, bool shift, bool alt);
 
 class ScriptedHuman {

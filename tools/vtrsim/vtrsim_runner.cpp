@@ -26,6 +26,7 @@
 #include "records/world_hash.h"
 #include "render/model_cache.h"
 #include "script.h"
+#include "scripted_human.h"
 #include "trace_lines.h"
 
 namespace vtr {
@@ -260,48 +261,6 @@ public:
 private:
     FlightKeyHandler& keys_;
 };
-
-void setHeld(HeldKeys& keys, bool& shift, HeldKey key, bool down) {
-    switch (key) {
-        case HeldKey::Up:
-            keys.up = down;
-            break;
-        case HeldKey::Down:
-            keys.down = down;
-            break;
-        case HeldKey::Left:
-            keys.left = down;
-            break;
-        case HeldKey::Right:
-            keys.right = down;
-            break;
-        case HeldKey::Delete:
-            keys.del = down;
-            break;
-        case HeldKey::PageDown:
-            keys.pageDown = down;
-            break;
-        case HeldKey::Space:
-            keys.space = down;
-            break;
-        case HeldKey::B:
-            keys.b = down;
-            break;
-        case HeldKey::Ctrl:
-            keys.ctrl = down;
-            break;
-        case HeldKey::Alt:
-            keys.alt = down;
-            break;
-        case HeldKey::Shift:
-            shift = down;
-            break;
-        // The chase-distance keys belong to the camera, which the runner does not have.
-        case HeldKey::S:
-        case HeldKey::X:
-            break;
-    }
-}
 
 bool loadScript(const std::string& path, std::vector<ScriptAction>& actions, std::string& error) {
     if (path.empty())
