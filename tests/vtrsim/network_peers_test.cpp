@@ -1,6 +1,7 @@
 // Headless peers of a network flight on the loopback, each the vtrsim runner in a thread of its
 // own with its own script: every peer's trace must be the single process's trace of the same
 // scripts, byte for byte, in co-op and head-to-head, and when a player leaves mid-flight.
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -137,7 +138,8 @@ protected:
             for (const std::string& a : extra(p))
                 join.push_back(a);
             threads.emplace_back([&runs, join, p] { runs[static_cast<size_t>(p)] = call(join); });
-            // One at a time, so that peer p gets slot p.
+            // One at a time; under load the seats may still come in another order, which the
+            // single process follows (it gives each peer's script the seat that peer was given).
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
         }
         for (std::thread& t : threads)
@@ -181,11 +183,17 @@ TEST_F(NetworkPeers, EveryPeersTraceIsTheSingleProcessTrace) {
         const std::vector<Run> peers = flyPeers(c.peers, c.headToHead, c.delay);
         const Run single = singleProcess(peers, c.headToHead, c.delay);
         ASSERT_EQ(single.code, 0) << c.what << ": " << single.err;
+        // Every seat is taken once: the host's 0, the joiners' in the order they arrived.
+        std::vector<int> seats;
         for (size_t p = 0; p < peers.size(); ++p) {
             ASSERT_EQ(peers[p].code, 0) << c.what << " peer " << p << ": " << peers[p].err;
-            EXPECT_EQ(slotOf(peers[p]), static_cast<int>(p)) << c.what;
+            seats.push_back(slotOf(peers[p]));
             EXPECT_TRUE(peers[p].out == single.out) << c.what << ": peer " << p << " differs";
         }
+        EXPECT_EQ(seats[0], 0) << c.what;
+        std::sort(seats.begin(), seats.end());
+        for (size_t p = 0; p < seats.size(); ++p)
+            EXPECT_EQ(seats[p], static_cast<int>(p)) << c.what;
         // The flight is worth comparing: every human's aircraft is there and flew.
         const std::vector<StateView> s = states(single.lines);
         ASSERT_FALSE(s.empty());
@@ -199,15 +207,19 @@ TEST_F(NetworkPeers, APlayerWhoLeavesIsFlownOnByTheAiAlikeEverywhere) {
     const std::vector<Run> peers = flyPeers(3, false, 3, {{}, {}, {"--leave-after", "150"}});
     for (const Run& r : peers)
         ASSERT_EQ(r.code, 0) << r.err;
+    // The seat the leaver was given (the joiners' seats go by the order their hellos arrive).
+    const int leaver = slotOf(peers[2]);
+    ASSERT_TRUE(leaver == 1 || leaver == 2) << peers[2].err;
     std::smatch m;
-    const std::regex re("seat 2 left before step ([0-9]+)");
+    const std::regex re("seat " + std::to_string(leaver) + " left before step ([0-9]+)");
     ASSERT_TRUE(std::regex_search(peers[0].err, m, re)) << peers[0].err;
     const std::string step = m[1];
     EXPECT_EQ(peers[0].out, peers[1].out) << "the host and the joiner who stayed";
-    const Run single = singleProcess(peers, false, 3, {"--leave", "2", step});
+    const Run single = singleProcess(peers, false, 3, {"--leave", std::to_string(leaver), step});
     ASSERT_EQ(single.code, 0) << single.err;
     EXPECT_TRUE(peers[0].out == single.out);
-    EXPECT_NE(single.out.find("PLAYER 3 LEFT - THE AI FLIES ON"), std::string::npos);
+    EXPECT_NE(single.out.find("PLAYER " + std::to_string(leaver + 1) + " LEFT - THE AI FLIES ON"),
+              std::string::npos);
 }
 
 }  // namespace
